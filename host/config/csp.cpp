@@ -1,0 +1,28 @@
+#include "host/config/application_context.hpp"
+
+namespace kelvo::config {
+
+namespace {
+
+// Scripts: the analytics tag loader and the Cast sender (which pulls its framework from the
+// same host). Sign-in frames come from the hosting service's reserved path. Local files and
+// the command bridge are the web view's own schemes.
+constexpr std::string_view kPolicy =
+    "default-src 'self'; "
+    "script-src 'self' https://www.googletagmanager.com/gtag/ https://www.gstatic.com; "
+    "style-src 'self' https://fonts.googleapis.com; "
+    "font-src 'self' data: https://fonts.gstatic.com; "
+    "img-src 'self' data: https:; "
+    "media-src 'self' blob: https: http: asset: asset://localhost; "
+    "connect-src 'self' https: http: ipc: ipc://localhost; "
+    "frame-src https://*.firebaseapp.com/__/; "
+    "object-src 'none'; "
+    "base-uri 'self'";
+
+static_assert(kPolicy.size() == 418);
+
+}  // namespace
+
+std::string_view content_security_policy() { return kPolicy; }
+
+}  // namespace kelvo::config

@@ -1,0 +1,32 @@
+#include "host/config/application_context.hpp"
+
+// Build settings (host/CMakeLists.txt): a test build points them at its own feed and key.
+#ifndef KELVO_UPDATER_ENDPOINT
+#error "KELVO_UPDATER_ENDPOINT must be defined by the build"
+#endif
+#ifndef KELVO_UPDATER_PUBKEY
+#error "KELVO_UPDATER_PUBKEY must be defined by the build"
+#endif
+
+namespace kelvo::config {
+
+namespace {
+
+constexpr std::string_view kEndpoint = KELVO_UPDATER_ENDPOINT;
+// Base64 of a minisign public-key file (comment line with the key id, then the key).
+constexpr std::string_view kPubkey = KELVO_UPDATER_PUBKEY;
+static_assert(kPubkey.size() == 152, "the updater key must be a base64 minisign public-key file");
+
+}  // namespace
+
+shell::UpdaterConfig updater_settings() {
+    shell::UpdaterConfig updater;
+    updater.active = true;
+    updater.endpoints = {std::string(kEndpoint)};
+    updater.pubkey = std::string(kPubkey);
+    // The installer shows its progress and asks nothing.
+    updater.windows_install_mode = "passive";
+    return updater;
+}
+
+}  // namespace kelvo::config

@@ -1,0 +1,38 @@
+#include "shell/async_mutex.hpp"
+
+namespace shell {
+
+asio::awaitable<AsyncMutex::Guard> AsyncMutex::lock() {
+    auto executor = co_await asio::this_coro::executor;
+    co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
+        [this, executor](auto handler) {
+            std::unique_lock guard(mutex_);
+            if (!held_) {
+                held_ = true;
+                guard.unlock();
+                asio::post(executor, std::move(handler));
+                return;
+            }
+            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+            waiters_.push_back([shared, executor] { asio::post(executor, std::move(*shared)); });
+        },
+        asio::use_awaitable);
+    co_return Guard(this);
+}
+
+void AsyncMutex::unlock() {
+    std::function<void()> next;
+    {
+        std::lock_guard guard(mutex_);
+        if (waiters_.empty()) {
+            held_ = false;
+            return;
+        }
+        // The permit passes straight to the next waiter.
+        next = std::move(waiters_.front());
+        waiters_.pop_front();
+    }
+    next();
+}
+
+}  // namespace shell

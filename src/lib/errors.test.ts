@@ -1,0 +1,18 @@
+import { describe, expect, it } from 'vitest'
+import { getErrorMessage } from './errors'
+
+describe('getErrorMessage', () => {
+  it.each([
+    ['a bare text', 'Command start_recording not found', 'Command start_recording not found'],
+    ['an error object', new TypeError('boom'), 'boom'],
+    ['an error object with an empty message', new Error(''), ''],
+    ['an object with a text message', { message: 'from the bridge' }, 'from the bridge'],
+    ['an object whose message is a number', { message: 42 }, 'Unknown error'],
+    ['an object without a message', { reason: 'x' }, 'Unknown error'],
+    ['null', null, 'Unknown error'],
+    ['undefined', undefined, 'Unknown error'],
+    ['a number', 404, 'Unknown error'],
+  ])('%s', (_case, value, expected) => {
+    expect(getErrorMessage(value)).toBe(expected)
+  })
+})
