@@ -9,7 +9,7 @@ constexpr const char* kBlobSymbol = "kelvo_embedded_assets_blob";
 
 // A C++ or assembler string literal; octal escapes end after three digits, so they never
 // swallow the following character.
-std::string quoted(std::string_view text) {
+std::string string_literal(std::string_view text) {
     std::string out = "\"";
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
@@ -43,20 +43,20 @@ std::string table_source(const std::vector<PackedAsset>& assets) {
         out << "const HashSource kHashes" << i << "[] = {\n";
         for (const auto& hash : assets[i].hashes)
             out << "    {HashKind::" << (hash.is_style ? "Style" : "Script") << ", "
-                << quoted(hash.source) << "},\n";
+                << string_literal(hash.source) << "},\n";
         out << "};\n\n";
     }
 
     out << "const Entry kEntries[] = {\n";
     for (const auto& asset : assets)
-        out << "    {" << quoted(asset.key) << ", " << kBlobSymbol << " + " << asset.offset << ", "
+        out << "    {" << string_literal(asset.key) << ", " << kBlobSymbol << " + " << asset.offset << ", "
             << asset.size << "},\n";
     out << "};\n\n";
 
     out << "const PageHashes kPages[] = {\n";
     for (std::size_t i = 0; i < assets.size(); ++i) {
         if (!assets[i].html) continue;
-        out << "    {" << quoted(assets[i].key) << ", ";
+        out << "    {" << string_literal(assets[i].key) << ", ";
         if (assets[i].hashes.empty()) out << "{}";
         else out << "kHashes" << i;
         out << "},\n";
@@ -80,7 +80,7 @@ std::string blob_assembly(const std::filesystem::path& blob) {
            "    .hidden " << kBlobSymbol << "\n"
            "    .type " << kBlobSymbol << ", @object\n"
         << kBlobSymbol << ":\n"
-           "    .incbin " << quoted(blob.string()) << "\n"
+           "    .incbin " << string_literal(blob.string()) << "\n"
            "    .size " << kBlobSymbol << ", . - " << kBlobSymbol << "\n"
            "    .section .note.GNU-stack, \"\", @progbits\n";
     return out.str();
