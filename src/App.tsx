@@ -1,3 +1,59 @@
+import { lazy, Suspense, useEffect, useState } from 'react'
+import { ParentalLockSettings } from './components/ParentalLockSettings'
+import { ParentalPinModal } from './components/ParentalPinModal'
+import { PlaceholderHome } from './components/desktop/PlaceholderHome'
+import { isLockEnforced } from './lib/parentalLock'
+import { applyDarkModeEffect } from './lib/theme'
+import { useAppStore } from './store/useAppStore'
+import { useParentalStore } from './store/useParentalStore'
+
+const SplashScreen = lazy(() => import('./components/desktop/SplashScreen').then((m) => ({ default: m.SplashScreen })))
+const TitleBar = lazy(() => import('./components/TitleBar').then((m) => ({ default: m.TitleBar })))
+
+const SPLASH_DURATION_MS = 900
+const NO_CATEGORIES: never[] = []
+
 export default function App() {
-  return <div className="flex h-screen items-center justify-center">Kelvo</div>
+  const [showSplash, setShowSplash] = useState(true)
+  const [parentalSettingsOpen, setParentalSettingsOpen] = useState(false)
+  const [pinModalOpen, setPinModalOpen] = useState(false)
+  const darkMode = useAppStore((state) => state.darkMode)
+
+  useEffect(() => {
+    const timer = setTimeout(() => setShowSplash(false), SPLASH_DURATION_MS)
+    return () => clearTimeout(timer)
+  }, [])
+
+  useEffect(() => applyDarkModeEffect(darkMode), [darkMode])
+
+  const openLockedItem = () => {
+    if (isLockEnforced(useParentalStore.getState())) setPinModalOpen(true)
+  }
+
+  if (showSplash) {
+    return (
+      <Suspense fallback={null}>
+        <SplashScreen />
+      </Suspense>
+    )
+  }
+
+  return (
+    <div className="flex h-screen flex-col overflow-hidden">
+      <Suspense fallback={null}>
+        <TitleBar />
+        <PlaceholderHome
+          onOpenParentalSettings={() => setParentalSettingsOpen(true)}
+          onOpenLockedItem={openLockedItem}
+        />
+      </Suspense>
+      <ParentalPinModal open={pinModalOpen} onOpenChange={setPinModalOpen} onUnlocked={() => {}} />
+      <ParentalLockSettings
+        open={parentalSettingsOpen}
+        onOpenChange={setParentalSettingsOpen}
+        liveGroups={NO_CATEGORIES}
+        vodCategories={NO_CATEGORIES}
+      />
+    </div>
+  )
 }

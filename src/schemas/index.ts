@@ -1,4 +1,4 @@
-export * from "./channel";
-export * from "./vod";
-export * from "./streamSource";
-export { UrlText, NonEmptyText } from "./url";
+export * from './channel'
+export * from './vod'
+export * from './streamSource'
+export { UrlText, NonEmptyText } from './url'

@@ -1,11 +1,11 @@
-import { z } from "zod";
+import { z } from 'zod'
 
 function parsesAsAbsoluteUrl(text: string): boolean {
   try {
-    new URL(text);
-    return true;
+    new URL(text)
+    return true
   } catch {
-    return false;
+    return false
   }
 }
 
@@ -16,7 +16,7 @@ function parsesAsAbsoluteUrl(text: string): boolean {
  */
 export const UrlText = z
   .string()
-  .refine((text) => parsesAsAbsoluteUrl(text.trim()), { message: "Invalid URL" })
-  .transform((text) => text.trim().replace(/[\t\n\r]/g, ""));
+  .refine((text) => parsesAsAbsoluteUrl(text.trim()), { message: 'Invalid URL' })
+  .transform((text) => text.trim().replace(/[\t\n\r]/g, ''))
 
-export const NonEmptyText = z.string().min(1);
+export const NonEmptyText = z.string().min(1)

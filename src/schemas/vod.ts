@@ -1,5 +1,5 @@
-import { z } from "zod";
-import { NonEmptyText, UrlText } from "./url";
+import { z } from 'zod'
+import { NonEmptyText, UrlText } from './url'
 
 export const VodItemSchema = z.object({
   id: NonEmptyText,
@@ -9,8 +9,8 @@ export const VodItemSchema = z.object({
   addedAt: z.number().optional(),
   categoryId: z.string(),
   url: UrlText,
-});
-export type VodItem = z.output<typeof VodItemSchema>;
+})
+export type VodItem = z.output<typeof VodItemSchema>
 
 export const VodDetailSchema = z.object({
   plot: z.string().optional(),
@@ -19,8 +19,8 @@ export const VodDetailSchema = z.object({
   genre: z.string().optional(),
   releaseDate: z.string().optional(),
   duration: z.string().optional(),
-});
-export type VodDetail = z.output<typeof VodDetailSchema>;
+})
+export type VodDetail = z.output<typeof VodDetailSchema>
 
 export const SeriesItemSchema = z.object({
   id: NonEmptyText,
@@ -29,8 +29,8 @@ export const SeriesItemSchema = z.object({
   rating: z.number().optional(),
   addedAt: z.number().optional(),
   categoryId: z.string(),
-});
-export type SeriesItem = z.output<typeof SeriesItemSchema>;
+})
+export type SeriesItem = z.output<typeof SeriesItemSchema>
 
 export const EpisodeSchema = z.object({
   id: NonEmptyText,
@@ -40,8 +40,8 @@ export const EpisodeSchema = z.object({
   duration: z.string().optional(),
   poster: z.string().optional(),
   url: UrlText,
-});
-export type Episode = z.output<typeof EpisodeSchema>;
+})
+export type Episode = z.output<typeof EpisodeSchema>
 
 export const SeriesDetailSchema = z.object({
   plot: z.string().optional(),
@@ -51,8 +51,8 @@ export const SeriesDetailSchema = z.object({
   releaseDate: z.string().optional(),
   seasons: z.array(z.number()),
   episodesBySeason: z.record(z.string(), z.array(EpisodeSchema)),
-});
-export type SeriesDetail = z.output<typeof SeriesDetailSchema>;
+})
+export type SeriesDetail = z.output<typeof SeriesDetailSchema>
 
-export const CatalogueCategorySchema = z.object({ id: z.string(), name: z.string() });
-export type CatalogueCategory = z.output<typeof CatalogueCategorySchema>;
+export const CatalogueCategorySchema = z.object({ id: z.string(), name: z.string() })
+export type CatalogueCategory = z.output<typeof CatalogueCategorySchema>

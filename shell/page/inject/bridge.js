@@ -1,0 +1,160 @@
+// The page's bridge to the host, injected into the application's own pages before their
+// scripts run. The back end calls this function with its transport:
+//   { ipc: base address of commands, files: base address of local files,
+//     events: address of the host's notice stream, or null when the host calls receive() }
+// Replies and events arrive as one ordered stream of notices. A reply notice waits for its
+// body, and the caller's continuation runs before the next notice, so a command's result
+// always reaches the page before the events that the command caused.
+function installShellBridge(global, transport) {
+  if (global.__SHELL_IPC__) return
+
+  const pending = new Map() // callback id -> { done, outcome, resolve, reject }
+  const notices = []
+  const listeners = new Map() // event name -> Map(listener id -> handler)
+  let nextListenerId = 1
+  let callCounter = 0
+  let waitingForTask = false
+
+  const taskChannel = new MessageChannel()
+  let afterTask = null
+  taskChannel.port1.onmessage = () => {
+    const run = afterTask
+    afterTask = null
+    if (run) run()
+  }
+  function onNextTask(run) {
+    afterTask = run
+    taskChannel.port2.postMessage(null)
+  }
+
+  function newCallbackId() {
+    callCounter += 1
+    return `${Date.now().toString(36)}-${Math.random().toString(36).slice(2, 10)}-${callCounter}`
+  }
+
+  function settle(call) {
+    if (call.outcome.ok) call.resolve(call.outcome.value)
+    else call.reject(call.outcome.value)
+  }
+
+  function drain() {
+    if (waitingForTask) return
+    while (notices.length > 0) {
+      const notice = notices[0]
+      if (notice.kind === 'reply') {
+        const call = pending.get(notice.id)
+        if (call && !call.done) return // its body is still on the way
+        notices.shift()
+        if (!call) continue // a call of an earlier page, or one already settled
+        pending.delete(notice.id)
+        settle(call)
+        waitingForTask = true
+        onNextTask(() => {
+          waitingForTask = false
+          drain()
+        })
+        return
+      }
+      notices.shift()
+      deliver(notice)
+    }
+  }
+
+  function deliver(notice) {
+    const handlers = listeners.get(notice.event)
+    if (!handlers) return
+    for (const handler of [...handlers.values()]) {
+      try {
+        handler({ event: notice.event, payload: notice.payload })
+      } catch (error) {
+        if (typeof global.reportError === 'function') global.reportError(error)
+        else setTimeout(() => { throw error })
+      }
+    }
+  }
+
+  function receive(notice) {
+    notices.push(notice)
+    drain()
+  }
+
+  async function readOutcome(response) {
+    try {
+      const type = response.headers.get('Content-Type') || ''
+      const value = type.startsWith('application/octet-stream')
+        ? await response.arrayBuffer()
+        : JSON.parse(await response.text())
+      return { ok: response.ok, value }
+    } catch (error) {
+      return { ok: false, value: `IPC reply could not be read: ${error.message}` }
+    }
+  }
+
+  // Settles every finished call whose notice may have been lost while the stream was down.
+  function settleFinishedCalls() {
+    for (const [id, call] of pending) {
+      if (!call.done) continue
+      pending.delete(id)
+      settle(call)
+    }
+  }
+
+  function openNoticeStream() {
+    return new Promise((resolve) => {
+      const source = new global.EventSource(transport.events)
+      let opened = false
+      source.onopen = () => {
+        if (opened) settleFinishedCalls()
+        opened = true
+        resolve()
+      }
+      source.onmessage = (message) => receive(JSON.parse(message.data))
+    })
+  }
+  const ready = transport.events ? openNoticeStream() : Promise.resolve()
+
+  async function invoke(command, args = {}) {
+    await ready
+    const id = newCallbackId()
+    const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args)
+    const address = `${transport.ipc}${encodeURIComponent(command)}?id=${encodeURIComponent(id)}${bytes ? '&bytes=1' : ''}`
+    return new Promise((resolve, reject) => {
+      const call = { done: false, outcome: null, resolve, reject }
+      pending.set(id, call)
+      global
+        .fetch(address, { method: 'POST', body: bytes ? args : JSON.stringify(args), cache: 'no-store' })
+        .then(readOutcome, (error) => ({ ok: false, value: `IPC request failed: ${error.message}`, lost: true }))
+        .then((outcome) => {
+          call.done = true
+          call.outcome = outcome
+          if (outcome.lost && pending.delete(id)) settle(call) // no notice will come for it
+          drain()
+        })
+    })
+  }
+
+  function listen(event, handler) {
+    const id = nextListenerId++
+    if (!listeners.has(event)) listeners.set(event, new Map())
+    listeners.get(event).set(id, handler)
+    return id
+  }
+
+  function unlisten(event, id) {
+    const handlers = listeners.get(event)
+    if (!handlers) return
+    handlers.delete(id)
+    if (handlers.size === 0) listeners.delete(event)
+  }
+
+  function convertFileSrc(path) {
+    return `${transport.files}${encodeURIComponent(path)}`
+  }
+
+  Object.defineProperty(global, '__SHELL_IPC__', {
+    value: Object.freeze({ invoke, listen, unlisten, convertFileSrc, receive }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  })
+}

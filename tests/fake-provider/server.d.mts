@@ -1,0 +1,69 @@
+import type { IncomingHttpHeaders } from 'node:http'
+
+export type FailureMode = '401' | '500' | 'slow' | 'malformed-json' | 'json-error' | 'html' | 'reset' | `${number}`
+
+export interface FailureRule {
+  mode: FailureMode
+  /** RegExp or substring of the request's path and query; every request when absent. */
+  match?: RegExp | string
+  times?: number
+  delayMs?: number
+}
+
+export interface XtreamAccount {
+  username: string
+  password: string
+  expDate: unknown
+}
+
+export type JsonRecord = Record<string, unknown>
+
+export interface XtreamCatalogue {
+  liveCategories: JsonRecord[]
+  liveStreams: unknown[]
+  vodCategories: JsonRecord[]
+  vodStreams: unknown[]
+  vodInfo: Record<string, unknown>
+  seriesCategories: JsonRecord[]
+  series: unknown[]
+  seriesInfo: Record<string, unknown>
+}
+
+export interface StalkerPortal {
+  genres: unknown[]
+  channels: unknown[]
+}
+
+export interface FakeProviderOptions {
+  port?: number
+  fixturesDir?: string
+  mediaDir?: string
+  playlists?: Record<string, string>
+  xtream?: { accounts?: XtreamAccount[]; catalogue?: Partial<XtreamCatalogue>; size?: { categoryCount?: number; perCategory?: number } }
+  stalker?: { macAddresses?: string[]; portal?: Partial<StalkerPortal>; pageSize?: number; tokenTtlMs?: number; size?: { channelCount?: number } }
+}
+
+export interface FakeProviderContext {
+  port: number
+  playlists: Record<string, string>
+  xtream: { accounts: XtreamAccount[]; catalogue: XtreamCatalogue }
+  stalker: { macAddresses: string[]; portal: StalkerPortal; pageSize?: number; tokenTtlMs: number; tokens: Map<string, unknown>; links: Set<string> }
+}
+
+export interface LoggedRequest {
+  method: string
+  path: string
+  headers: IncomingHttpHeaders
+}
+
+export interface FakeProvider {
+  url: string
+  port: number
+  ctx: FakeProviderContext
+  failures: { add(rule: FailureRule): void; clear(): void }
+  requests: LoggedRequest[]
+  stats: { inFlight: number; maxInFlight: number }
+  close(): Promise<void>
+}
+
+export function startFakeProvider(options?: FakeProviderOptions): Promise<FakeProvider>
