@@ -1,10 +1,22 @@
 #include "host/lib/command_table.hpp"
 
+#include "host/download/commands.hpp"
+#include "host/recording/commands.hpp"
+
 namespace kelvo {
 
 std::span<const Command> command_table() {
-    // Filled as the recorder and the download manager provide their command bodies.
-    return {};
+    static constexpr Command commands[] = {
+        {"start_recording", recording::start_recording},
+        {"stop_recording", recording::stop_recording},
+        {"delete_recording", recording::delete_recording},
+        {"recordings_directory", recording::recordings_directory},
+        {"start_download", download::start_download},
+        {"cancel_download", download::cancel_download},
+        {"delete_download", download::delete_download},
+        {"downloads_directory", download::downloads_directory},
+    };
+    return commands;
 }
 
 }  // namespace kelvo

@@ -1,11 +1,53 @@
 #pragma once
 // What the shell needs of a web-view back end (GTK window, loopback server, …).
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shell {
 class AppHandle;
+
+struct Point { int x = 0, y = 0; };
+struct Size { int width = 0, height = 0; };
+
+struct Monitor {
+    std::string name;
+    Point position;
+    Size size;
+    Point work_position;
+    Size work_size;
+    double scale_factor = 1;
+};
+
+// What the "window" plug-in answers about one window. Positions and sizes are physical pixels.
+struct WindowInfo {
+    std::string title;
+    bool maximized = false, minimized = false, fullscreen = false, focused = false;
+    bool visible = false, decorated = false, resizable = false, always_on_top = false;
+    bool enabled = true, closable = true, minimizable = true, maximizable = true;
+    Point inner_position, outer_position;
+    Size inner_size, outer_size;
+    double scale_factor = 1;
+    std::string theme;                       // "light" or "dark"
+    std::optional<Monitor> current_monitor, primary_monitor;
+    std::vector<Monitor> monitors;
+    Point cursor_position;
+};
+
+// One top-level window as the "window" plug-in drives it; used on the UI thread only.
+class Window {
+public:
+    virtual ~Window() = default;
+    virtual void minimize() = 0;
+    virtual void toggle_maximize() = 0;
+    // Closing the last window ends the event loop.
+    virtual void close() = 0;
+    // Starts a move of the window by the pointer, from the press that asked for it.
+    virtual void start_dragging() = 0;
+    virtual WindowInfo info() const = 0;
+};
 
 class WebviewBackend {
 public:
@@ -19,6 +61,12 @@ public:
     // The origin of the application's own pages ("kelvo://localhost"); only that origin,
     // in the top-level frame, may call anything.
     virtual std::string app_origin() const = 0;
+    // Runs `task` on the UI thread after everything queued before it (replies, events);
+    // callable from any thread. A back end without a UI thread of its own runs it at once.
+    virtual void post(std::function<void()> task) { task(); }
+    // The window with this label, or nullptr. UI thread only.
+    virtual Window* window(std::string_view) { return nullptr; }
+    virtual std::vector<std::string> window_labels() const { return {}; }
 };
 
 }  // namespace shell

@@ -33,44 +33,54 @@ function requestHeaders(init: RequestInit | undefined, request: Request): [strin
   return [...headers]
 }
 
+// A body the page drops unread (a failed status, say) would keep its transfer open on the
+// host: once its stream is gone, the transfer is ended.
+const droppedBodies = new FinalizationRegistry<number>((rid) => {
+  invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
+})
+
 function bodyStream(rid: number, signal: AbortSignal | null | undefined): ReadableStream<Uint8Array> {
   let done = false
+  const finish = () => {
+    done = true
+    droppedBodies.unregister(source)
+  }
   const cancel = () => {
     if (done) return
-    done = true
+    finish()
     invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
   }
-  return new ReadableStream<Uint8Array>(
-    {
-      start(controller) {
-        signal?.addEventListener('abort', () => {
-          if (done) return
-          cancel()
-          controller.error(abortReason(signal))
-        })
-      },
-      async pull(controller) {
-        let piece: Uint8Array
-        try {
-          piece = new Uint8Array(await invoke<ArrayBuffer>('plugin:http|fetch_read_body', { rid }))
-        } catch (error) {
-          if (done) return
-          done = true
-          controller.error(error)
-          return
-        }
+  const source: UnderlyingDefaultSource<Uint8Array> = {
+    start(controller) {
+      signal?.addEventListener('abort', () => {
         if (done) return
-        if (piece.byteLength === 0) {
-          done = true
-          controller.close()
-        } else {
-          controller.enqueue(piece)
-        }
-      },
-      cancel,
+        cancel()
+        controller.error(abortReason(signal))
+      })
     },
-    { highWaterMark: 0 },
-  )
+    async pull(controller) {
+      let piece: Uint8Array
+      try {
+        piece = new Uint8Array(await invoke<ArrayBuffer>('plugin:http|fetch_read_body', { rid }))
+      } catch (error) {
+        if (done) return
+        finish()
+        controller.error(error)
+        return
+      }
+      if (done) return
+      if (piece.byteLength === 0) {
+        finish()
+        controller.close()
+      } else {
+        controller.enqueue(piece)
+      }
+    },
+    cancel,
+  }
+  // The stream holds its source while it lives, so the source's end is the stream's.
+  droppedBodies.register(source, rid, source)
+  return new ReadableStream<Uint8Array>(source, { highWaterMark: 0 })
 }
 
 export async function fetch(input: string | URL | Request, init?: RequestInit): Promise<Response> {

@@ -1,0 +1,116 @@
+// HTTP service benchmark: the "http" plug-in serving a large body to the page piece by piece
+// (fetch, fetch_send, fetch_read_body until the end), against curl on the same file from the
+// same local server, in one run. The host's peak memory is taken after a small and after a
+// large body: it should not grow with the body.
+//
+//   http_fetch_bench [size in MiB, default 200]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plugin_harness.hpp"
+#include "sendfile_server.hpp"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kSmallMiB = 16;
+
+struct Run {
+    double seconds = 0;
+    long peak_kib = 0;
+};
+
+long own_peak_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The page's reading of one body through the plug-in; the pieces are dropped as they come.
+Run fetch_through_plugin(kelvo::testing::PluginHarness& host, const std::string& url, std::uint64_t size) {
+    const auto start = Clock::now();
+    const auto rid = host.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}});
+    host.value("plugin:http|fetch_send", {{"rid", rid}});
+    std::uint64_t received = 0;
+    for (;;) {
+        const auto piece = host.call("plugin:http|fetch_read_body", {{"rid", rid}});
+        if (!piece.ok) throw std::runtime_error("read failed: " + piece.body);
+        if (piece.body.empty()) break;
+        received += piece.body.size();
+    }
+    if (received != size) throw std::runtime_error("the body is incomplete");
+    return {std::chrono::duration<double>(Clock::now() - start).count(), own_peak_kib()};
+}
+
+Run fetch_with_curl(const std::string& url) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execlp("curl", "curl", "-s", "-o", "/dev/null", url.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl failed");
+    return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
+}
+
+void make_source(const fs::path& path, std::uint64_t mib) {
+    std::vector<char> block(kMiB);
+    std::ofstream out(path, std::ios::binary);
+    for (std::uint64_t i = 0; i < mib; ++i) {
+        for (std::size_t j = 0; j < block.size(); j += 64) block[j] = static_cast<char>(i + j / 64);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+}
+
+void measure(kelvo::testing::PluginHarness& host, const fs::path& work, std::uint64_t mib) {
+    const fs::path source = work / ("source-" + std::to_string(mib) + ".bin");
+    make_source(source, mib);
+    kelvo::bench::SendfileServer server(source);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/guide.xml";
+    Run curl{1e9, 0}, plugin{1e9, 0};
+    for (int round = 0; round < 2; ++round) {
+        const Run by_curl = fetch_with_curl(url);
+        const Run by_plugin = fetch_through_plugin(host, url, mib * kMiB);
+        curl = {std::min(curl.seconds, by_curl.seconds), by_curl.peak_kib};
+        plugin = {std::min(plugin.seconds, by_plugin.seconds), by_plugin.peak_kib};
+    }
+    fs::remove(source);
+    const double size = static_cast<double>(mib);
+    std::printf("%5llu MiB  curl: %7.1f MiB/s %6.1f MiB peak | http plug-in: %7.1f MiB/s, host peak so far %6.1f MiB"
+                " | speed ratio %.2f\n",
+                static_cast<unsigned long long>(mib), size / curl.seconds, curl.peak_kib / 1024.0,
+                size / plugin.seconds, plugin.peak_kib / 1024.0, curl.seconds / plugin.seconds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 200;
+    char pattern[] = "/tmp/kelvo-fetch-bench-XXXXXX";
+    const fs::path work = mkdtemp(pattern);
+    kelvo::testing::PluginHarness host;
+    std::printf("A body read through the page's HTTP service on a local sendfile server, best of 2 runs "
+                "(speed ratio = plug-in speed / curl speed)\n");
+    measure(host, work, std::min(kSmallMiB, mib));
+    const long after_small = own_peak_kib();
+    measure(host, work, mib);
+    std::printf("host peak memory growth from %llu MiB to %llu MiB bodies: %+.1f MiB\n",
+                static_cast<unsigned long long>(std::min(kSmallMiB, mib)), static_cast<unsigned long long>(mib),
+                (own_peak_kib() - after_small) / 1024.0);
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,207 @@
+// Recording benchmark: the recorder against `ffmpeg -c copy` and against plain curl fetching
+// the same segments, on one ffmpeg-made 120-segment VOD playlist from a local server, in one
+// run. Each tool runs in a child process of its own, so its wall time and peak resident memory
+// are its own. The recorder also records the first 30 segments alone, to show whether its
+// memory grows with the length of a recording.
+//
+//   recording_bench
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "folder_server.hpp"
+#include "host/lib/invoke_handler.hpp"
+#include "host/lib/registries.hpp"
+#include "host/recording/commands.hpp"
+#include "shell/app.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSegments = 120;
+constexpr int kShortSegments = 30;
+
+// ---- child: one recording through the start_recording command ------------------------------
+
+class FinishedWaiter : public shell::WebviewBackend {
+public:
+    void run(shell::AppHandle&, const std::function<void()>& on_ready) override { on_ready(); }
+    std::string app_origin() const override { return "kelvo://localhost"; }
+    void emit(std::string_view event, std::string payload) override {
+        if (event != "recording-finished") return;
+        std::lock_guard lock(mutex_);
+        finished_ = shell::Json::parse(payload);
+        changed_.notify_all();
+    }
+    shell::Json wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !finished_.is_null(); });
+        return finished_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    shell::Json finished_;
+};
+
+int record(const std::string& url, const fs::path& data_home, const fs::path& output) {
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    FinishedWaiter backend;
+    shell::Builder builder;
+    builder.manage(std::make_shared<kelvo::RecordingState>());
+    shell::Context context;
+    context.config.identity.identifier = "com.brunmoltexar.kelvo";
+    auto app = builder.build(std::move(context));
+    app->attach_backend(&backend);
+    kelvo::run_command_detached(kelvo::recording::start_recording,
+                                shell::ipc::Call{"start_recording",
+                                                 shell::Json{{"args", {{"url", url}, {"outputPath", output.string()}}}},
+                                                 "", true, "main", nullptr, app,
+                                                 shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
+                                                     if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
+                                                 })});
+    const shell::Json finished = backend.wait();
+    if (finished["status"] != "completed") {
+        std::fprintf(stderr, "recording ended: %s\n", finished.dump().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// ---- parent ---------------------------------------------------------------------------------
+
+struct Run {
+    double seconds = 1e9;
+    long peak_kib = LONG_MAX;
+};
+
+Run run_child(std::vector<std::string> args, const fs::path& stdout_path = {}) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!stdout_path.empty()) freopen(stdout_path.c_str(), "wb", stdout);
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed\n", args[0].c_str());
+        std::exit(1);
+    }
+    return {elapsed.count(), usage.ru_maxrss};
+}
+
+Run best(const Run& a, const Run& b) { return {std::min(a.seconds, b.seconds), std::min(a.peak_kib, b.peak_kib)}; }
+
+std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// 120 one-second MPEG-TS segments of 720p video at 8 Mbit/s, kept between runs.
+fs::path make_media() {
+    const fs::path media = fs::temp_directory_path() / "kelvo-recording-bench-media";
+    if (fs::exists(media / "index.m3u8")) return media;
+    fs::create_directories(media);
+    const std::string command =
+        "ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25 -t " + std::to_string(kSegments) +
+        " -c:v libx264 -preset ultrafast -b:v 8M -g 25 -keyint_min 25 -sc_threshold 0 -f hls -hls_time 1"
+        " -hls_list_size 0 -hls_segment_filename " + (media / "seg%03d.ts").string() + " " +
+        (media / "index.m3u8").string();
+    std::printf("making the media with ffmpeg (once)...\n");
+    if (std::system(command.c_str()) != 0) std::exit(1);
+    // The same list cut after its first segments, for the memory comparison.
+    std::ifstream full(media / "index.m3u8");
+    std::ofstream cut(media / "short.m3u8");
+    int segments = 0;
+    for (std::string line; std::getline(full, line) && segments < kShortSegments;) {
+        cut << line << "\n";
+        if (!line.empty() && line[0] != '#') ++segments;
+    }
+    cut << "#EXT-X-ENDLIST\n";
+    return media;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--record") return record(argv[2], argv[3], argv[4]);
+
+    const fs::path media = make_media();
+    std::fflush(stdout);
+    std::vector<std::string> segment_names;
+    for (int i = 0; i < kSegments; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "seg%03d.ts", i);
+        segment_names.push_back(name);
+    }
+    kelvo::bench::FolderServer server(media);
+    const std::string origin = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+
+    char pattern[] = "/tmp/kelvo-recording-bench-XXXXXX";
+    const fs::path work = mkdtemp(pattern);
+    const fs::path data_home = work / "data";
+    const fs::path folder = data_home / "com.brunmoltexar.kelvo" / "recordings";
+    fs::create_directories(folder);
+    const std::string self = fs::read_symlink("/proc/self/exe");
+    const fs::path by_recorder = folder / "recorder.ts", by_short = folder / "short.ts";
+    const fs::path by_ffmpeg = work / "ffmpeg.ts", by_curl = work / "curl.ts";
+
+    std::vector<std::string> curl = {"curl", "-s", origin + "index.m3u8", "-o", "/dev/null"};
+    for (const auto& name : segment_names) curl.push_back(origin + name);
+    Run recorder, ffmpeg, plain_curl, short_recorder;
+    for (int round = 0; round < 3; ++round) {
+        recorder = best(recorder, run_child({self, "--record", origin + "index.m3u8", data_home, by_recorder}));
+        ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy",
+                                         "-f", "mpegts", by_ffmpeg}));
+        plain_curl = best(plain_curl, run_child(curl, by_curl));
+        short_recorder = best(short_recorder, run_child({self, "--record", origin + "short.m3u8", data_home, by_short}));
+    }
+    // Only now the segments are read here: a big parent would inflate every child's peak.
+    std::string expected;
+    for (const auto& name : segment_names) expected += read(media / name);
+    if (read(by_recorder) != expected || read(by_curl) != expected) {
+        std::fprintf(stderr, "a recording differs from the segments\n");
+        return 1;
+    }
+
+    const double mib = static_cast<double>(expected.size()) / (1024 * 1024);
+    const auto line = [&](const char* name, const Run& run) {
+        std::printf("  %-28s %7.3f s %8.1f MiB/s %8.1f MiB peak\n", name, run.seconds, mib / run.seconds,
+                    run.peak_kib / 1024.0);
+    };
+    std::printf("%d-segment VOD playlist, %.1f MiB, from a local server; best of 3 runs each\n", kSegments, mib);
+    line("recorder", recorder);
+    line("ffmpeg -c copy", ffmpeg);
+    line("curl (playlist + segments)", plain_curl);
+    std::printf("time ratio recorder/ffmpeg: %.2f (no slower: <= 1)\n", recorder.seconds / ffmpeg.seconds);
+    std::printf("time ratio recorder/curl:   %.2f (within 1.5x: <= 1.5)\n", recorder.seconds / plain_curl.seconds);
+    std::printf("recorder, %d segments: %.3f s\n", kShortSegments, short_recorder.seconds);
+    std::printf("recorder peak memory, %d segments: %.1f MiB; %d segments: %.1f MiB (growth %+.1f MiB)\n",
+                kShortSegments, short_recorder.peak_kib / 1024.0, kSegments, recorder.peak_kib / 1024.0,
+                (recorder.peak_kib - short_recorder.peak_kib) / 1024.0);
+    fs::remove_all(work);
+    return 0;
+}

@@ -1,0 +1,127 @@
+#include "host/download/download_task.hpp"
+
+#include <optional>
+
+#include "host/download/download_events.hpp"
+#include "host/download/progress_throttle.hpp"
+#include "host/lib/jobs_files.hpp"
+#include "shell/http.hpp"
+
+namespace kelvo::download {
+namespace {
+
+namespace http = shell::http;
+
+struct Outcome {
+    std::string status;
+    std::optional<std::string> error;
+};
+
+Outcome failed(std::string_view step, std::string_view cause) {
+    return {"error", std::string(step) + std::string(cause)};
+}
+
+const Outcome kCompleted{"completed", std::nullopt};
+const Outcome kCancelled{"cancelled", std::nullopt};
+
+bool raised(const JobFlag& flag) { return flag->load(std::memory_order_relaxed); }
+
+// A chunk that fits into one write is handed over without a copy.
+asio::awaitable<void> write_whole(jobs::FileWriter& file, std::string chunk) {
+    if (chunk.size() <= jobs::kMaxWriteJob) {
+        co_await jobs::write_chunk_to_file(file, std::move(chunk));
+    } else {
+        co_await jobs::write_all_to_file(file, chunk);
+    }
+}
+
+// The body, streamed into the already created file. The transfer is aborted by the cancel
+// flag, so a cancel ends the wait even while the server sends nothing.
+asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& response,
+                                     std::optional<std::uint64_t> total) {
+    std::optional<jobs::FileWriter> file;
+    try {
+        file.emplace(co_await jobs::create_file(job.output));
+    } catch (const shell::Error& error) {
+        co_return failed("Could not create output file: ", error.what());
+    }
+
+    ProgressThrottle throttle;
+    std::uint64_t written = 0;
+    for (;;) {
+        std::optional<std::string> chunk;
+        std::optional<std::string> failure;
+        try {
+            chunk = co_await response.read_chunk();
+            if (!chunk) break;
+        } catch (const http::HttpError& error) {
+            failure = error.what();
+        }
+        if (raised(job.cancel)) {
+            file.reset();   // closed without a flush, then deleted
+            try {
+                co_await jobs::delete_file(job.output);
+            } catch (const shell::Error&) {
+                // The job is cancelled all the same; the partial file stays.
+            }
+            co_return kCancelled;
+        }
+        if (failure) co_return failed("Download failed: ", *failure);
+
+        const std::size_t length = chunk->size();
+        try {
+            co_await write_whole(*file, std::move(*chunk));
+        } catch (const shell::Error& error) {
+            co_return failed("Failed to write file: ", error.what());
+        }
+        written += length;
+        if (throttle.due()) {
+            emit_download_progress(*job.app, job.id, written, total);
+            throttle.emitted();
+        }
+    }
+
+    try {
+        co_await jobs::flush_file(*file);
+    } catch (const shell::Error& error) {
+        co_return failed("Failed to finish writing file: ", error.what());
+    }
+    emit_download_progress(*job.app, job.id, written, total);
+    co_return kCompleted;
+}
+
+asio::awaitable<Outcome> run_download(const DownloadJob& job) {
+    // One client per download; building it cannot fail (it only reads the proxy settings).
+    const http::Client client;
+    http::Request request;
+    request.url = job.url;
+    request.headers.push_back({"User-Agent", std::string(http::kJobUserAgent)});
+    request.abort = job.cancel;
+    std::optional<http::Response> response;
+    try {
+        response.emplace(co_await client.send(std::move(request)));
+    } catch (const http::HttpError& error) {
+        // Cancelled before the head arrived: no file was made, so there is nothing to delete.
+        if (error.kind() == http::ErrorKind::Aborted) co_return kCancelled;
+        co_return failed("Request failed: ", error.what());
+    }
+
+    const int status = response->status();
+    if (status < 200 || status > 299) co_return failed("Server returned status ", http::status_display(status));
+
+    co_return co_await stream_body(job, *response, response->content_length());
+}
+
+}  // namespace
+
+asio::awaitable<void> download_task(DownloadJob job) {
+    Outcome outcome;
+    try {
+        outcome = co_await run_download(job);
+    } catch (const std::exception& error) {
+        outcome = failed("Download failed: ", error.what());
+    }
+    emit_download_finished(*job.app, job.id, outcome.status, std::move(outcome.error));
+}
+
+}  // namespace kelvo::download

@@ -1,0 +1,48 @@
+#pragma once
+// File-system work of the job tasks and commands, run on the runtime's blocking pool.
+// Failures throw shell::Error with the system's text: "<message> (os error <code>)".
+#include <asio.hpp>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kelvo::jobs {
+
+// A job's output file. Each write hands at most 2 MiB to the blocking pool and returns at
+// once; at most one write is in flight, and its failure surfaces at the next call.
+class FileWriter {
+public:
+    struct State;
+    explicit FileWriter(std::shared_ptr<State> state);
+    FileWriter(FileWriter&&) noexcept;
+    FileWriter& operator=(FileWriter&&) noexcept;
+    // Closing does not wait: a write in flight still runs to its end.
+    ~FileWriter();
+
+private:
+    friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string_view);
+    friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string&&);
+    friend asio::awaitable<void> flush_file(FileWriter&);
+    static void start_write(const std::shared_ptr<State>& state, std::string job);
+    std::shared_ptr<State> state_;
+};
+
+inline constexpr std::size_t kMaxWriteJob = 2 * 1024 * 1024;
+
+// Opens the file for writing, created or truncated to empty.
+asio::awaitable<FileWriter> create_file(std::filesystem::path path);
+// Takes up to 2 MiB of `bytes` (returns how many) after the previous write has finished.
+asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes);
+// The same for bytes the caller is done with: up to 2 MiB are handed over without a copy.
+asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&& bytes);
+// Hands over every byte of `bytes`, 2 MiB per write.
+asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes);
+// Waits for the write in flight and reports its failure; no commit to the disk.
+asio::awaitable<void> flush_file(FileWriter& file);
+
+asio::awaitable<void> delete_file(std::filesystem::path path);
+// Creates the folder and its missing parents; an existing folder is success.
+asio::awaitable<void> create_directory_tree(std::filesystem::path path);
+
+}  // namespace kelvo::jobs

@@ -1,0 +1,233 @@
+// The HTTP thread: one libcurl multi handle, woken by curl_multi_wakeup when a coroutine
+// hands it work, and by its sockets.
+#include <sodium.h>
+
+#include <cstdlib>
+#include <thread>
+#include <unordered_map>
+
+#include "http/transfer.hpp"
+
+namespace shell::http::detail {
+namespace {
+
+// While a transfer carries an abort flag, the flags are looked at this often.
+constexpr int kAbortCheckMs = 50;
+constexpr int kIdleWaitMs = 60'000;
+
+std::string basic_authorization(const Url& url) {
+    const std::string pair = url.user() + ":" + url.password();
+    std::string encoded(sodium_base64_ENCODED_LEN(pair.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(pair.data()),
+                      pair.size(), sodium_base64_VARIANT_ORIGINAL);
+    encoded.resize(encoded.find('\0'));
+    return "Basic " + encoded;
+}
+
+void remove_headers(std::vector<Header>& headers, std::initializer_list<std::string_view> names) {
+    std::erase_if(headers, [&](const Header& header) {
+        for (auto name : names)
+            if (header_name_equals(header.name, name)) return true;
+        return false;
+    });
+}
+
+void fail(Transfer& transfer, ErrorKind kind, std::string_view display_url = {}) {
+    {
+        std::lock_guard lock(transfer.mutex);
+        transfer.error.emplace(kind, error_text(kind, display_url));
+    }
+    transfer.notify();
+}
+
+void finish(Transfer& transfer) {
+    {
+        std::lock_guard lock(transfer.mutex);
+        transfer.finished = true;
+    }
+    transfer.notify();
+}
+
+class Engine {
+public:
+    static Engine& instance() {
+        // Lives until the process ends, like the runtime whose tasks use it.
+        static Engine* engine = new Engine();
+        return *engine;
+    }
+
+    void post(std::function<void()> work) {
+        {
+            std::lock_guard lock(queue_mutex_);
+            queue_.push_back(std::move(work));
+        }
+        curl_multi_wakeup(multi_);
+    }
+
+    void start(const std::shared_ptr<Transfer>& transfer) {
+        configure_easy(*transfer);
+        curl_multi_add_handle(multi_, transfer->easy);
+        active_[transfer->easy] = transfer;
+    }
+
+    void resume(const std::shared_ptr<Transfer>& transfer) {
+        if (active_.contains(transfer->easy)) curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+    }
+
+    void drop(const std::shared_ptr<Transfer>& transfer) {
+        auto it = active_.find(transfer->easy);
+        if (it == active_.end()) return;
+        curl_multi_remove_handle(multi_, transfer->easy);
+        active_.erase(it);
+        release_easy(*transfer);
+    }
+
+private:
+    Engine() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { loop(); });
+        // The TLS library cleans up at exit; the HTTP thread must be quiet before it does.
+        // Registered after curl_global_init, so this runs first.
+        std::atexit([] { instance().stop(); });
+    }
+
+    void stop() {
+        stopping_.store(true);
+        curl_multi_wakeup(multi_);
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void loop() {
+        while (!stopping_.load()) {
+            std::vector<std::function<void()>> work;
+            {
+                std::lock_guard lock(queue_mutex_);
+                work.swap(queue_);
+            }
+            for (auto& item : work) item();
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            for (const auto& [easy, transfer] : active_) transfer->notify_if_buffered();
+            collect_finished();
+            const bool watching = drop_aborted();
+            curl_multi_poll(multi_, nullptr, 0, watching ? kAbortCheckMs : kIdleWaitMs, nullptr);
+        }
+    }
+
+    void collect_finished() {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            auto it = active_.find(message->easy_handle);
+            if (it == active_.end()) continue;
+            auto transfer = it->second;
+            const CURLcode result = message->data.result;
+            curl_multi_remove_handle(multi_, transfer->easy);
+            active_.erase(it);
+            done(transfer, result);
+        }
+    }
+
+    void done(const std::shared_ptr<Transfer>& transfer, CURLcode result) {
+        if (result == CURLE_OK && transfer->redirect_to) {
+            follow_redirect(transfer);
+            return;
+        }
+        release_easy(*transfer);
+        if (result != CURLE_OK) {
+            if (transfer->head_published) {
+                fail(*transfer, ErrorKind::Body);
+            } else {
+                fail(*transfer, ErrorKind::Request, transfer->url.display());
+            }
+            return;
+        }
+        if (!transfer->head_published) {
+            fail(*transfer, ErrorKind::Request, transfer->url.display());
+            return;
+        }
+        finish(*transfer);
+    }
+
+    void follow_redirect(const std::shared_ptr<Transfer>& transfer) {
+        Transfer& t = *transfer;
+        Url next = std::move(*t.redirect_to);
+        t.redirect_to.reset();
+        if (++t.redirects > t.settings->max_redirects) {
+            release_easy(t);
+            fail(t, ErrorKind::Redirect, t.url.display());
+            return;
+        }
+        const std::string scheme = next.scheme();
+        if ((scheme != "http" && scheme != "https") || next.host().empty()) {
+            release_easy(t);
+            fail(t, ErrorKind::Builder, next.display());
+            return;
+        }
+        const bool to_get = (t.redirect_status == 303 && t.method != "HEAD") ||
+                            ((t.redirect_status == 301 || t.redirect_status == 302) && t.method == "POST");
+        if (to_get) {
+            t.method = "GET";
+            t.body.clear();
+            remove_headers(t.headers, {"Content-Type", "Content-Length", "Content-Encoding", "Transfer-Encoding"});
+        }
+        if (next.host() != t.url.host() || next.port() != t.url.port())
+            remove_headers(t.headers, {"Authorization", "Cookie", "Proxy-Authorization", "WWW-Authenticate"});
+        if (next.has_credentials()) {
+            remove_headers(t.headers, {"Authorization"});
+            t.headers.push_back(Header{"Authorization", basic_authorization(next)});
+            next = next.without_credentials();
+        }
+        t.url = std::move(next);
+        t.block.clear();
+        start(transfer);
+    }
+
+    // Ends every transfer whose abort flag is up; tells whether any flag is still watched.
+    bool drop_aborted() {
+        bool watching = false;
+        std::vector<std::shared_ptr<Transfer>> aborted;
+        for (const auto& [easy, transfer] : active_) {
+            if (!transfer->abort) continue;
+            if (transfer->abort->load(std::memory_order_relaxed)) {
+                aborted.push_back(transfer);
+            } else {
+                watching = true;
+            }
+        }
+        for (const auto& transfer : aborted) {
+            drop(transfer);
+            fail(*transfer, ErrorKind::Aborted);
+        }
+        return watching;
+    }
+
+    CURLM* multi_ = nullptr;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::mutex queue_mutex_;
+    std::vector<std::function<void()>> queue_;
+    std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
+};
+
+}  // namespace
+
+std::string basic_authorization_header(const Url& url) { return basic_authorization(url); }
+
+void start_transfer(std::shared_ptr<Transfer> transfer) {
+    auto& engine = Engine::instance();
+    engine.post([&engine, transfer = std::move(transfer)] { engine.start(transfer); });
+}
+
+void resume_transfer(std::shared_ptr<Transfer> transfer) {
+    auto& engine = Engine::instance();
+    engine.post([&engine, transfer = std::move(transfer)] { engine.resume(transfer); });
+}
+
+void cancel_transfer(std::shared_ptr<Transfer> transfer) {
+    auto& engine = Engine::instance();
+    engine.post([&engine, transfer = std::move(transfer)] { engine.drop(transfer); });
+}
+
+}  // namespace shell::http::detail

@@ -1,0 +1,121 @@
+// The response side of a transfer, as libcurl's callbacks see it on the HTTP thread.
+#include "http/transfer.hpp"
+
+namespace shell::http::detail {
+namespace {
+
+bool is_followed_redirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+void publish_head(Transfer& transfer, long status) {
+    transfer.head_published = true;
+    {
+        std::lock_guard lock(transfer.mutex);
+        transfer.head_ready = true;
+        transfer.status = static_cast<int>(status);
+        transfer.response_headers = std::move(transfer.block);
+        transfer.final_url = transfer.url.display();
+    }
+    transfer.block.clear();
+    transfer.notify();
+}
+
+// The blank line after a header block: an interim answer is skipped, a redirect that can
+// be followed is remembered, anything else is the response head.
+void end_of_header_block(Transfer& transfer) {
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 100 && status < 200) {
+        transfer.block.clear();
+        return;
+    }
+    if (is_followed_redirect(status)) {
+        for (const auto& header : transfer.block) {
+            if (!header_name_equals(header.name, "Location")) continue;
+            try {
+                transfer.redirect_to = transfer.url.join(header.value);
+                transfer.redirect_status = static_cast<int>(status);
+                transfer.block.clear();
+                return;
+            } catch (const UrlError&) {
+                break;   // an unusable Location: the redirect itself is the answer
+            }
+        }
+    }
+    publish_head(transfer, status);
+}
+
+}  // namespace
+
+void Transfer::notify() {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mutex);
+        wake = std::move(waiter);
+        waiter = nullptr;
+    }
+    if (wake) wake();
+}
+
+void Transfer::notify_if_buffered() {
+    {
+        std::lock_guard lock(mutex);
+        if (whole_body || buffer.empty() || !waiter) return;
+    }
+    notify();
+}
+
+bool header_name_equals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+size_t on_header_line(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer.head_published || transfer.redirect_to) return length;   // trailers, skipped hop
+    const std::string_view line = trim(std::string_view(data, length));
+    if (line.starts_with("HTTP/")) {
+        transfer.block.clear();
+    } else if (line.empty()) {
+        end_of_header_block(transfer);
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer.block.push_back(Header{std::string(line.substr(0, colon)),
+                                        std::string(trim(line.substr(colon + 1)))});
+    }
+    return length;
+}
+
+size_t on_body_data(char* data, size_t size, size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer.redirect_to) return length;
+    bool pause, wake;
+    {
+        std::lock_guard lock(transfer.mutex);
+        pause = transfer.buffer.size() + length > transfer.buffer_limit;
+        if (pause) {
+            transfer.paused = true;
+        } else {
+            transfer.buffer.append(data, length);
+        }
+        wake = pause;   // otherwise the HTTP thread wakes the reader after its pass
+    }
+    if (wake) transfer.notify();
+    return pause ? CURL_WRITEFUNC_PAUSE : length;
+}
+
+}  // namespace shell::http::detail

@@ -1,0 +1,91 @@
+#pragma once
+// One request/response exchange shared by the HTTP thread and the coroutine that reads it.
+#include <curl/curl.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/proxy.hpp"
+#include "shell/http.hpp"
+#include "shell/http_url.hpp"
+
+namespace shell::http {
+
+struct Client::Settings {
+    int max_redirects = kMaxRedirects;
+    ProxySettings proxy;
+};
+
+namespace detail {
+
+// A reader falls this far behind before its transfer pauses.
+inline constexpr std::size_t kBufferLimit = 1 << 20;
+
+struct Transfer {
+    Transfer(std::shared_ptr<const Client::Settings> s, Request r, Url u)
+        : settings(std::move(s)), method(std::move(r.method)), headers(std::move(r.headers)),
+          body(std::move(r.body)), abort(std::move(r.abort)), url(std::move(u)) {}
+
+    const std::shared_ptr<const Client::Settings> settings;
+
+    // The current hop; touched only by the HTTP thread once started.
+    std::string method;
+    std::vector<Header> headers;
+    std::string body;
+    const std::shared_ptr<const std::atomic<bool>> abort;
+    Url url;   // without user name and password
+    int redirects = 0;
+    CURL* easy = nullptr;
+    curl_slist* header_list = nullptr;
+    std::vector<Header> block;          // header lines of the response being received
+    bool head_published = false;
+    int redirect_status = 0;
+    std::optional<Url> redirect_to;     // set while a redirect's body is skipped
+
+    // Shared with the reader, under `mutex`.
+    std::mutex mutex;
+    bool head_ready = false;
+    int status = 0;
+    std::vector<Header> response_headers;
+    std::string final_url;
+    std::string buffer;
+    std::size_t buffer_limit = kBufferLimit;   // raised by a reader that takes the whole body
+    bool whole_body = false;                   // that reader wakes only at the end
+    bool finished = false;
+    std::optional<HttpError> error;
+    bool paused = false;
+    std::function<void()> waiter;
+
+    // Wakes the reader, if it waits.
+    void notify();
+    // Wakes a waiting streaming reader when body bytes are buffered: called once per pass
+    // of the HTTP thread, so the reader takes what arrived in the pass, not one piece each.
+    void notify_if_buffered();
+};
+
+// Case-insensitive header name comparison.
+bool header_name_equals(std::string_view a, std::string_view b);
+
+// libcurl's callbacks for the response's header lines and body bytes.
+size_t on_header_line(char* data, size_t size, size_t count, void* user);
+size_t on_body_data(char* data, size_t size, size_t count, void* user);
+
+// "Basic …" from the URL's user name and password (RFC 7617).
+std::string basic_authorization_header(const Url& url);
+
+// Sets every option of the current hop on `transfer.easy` (made or reset here).
+void configure_easy(Transfer& transfer);
+void release_easy(Transfer& transfer);
+
+// The HTTP thread. Each call hands work over to it and returns at once.
+void start_transfer(std::shared_ptr<Transfer> transfer);
+void resume_transfer(std::shared_ptr<Transfer> transfer);
+void cancel_transfer(std::shared_ptr<Transfer> transfer);
+
+}  // namespace detail
+}  // namespace shell::http

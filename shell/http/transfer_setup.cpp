@@ -1,0 +1,97 @@
+#include <climits>
+
+#include "http/root_certificates.hpp"
+#include "http/transfer.hpp"
+
+namespace shell::http::detail {
+namespace {
+
+bool has_header(const Transfer& transfer, std::string_view name) {
+    for (const auto& header : transfer.headers)
+        if (header_name_equals(header.name, name)) return true;
+    return false;
+}
+
+curl_slist* header_list(const Transfer& transfer) {
+    curl_slist* list = nullptr;
+    for (const auto& header : transfer.headers) {
+        // curl's spelling of a header with an empty value is "Name;".
+        const std::string line =
+            header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    // Sent as the caller gave it: no 100-continue round trip, no invented content type.
+    list = curl_slist_append(list, "Expect:");
+    if (!transfer.body.empty() && !has_header(transfer, "Content-Type"))
+        list = curl_slist_append(list, "Content-Type:");
+    return list;
+}
+
+void set_method(CURL* easy, const Transfer& transfer) {
+    if (transfer.method == "GET" && transfer.body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    if (transfer.method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (!transfer.body.empty() || transfer.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer.body.data());
+    }
+    if (transfer.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, transfer.method.c_str());
+}
+
+}  // namespace
+
+void configure_easy(Transfer& transfer) {
+    if (transfer.easy == nullptr) {
+        transfer.easy = curl_easy_init();
+    } else {
+        curl_easy_reset(transfer.easy);
+    }
+    if (transfer.header_list != nullptr) curl_slist_free_all(transfer.header_list);
+    CURL* easy = transfer.easy;
+    const std::string url = transfer.url.text();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed here, hop by hop, so that credentials stay with their host.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    // Fewer, larger deliveries: a segment arrives in a handful of callbacks.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
+    // No time-out: curl's built-in connect limit is lifted too.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(INT_MAX));
+
+    const std::string_view roots = root_certificates();
+    curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
+    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &blob);
+    curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+
+    const auto& proxy = transfer.settings->proxy;
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.for_scheme(transfer.url.scheme()).c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+
+    set_method(easy, transfer);
+    transfer.header_list = header_list(transfer);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.header_list);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, on_header_line);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body_data);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+}
+
+void release_easy(Transfer& transfer) {
+    if (transfer.easy != nullptr) curl_easy_cleanup(transfer.easy);
+    if (transfer.header_list != nullptr) curl_slist_free_all(transfer.header_list);
+    transfer.easy = nullptr;
+    transfer.header_list = nullptr;
+}
+
+}  // namespace shell::http::detail

@@ -1,0 +1,109 @@
+#pragma once
+// The HTTP client of the job tasks and the page's HTTP service: libcurl driven by one HTTP
+// thread, used from coroutines. Send a request, await the response head, then read the body
+// in chunks or whole. No time-out; at most 10 redirects; http and https only, also on a
+// redirect; the system proxy variables; the compiled-in root certificates.
+#include <asio.hpp>
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/error.hpp"
+
+namespace shell::http {
+
+// The only header the job requests add of their own.
+inline constexpr std::string_view kJobUserAgent = "IPTVSmartersPro/3.1.5 (Linux; Android 12)";
+inline constexpr int kMaxRedirects = 10;
+
+enum class ErrorKind {
+    Builder,    // "builder error": URL without host or of another scheme, or no URL at all
+    Request,    // "error sending request": lookup, connect, proxy, TLS, protocol before the head
+    Redirect,   // "error following redirect": more redirects in a row than allowed
+    Body,       // "error decoding response body": any failure while the body is read
+    Aborted,    // the request's abort flag was raised
+};
+
+class HttpError : public Error {
+public:
+    HttpError(ErrorKind kind, std::string text) : Error(std::move(text)), kind_(kind) {}
+    ErrorKind kind() const { return kind_; }
+private:
+    ErrorKind kind_;
+};
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+struct Request {
+    std::string method = "GET";
+    std::string url;   // text; user name and password in it become a Basic authorization
+    std::vector<Header> headers;
+    std::string body;
+    // Raised by a stop or a cancel: the transfer is dropped at once, whatever the server does.
+    std::shared_ptr<const std::atomic<bool>> abort;
+};
+
+namespace detail { struct Transfer; }
+
+class Response {
+public:
+    explicit Response(std::shared_ptr<detail::Transfer> transfer);
+    Response(Response&&) noexcept = default;
+    Response& operator=(Response&&) noexcept = default;
+    // A body that was not read to its end is dropped and the transfer ends.
+    ~Response();
+
+    int status() const;
+    // The URL that answered, after redirects, without user name and password.
+    const std::string& url() const;
+    const std::vector<Header>& headers() const;
+    // First value of a header, the name compared without regard to case.
+    std::optional<std::string> header(std::string_view name) const;
+    std::optional<std::uint64_t> content_length() const;
+
+    // The next piece of the body, or nothing at its end. Throws HttpError (Body, Aborted).
+    asio::awaitable<std::optional<std::string>> read_chunk();
+    // The rest of the body. A body past `limit` bytes fails with HttpError (Body).
+    asio::awaitable<std::string> read_all(std::size_t limit = std::numeric_limits<std::size_t>::max());
+    // The same into `body` (emptied first), whose capacity is reused: a caller that reads
+    // many bodies one after the other allocates once.
+    asio::awaitable<void> read_all_into(std::string& body, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+private:
+    std::shared_ptr<detail::Transfer> transfer_;
+};
+
+struct ClientOptions {
+    int max_redirects = kMaxRedirects;
+};
+
+class Client {
+public:
+    // Takes the proxy settings from the environment (HTTP_PROXY, HTTPS_PROXY, ALL_PROXY,
+    // NO_PROXY, either case).
+    explicit Client(ClientOptions options = {});
+
+    // Resolves once the response head is there. Throws HttpError (Builder, Request,
+    // Redirect, Aborted); a bad status is no error.
+    asio::awaitable<Response> send(Request request) const;
+
+    struct Settings;
+private:
+    std::shared_ptr<const Settings> settings_;
+};
+
+// "404 Not Found"; a code without a phrase in the table shows "<unknown status code>".
+std::string status_display(int code);
+
+// The message of an error of `kind`, with " for url (…)" when a URL is concerned.
+std::string error_text(ErrorKind kind, std::string_view display_url = {});
+
+}  // namespace shell::http

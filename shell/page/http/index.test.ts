@@ -1,0 +1,131 @@
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+
+// A host that answers the "http" plug-in's commands from a table of canned responses.
+const host = vi.hoisted(() => ({
+  calls: [] as { command: string; args: Record<string, unknown> }[],
+  pieces: [] as Uint8Array[],
+  head: { status: 200, statusText: 'OK', url: '', headers: [] as [string, string][] },
+  sendFailure: undefined as string | undefined,
+  readFailure: undefined as string | undefined,
+  holdSend: false,
+  releaseSend: () => {},
+}))
+
+vi.mock('@shell/core', () => ({
+  invoke: async (command: string, args: Record<string, unknown> = {}) => {
+    host.calls.push({ command, args })
+    switch (command) {
+      case 'plugin:http|fetch':
+        return 7
+      case 'plugin:http|fetch_send':
+        if (host.holdSend) await new Promise<void>((resolve) => (host.releaseSend = resolve))
+        if (host.sendFailure) throw host.sendFailure
+        return { ...host.head, rid: 7 }
+      case 'plugin:http|fetch_read_body': {
+        if (host.readFailure) throw host.readFailure
+        const piece = host.pieces.shift() ?? new Uint8Array()
+        return piece.buffer.slice(piece.byteOffset, piece.byteOffset + piece.byteLength)
+      }
+      default:
+        return null
+    }
+  },
+}))
+
+const { fetch } = await import('./index')
+
+const text = (value: string) => new TextEncoder().encode(value)
+const commands = () => host.calls.map((call) => call.command)
+const config = () => host.calls.find((call) => call.command === 'plugin:http|fetch')!.args.clientConfig as {
+  method: string
+  url: string
+  headers: [string, string][]
+  data: number[] | null
+}
+
+beforeEach(() => {
+  host.calls = []
+  host.pieces = []
+  host.head = { status: 200, statusText: 'OK', url: 'http://provider.test/get.php', headers: [] }
+  host.sendFailure = undefined
+  host.readFailure = undefined
+  host.holdSend = false
+})
+
+describe('fetch', () => {
+  it('sends the caller’s headers, forbidden ones included, and the body as bytes', async () => {
+    host.pieces = [text('{"ok":'), text('true}')]
+    const response = await fetch('http://provider.test/api', {
+      method: 'post',
+      headers: { 'User-Agent': 'IPTVSmartersPro/3.1.5 (Linux; Android 12)', Cookie: 'mac=00:1A', Authorization: 'Bearer t' },
+      body: JSON.stringify({ url: 'x' }),
+    })
+    const sent = config()
+    expect(sent.method).toBe('POST')
+    expect(sent.url).toBe('http://provider.test/api')
+    expect(sent.headers).toEqual(
+      expect.arrayContaining([
+        ['user-agent', 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'],
+        ['cookie', 'mac=00:1A'],
+        ['authorization', 'Bearer t'],
+        ['content-type', 'text/plain;charset=UTF-8'],
+      ]),
+    )
+    expect(new TextDecoder().decode(new Uint8Array(sent.data!))).toBe('{"url":"x"}')
+    expect(await response.json()).toEqual({ ok: true })
+    expect(response.ok).toBe(true)
+    expect(response.url).toBe('http://provider.test/get.php')
+  })
+
+  it('answers a standard response whose body arrives piece by piece', async () => {
+    host.head = { status: 404, statusText: 'Not Found', url: 'http://x.test/', headers: [['Content-Type', 'text/plain']] }
+    host.pieces = [text('not '), text('found')]
+    const response = await fetch('http://x.test/')
+    expect(response.status).toBe(404)
+    expect(response.ok).toBe(false)
+    expect(response.statusText).toBe('Not Found')
+    expect(response.headers.get('content-type')).toBe('text/plain')
+    expect(await response.text()).toBe('not found')
+    expect(commands().filter((c) => c === 'plugin:http|fetch_read_body')).toHaveLength(3)
+    expect(config().data).toBeNull()
+  })
+
+  it('gives no body for statuses without one and frees the host’s side', async () => {
+    host.head = { ...host.head, status: 204, statusText: 'No Content' }
+    const response = await fetch('http://x.test/')
+    expect(response.body).toBeNull()
+    expect(commands()).toContain('plugin:http|fetch_cancel')
+  })
+
+  it('rejects with the host’s plain text', async () => {
+    host.sendFailure = 'error sending request for url (http://x.test/)'
+    await expect(fetch('http://x.test/')).rejects.toBe('error sending request for url (http://x.test/)')
+    host.sendFailure = undefined
+    host.readFailure = 'error decoding response body'
+    const response = await fetch('http://x.test/')
+    await expect(response.text()).rejects.toBe('error decoding response body')
+  })
+
+  it('cancels the host’s transfer when the body is cancelled or the signal aborts', async () => {
+    host.pieces = [text('a'), text('b')]
+    const response = await fetch('http://x.test/')
+    const reader = response.body!.getReader()
+    expect(new TextDecoder().decode((await reader.read()).value)).toBe('a')
+    await reader.cancel()
+    expect(commands()).toContain('plugin:http|fetch_cancel_body')
+
+    host.calls = []
+    host.holdSend = true
+    const controller = new AbortController()
+    const pending = fetch('http://x.test/', { signal: controller.signal })
+    await vi.waitFor(() => expect(commands()).toContain('plugin:http|fetch_send'))
+    controller.abort()
+    await expect(pending).rejects.toMatchObject({ name: 'AbortError' })
+    expect(commands()).toContain('plugin:http|fetch_cancel')
+    host.releaseSend()
+
+    const aborted = new AbortController()
+    aborted.abort()
+    await expect(fetch('http://x.test/', { signal: aborted.signal })).rejects.toMatchObject({ name: 'AbortError' })
+  })
+})

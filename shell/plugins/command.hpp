@@ -1,0 +1,28 @@
+#pragma once
+// How the platform plug-ins answer their calls: at once for quick commands, or from a detached
+// task on the runtime for anything that waits (network, files, the UI thread).
+#include <asio.hpp>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "shell/ipc.hpp"
+#include "shell/plugin.hpp"
+
+namespace shell::plugins {
+
+using AsyncBody = std::function<asio::awaitable<ipc::Reply>(ipc::Call&)>;
+
+// Answers with `body`'s reply, or with the text of whatever it throws.
+void answer_now(ipc::Call& call, const std::function<ipc::Reply(ipc::Call&)>& body);
+
+// Moves the call into a detached task that answers with `body`'s reply or error text.
+void answer_detached(ipc::Call& call, AsyncBody body);
+
+using QuickBody = ipc::Reply (*)(ipc::Call&);
+using CommandTable = std::map<std::string, QuickBody, std::less<>>;
+
+// A plug-in whose commands all answer at once from a fixed table.
+PluginPtr make_table_plugin(std::string name, const CommandTable& commands);
+
+}  // namespace shell::plugins

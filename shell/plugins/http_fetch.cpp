@@ -1,0 +1,184 @@
+// The "http" plug-in: requests made by the host for the page, outside the web view's origin
+// rules. A request is built (fetch), sent (fetch_send), and its body is read piece by piece
+// as raw bytes (fetch_read_body: an empty piece ends it), so a large body never sits whole in
+// the host. fetch_cancel and fetch_cancel_body end the transfer at once.
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+#include "plugins/command.hpp"
+#include "plugins/resources.hpp"
+#include "shell/acl.hpp"
+#include "shell/error.hpp"
+#include "shell/http.hpp"
+#include "shell/plugins.hpp"
+
+namespace shell {
+namespace {
+
+using ipc::Call;
+using ipc::Reply;
+
+struct Fetch {
+    std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
+    std::mutex mutex;
+    std::optional<http::Request> request;     // until sent
+    std::optional<http::Response> response;   // from the head until the body ends
+    bool reading = false;                      // a read of the body is under way
+};
+
+bool is_token(std::string_view text) {
+    static constexpr std::string_view kSpecials = "!#$%&'*+-.^_`|~";
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || kSpecials.find(static_cast<char>(c)) != std::string_view::npos;
+    });
+}
+
+bool is_header_value(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+}
+
+[[noreturn]] void bad_config(const Call& call, const std::string& cause) {
+    throw Error(ipc::invalid_args("clientConfig", call.command, cause));
+}
+
+std::string config_text(const Call& call, const Json& config, const char* key) {
+    const auto found = config.find(key);
+    if (found == config.end() || !found->is_string()) bad_config(call, std::string("`") + key + "` must be a string");
+    return found->get<std::string>();
+}
+
+// { method, url, headers: [[name, value], …], data: [byte, …] | null }
+http::Request read_request(const Call& call) {
+    const Json& config = ipc::arg_lookup(call, "clientConfig");
+    if (!config.is_object()) bad_config(call, "invalid type: " + ipc::describe_json_value(config) + ", expected a map");
+    http::Request request;
+    request.url = config_text(call, config, "url");
+    acl::check_url(call.scope, request.url);
+    request.method = config_text(call, config, "method");
+    if (!is_token(request.method)) throw Error("invalid HTTP method");
+    for (const Json& pair : config.value("headers", Json::array())) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+            bad_config(call, "a header must be a [name, value] pair of strings");
+        http::Header header{pair[0].get<std::string>(), pair[1].get<std::string>()};
+        if (!is_token(header.name)) throw Error("invalid HTTP header name");
+        if (!is_header_value(header.value)) throw Error("failed to parse header value");
+        request.headers.push_back(std::move(header));
+    }
+    const Json data = config.value("data", Json());
+    if (!data.is_null()) {
+        if (!data.is_array()) bad_config(call, "`data` must be a list of bytes or null");
+        request.body.reserve(data.size());
+        for (const Json& byte : data) {
+            if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255)
+                bad_config(call, "`data` must be a list of bytes or null");
+            request.body.push_back(static_cast<char>(byte.get<std::uint8_t>()));
+        }
+    }
+    return request;
+}
+
+// "Not Found" of "404 Not Found"; nothing for a code without a phrase.
+std::string reason_phrase(int status) {
+    const std::string display = http::status_display(status);
+    const std::string phrase = display.substr(display.find(' ') + 1);
+    return phrase.starts_with('<') ? std::string() : phrase;
+}
+
+class HttpFetchPlugin final : public Plugin {
+public:
+    std::string name() const override { return "http"; }
+
+    bool handle(const std::string& command, Call& call) override {
+        if (command == "fetch") {
+            plugins::answer_now(call, [this](Call& c) { return create(c); });
+        } else if (command == "fetch_send") {
+            plugins::answer_detached(call, [this](Call& c) { return send(c); });
+        } else if (command == "fetch_read_body") {
+            plugins::answer_detached(call, [this](Call& c) { return read_body(c); });
+        } else if (command == "fetch_cancel" || command == "fetch_cancel_body") {
+            plugins::answer_now(call, [this](Call& c) { return cancel(c); });
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Reply create(Call& call) {
+        auto fetch = std::make_shared<Fetch>();
+        fetch->request = read_request(call);
+        fetch->request->abort = fetch->abort;
+        return Reply::json(fetches_.add(std::move(fetch)));
+    }
+
+    asio::awaitable<Reply> send(Call& call) {
+        const std::uint32_t rid = plugins::arg_rid(call);
+        const auto fetch = fetches_.get(rid);
+        std::optional<http::Request> request;
+        {
+            std::lock_guard lock(fetch->mutex);
+            request.swap(fetch->request);
+        }
+        if (!request) throw Error("the request has been sent already");
+        http::Client client;
+        std::optional<http::Response> response;
+        try {
+            response.emplace(co_await client.send(std::move(*request)));
+        } catch (...) {
+            fetches_.take(rid);
+            throw;
+        }
+        Json headers = Json::array();
+        for (const auto& header : response->headers()) headers.push_back({header.name, header.value});
+        Json head = {{"status", response->status()},
+                     {"statusText", reason_phrase(response->status())},
+                     {"url", response->url()},
+                     {"headers", std::move(headers)},
+                     {"rid", rid}};
+        std::lock_guard lock(fetch->mutex);
+        fetch->response = std::move(response);
+        co_return Reply::json(head);
+    }
+
+    // One read at a time per body: the page asks for the next piece after the last.
+    asio::awaitable<Reply> read_body(Call& call) {
+        const std::uint32_t rid = plugins::arg_rid(call);
+        const auto fetch = fetches_.get(rid);
+        {
+            std::lock_guard lock(fetch->mutex);
+            if (!fetch->response) throw Error("the request has not been sent");
+            if (fetch->reading) throw Error("the body is being read already");
+            fetch->reading = true;
+        }
+        std::optional<std::string> chunk;
+        try {
+            chunk = co_await fetch->response->read_chunk();
+        } catch (...) {
+            fetches_.take(rid);
+            throw;
+        }
+        {
+            std::lock_guard lock(fetch->mutex);
+            fetch->reading = false;
+        }
+        if (!chunk) {
+            fetches_.take(rid);
+            co_return Reply::bytes({});
+        }
+        co_return Reply::bytes(std::move(*chunk));
+    }
+
+    Reply cancel(Call& call) {
+        if (const auto fetch = fetches_.take(plugins::arg_rid(call))) fetch->abort->store(true);
+        return Reply::null();
+    }
+
+    plugins::ResourceTable<Fetch> fetches_;
+};
+
+}  // namespace
+
+PluginPtr http_fetch_plugin_new() { return std::make_unique<HttpFetchPlugin>(); }
+
+}  // namespace shell

@@ -1,0 +1,39 @@
+#pragma once
+// What the GTK back end's windows and scheme handlers share. Lives as long as the process.
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "webview/ui_queue.hpp"
+
+namespace shell {
+class AppHandle;
+}
+
+namespace shell::gtk {
+
+class FileServer;
+class MainWindow;
+
+// The scheme of the command bridge, as the page's policy names it.
+inline constexpr const char* kIpcScheme = "ipc";
+
+struct BackendCore {
+    AppHandle* app = nullptr;
+    webview::UiQueue queue;
+    std::string app_scheme;                 // "kelvo"
+    std::string origin;                     // "kelvo://localhost"
+    bool automated = false;                 // a WebDriver session drives the web views
+    std::unique_ptr<FileServer> files;      // the local-file protocol
+    std::vector<std::unique_ptr<MainWindow>> windows;
+
+    MainWindow* window_of(WebKitWebView* view) const;
+    // Hands a notice (reply or event) to the bridge of `view`, if it shows an application page.
+    void push_notice(WebKitWebView* view, const std::string& notice) const;
+    // Called when a window is gone; the loop ends with the last one.
+    void window_closed();
+};
+
+}  // namespace shell::gtk

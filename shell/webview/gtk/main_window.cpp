@@ -1,0 +1,124 @@
+#include "webview/gtk/main_window.hpp"
+
+#include <cstdio>
+
+#include "shell/error.hpp"
+#include "webview/gobject_ref.hpp"
+#include "webview/gtk/backend_core.hpp"
+
+namespace shell::gtk {
+
+using webview::GRef;
+
+MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const WindowConfig& config,
+                       const Icon& icon, const std::string& prelude)
+    : core_(core), label_(config.label) {
+    auto scripts = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    // Only the application's own pages get the bridge; a page of any other origin never sees it.
+    const std::string own_pages = core.origin + "/*";
+    const char* allow_list[] = {own_pages.c_str(), nullptr};
+    WebKitUserScript* script = webkit_user_script_new(prelude.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(scripts.get(), script);
+    webkit_user_script_unref(script);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                         scripts.get(), "is-controlled-by-automation", static_cast<gboolean>(core.automated), nullptr));
+    if (!view_) throw Error("the web view could not be created");
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());
+    gtk_window_set_decorated(GTK_WINDOW(window_), config.decorations);
+    gtk_window_set_resizable(GTK_WINDOW(window_), config.resizable);
+    apply_geometry(config);
+    apply_background(config.background);
+    apply_icon(icon);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
+    g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+
+    webkit_web_view_load_uri(view_, (core.origin + "/" + config.url).c_str());
+    gtk_widget_show_all(window_);
+}
+
+void MainWindow::apply_geometry(const WindowConfig& config) {
+    gtk_window_set_default_size(GTK_WINDOW(window_), static_cast<int>(config.width), static_cast<int>(config.height));
+    if (config.min_width <= 0 && config.min_height <= 0) return;
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(config.min_width);
+    hints.min_height = static_cast<int>(config.min_height);
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+// The colour shows before the page paints: the web view's own background and the window's.
+void MainWindow::apply_background(const Rgba& color) {
+    const GdkRGBA rgba{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
+    webkit_web_view_set_background_color(view_, &rgba);
+    char css[96];
+    std::snprintf(css, sizeof css, "window { background-color: rgba(%u, %u, %u, %.3f); }", color.r, color.g,
+                  color.b, color.a / 255.0);
+    auto provider = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(provider.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
+void MainWindow::apply_icon(const Icon& icon) {
+    const std::size_t expected = static_cast<std::size_t>(icon.width) * icon.height * 4;
+    if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != expected) return;
+    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+    auto pixbuf = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
+        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width), static_cast<int>(icon.height),
+        static_cast<int>(icon.width) * 4));
+    g_bytes_unref(bytes);
+    gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
+}
+
+// The press that a drag region's start_dragging call follows: moving needs its button and place.
+gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, MainWindow* self) {
+    self->last_press_ = Press{event->button, static_cast<int>(event->x_root), static_cast<int>(event->y_root),
+                              event->time};
+    return FALSE;
+}
+
+void MainWindow::on_view_close(WebKitWebView*, MainWindow* self) { self->close(); }
+
+void MainWindow::on_destroy(GtkWidget*, MainWindow* self) {
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    self->core_.window_closed();
+}
+
+void MainWindow::minimize() {
+    if (window_) gtk_window_iconify(GTK_WINDOW(window_));
+}
+
+void MainWindow::toggle_maximize() {
+    if (!window_) return;
+    if (gtk_window_is_maximized(GTK_WINDOW(window_)))
+        gtk_window_unmaximize(GTK_WINDOW(window_));
+    else
+        gtk_window_maximize(GTK_WINDOW(window_));
+}
+
+void MainWindow::close() {
+    if (window_) gtk_widget_destroy(window_);
+}
+
+void MainWindow::start_dragging() {
+    if (!window_) return;
+    Press press = last_press_;
+    if (press.button == 0) {
+        // No press seen: move from where the pointer is.
+        GdkDisplay* display = gtk_widget_get_display(window_);
+        GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+        gdk_device_get_position(pointer, nullptr, &press.x_root, &press.y_root);
+        press.button = 1;
+    }
+    gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<int>(press.button), press.x_root, press.y_root,
+                               press.time);
+}
+
+}  // namespace shell::gtk

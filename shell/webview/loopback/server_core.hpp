@@ -1,0 +1,43 @@
+#pragma once
+// What the loopback server's parts share. Lives as long as the process.
+#include <libsoup/soup.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "webview/ui_queue.hpp"
+#include "webview/loopback/notice_stream.hpp"
+#include "webview/loopback/virtual_window.hpp"
+
+namespace shell {
+class AppHandle;
+}
+
+namespace shell::loopback {
+
+// The paths the bridge and the page shell use; everything else is the application's assets.
+inline constexpr std::string_view kBridgePath = "/__shell/init.js";
+inline constexpr std::string_view kIpcPrefix = "/__shell/ipc/";
+inline constexpr std::string_view kFilePrefix = "/__shell/file/";
+inline constexpr std::string_view kNoticePath = "/__shell/events";
+
+struct ServerCore {
+    AppHandle* app = nullptr;
+    webview::UiQueue queue;
+    std::uint16_t port = 0;
+    std::string token;
+    std::string origin;                     // "http://127.0.0.1:<port>"
+    std::string prelude;                    // the bridge and the plug-ins' page scripts
+    std::vector<std::string> file_scope;
+    NoticeStream notices;
+    std::vector<std::unique_ptr<VirtualWindow>> windows;
+    GMainLoop* loop = nullptr;
+    SoupServer* server = nullptr;
+};
+
+// Answers one request of the server; the token is checked first.
+void handle_request(ServerCore& core, SoupServerMessage* message, GHashTable* query);
+
+}  // namespace shell::loopback

@@ -1,0 +1,34 @@
+// Starts the loopback test executable: the real host serving the real page on 127.0.0.1.
+import { spawn } from 'node:child_process'
+import { createInterface } from 'node:readline'
+import { buildDir } from './paths.mjs'
+
+/**
+ * Resolves once the server listens. `dataHome` becomes XDG_DATA_HOME (the application's
+ * folder, recordings and downloads lie below it); `port` pins the port (0: a free one).
+ */
+export async function startLoopback({ dataHome, port = 0 }) {
+  const child = spawn(`${buildDir}/kelvo_loopback`, port ? ['--port', String(port)] : [], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  })
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))
+  const address = await new Promise((resolve, reject) => {
+    const lines = createInterface({ input: child.stdout })
+    lines.on('line', (line) => {
+      if (line.startsWith('KELVO_LOOPBACK_URL=')) resolve(line.slice('KELVO_LOOPBACK_URL='.length))
+    })
+    child.on('exit', (code) => reject(new Error(`kelvo_loopback ended with code ${code} before listening`)))
+  })
+  const url = new URL(address)
+  return {
+    url: address,
+    origin: url.origin,
+    port: Number(url.port),
+    exited,
+    async stop() {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM')
+      return exited
+    },
+  }
+}

@@ -1,0 +1,199 @@
+// The download task against a real HTTP server on 127.0.0.1, started through start_download.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "../support/test_server.hpp"
+#include "download_harness.hpp"
+
+using kelvo::testing::Clock;
+using kelvo::testing::DownloadApp;
+using kelvo::testing::TestServer;
+using shell::Json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// The bytes the server's /big route sends.
+std::string pattern(std::size_t size) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i % 256);
+    return bytes;
+}
+
+// The bytes the server's /drip route sends.
+std::string drip(int count, int size) {
+    std::string bytes;
+    for (int index = 0; index < count; ++index)
+        for (int offset = 0; offset < size; ++offset) bytes.push_back(static_cast<char>((index + offset) % 256));
+    return bytes;
+}
+
+class DownloadTask : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new TestServer(fs::temp_directory_path()); }
+    static void TearDownTestSuite() { delete server; }
+
+    void SetUp() override { fs::create_directories(app.folder()); }
+
+    fs::path output(const std::string& name = "movie.mp4") const { return app.folder() / name; }
+
+    static TestServer* server;
+    DownloadApp app;
+};
+
+TestServer* DownloadTask::server = nullptr;
+
+}  // namespace
+
+TEST_F(DownloadTask, CompletedFileIsByteIdenticalAndTheIdPrecedesEveryEvent) {
+    constexpr std::size_t kSize = 5 * 1024 * 1024 + 123;
+    write_file(output(), "old content that must go");
+    const std::string id = app.start(server->url("/big?size=" + std::to_string(kSize)), output());
+
+    app.finished(id);
+    EXPECT_EQ(app.events_of(id, "download-finished").at(0).text,
+              R"({"downloadId":")" + id + R"(","status":"completed","error":null})");
+    EXPECT_TRUE(read_file(output()) == pattern(kSize));
+
+    const auto log = app.log_of(id);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log.front().kind, "reply");
+    EXPECT_EQ(log.back().kind, "download-finished");
+    const auto& last_progress = log[log.size() - 2];
+    EXPECT_EQ(last_progress.kind, "download-progress");
+    EXPECT_EQ(last_progress.text, R"({"downloadId":")" + id + R"(","bytesWritten":)" + std::to_string(kSize) +
+                                      R"(,"totalBytes":)" + std::to_string(kSize) + "}");
+}
+
+TEST_F(DownloadTask, ProgressIsSpacedByTheThrottlePlusOneFinalEvent) {
+    struct Case { bool chunked; Json total; };
+    for (const Case& c : {Case{false, 16 * 700}, Case{true, nullptr}}) {
+        // 16 pieces of 700 bytes, one per 50 ms.
+        const std::string id = app.start(
+            server->url(std::string("/drip?count=16&size=700&every=50&chunked=") + (c.chunked ? "1" : "0")),
+            output());
+        ASSERT_EQ(app.finished(id)["status"], "completed");
+        EXPECT_EQ(read_file(output()), drip(16, 700));
+
+        const auto progress = app.events_of(id, "download-progress");
+        ASSERT_GE(progress.size(), 3u) << "throttled events over ~750 ms, then the final one";
+        for (std::size_t i = 0; i < progress.size(); ++i) {
+            EXPECT_EQ(progress[i].payload["totalBytes"], c.total);
+            if (i > 0) {
+                EXPECT_GE(progress[i].payload["bytesWritten"], progress[i - 1].payload["bytesWritten"]);
+            }
+        }
+        for (std::size_t i = 1; i + 1 < progress.size(); ++i)
+            EXPECT_GE(progress[i].at - progress[i - 1].at, std::chrono::milliseconds(200)) << "event " << i;
+        EXPECT_EQ(progress.back().payload["bytesWritten"], 16 * 700);
+    }
+}
+
+TEST_F(DownloadTask, QuickAndEmptyBodiesSendOnlyTheFinalProgress) {
+    struct Case { std::string path; std::string body; };
+    for (const Case& c : {Case{"/body?hex=", ""}, Case{"/body?hex=00ff10", std::string("\x00\xff\x10", 3)}}) {
+        const std::string id = app.start(server->url(c.path), output());
+        EXPECT_EQ(app.finished(id)["status"], "completed") << c.path;
+        EXPECT_EQ(read_file(output()), c.body);
+        const auto progress = app.events_of(id, "download-progress");
+        ASSERT_EQ(progress.size(), 1u) << c.path;
+        EXPECT_EQ(progress[0].payload["totalBytes"], progress[0].payload["bytesWritten"]);
+    }
+}
+
+TEST_F(DownloadTask, FollowsRedirects) {
+    const std::string target = server->url("/big?size=3000");
+    const std::string id = app.start(server->url("/redirect?code=301&to=" + target), output());
+    EXPECT_EQ(app.finished(id)["status"], "completed");
+    EXPECT_EQ(read_file(output()), pattern(3000));
+}
+
+TEST_F(DownloadTask, FailuresBeforeTheBodyLeaveTheFileSystemAsItWas) {
+    const std::string port = std::to_string(server->port());
+    struct Case { std::string url; std::string error; };
+    const Case cases[] = {
+        {server->url("/status/404"), "Server returned status 404 Not Found"},
+        {server->url("/status/500"), "Server returned status 500 Internal Server Error"},
+        {server->url("/status/599"), "Server returned status 599 <unknown status code>"},
+        {server->url("/drop"), "Request failed: error sending request for url (http://127.0.0.1:" + port + "/drop)"},
+        {server->url("/chain/11"), "Request failed: error following redirect for url (http://127.0.0.1:" + port + "/chain/1)"},
+        {"not a url", "Request failed: builder error"},
+        {"ftp://127.0.0.1/movie.mp4", "Request failed: builder error for url (ftp://127.0.0.1/movie.mp4)"},
+    };
+    write_file(output(), "kept");
+    for (const Case& c : cases) {
+        const std::string id = app.start(c.url, output());
+        const Json finished = app.finished(id);
+        EXPECT_EQ(finished["status"], "error") << c.url;
+        EXPECT_EQ(finished["error"], c.error) << c.url;
+        EXPECT_TRUE(app.events_of(id, "download-progress").empty());
+        EXPECT_EQ(app.log_of(id).front().kind, "reply") << "the id reaches the page first: " << c.url;
+        EXPECT_EQ(read_file(output()), "kept") << c.url;
+    }
+    const std::string id = app.start(server->url("/status/404"), output("absent.mp4"));
+    app.finished(id);
+    EXPECT_FALSE(fs::exists(output("absent.mp4")));
+}
+
+TEST_F(DownloadTask, ABodyThatEndsEarlyIsAnErrorAndKeepsThePartialFile) {
+    for (const std::string path : {"/cut", "/cut-chunked"}) {
+        const std::string id = app.start(server->url(path), output());
+        const Json finished = app.finished(id);
+        EXPECT_EQ(finished["status"], "error") << path;
+        EXPECT_EQ(finished["error"], "Download failed: error decoding response body") << path;
+        // The file is closed without waiting for its last write, which still lands.
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (read_file(output()).size() < 100 && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(read_file(output()), std::string(100, 'x')) << path;
+        EXPECT_TRUE(app.events_of(id, "download-progress").empty()) << "no final progress after a failure";
+    }
+}
+
+TEST_F(DownloadTask, AMissingFolderFailsAtFileCreation) {
+    fs::remove_all(app.folder());
+    const std::string id = app.start(server->url("/big?size=10"), output());
+    EXPECT_EQ(app.finished(id)["error"], "Could not create output file: No such file or directory (os error 2)");
+}
+
+TEST_F(DownloadTask, CancelAbortsAStalledTransferAndDeletesThePartialFile) {
+    struct Case { std::string path; bool file_made; };
+    for (const Case& c : {Case{"/stall-body", true}, Case{"/stall-head", false},
+                          Case{"/drip?count=1000&size=100&every=20", true}}) {
+        const std::string id = app.start(server->url(c.path), output());
+        // Wait until the job is past the head (or stuck before it).
+        const auto until = Clock::now() + std::chrono::seconds(5);
+        while (c.file_made && !fs::exists(output()) && Clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(fs::exists(output()), c.file_made) << c.path;
+
+        const auto reply = app.invoke("cancel_download", Json{{"downloadId", id}});
+        EXPECT_EQ(reply.body, "null");
+        app.finished(id, std::chrono::seconds(5));
+        EXPECT_EQ(app.events_of(id, "download-finished").at(0).text,
+                  R"({"downloadId":")" + id + R"(","status":"cancelled","error":null})") << c.path;
+        EXPECT_FALSE(fs::exists(output())) << c.path;
+        EXPECT_TRUE(app.registry().jobs.at(id)->load());
+    }
+}
+
+TEST_F(DownloadTask, ACancelAfterTheEndChangesNothing) {
+    const std::string id = app.start(server->url("/big?size=1000"), output());
+    ASSERT_EQ(app.finished(id)["status"], "completed");
+    EXPECT_EQ(app.invoke("cancel_download", Json{{"downloadId", id}}).body, "null");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(read_file(output()), pattern(1000));
+    EXPECT_EQ(app.events_of(id, "download-finished").size(), 1u);
+}

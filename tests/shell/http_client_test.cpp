@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../support/run_sync.hpp"
+#include "../support/test_server.hpp"
+#include "../support/test_tls.hpp"
+#include "shell/http.hpp"
+
+using namespace shell::http;
+using kelvo::testing::run_sync;
+using kelvo::testing::TestServer;
+
+namespace {
+
+struct Fetched {
+    int status = 0;
+    std::string url;
+    std::string body;
+};
+
+Fetched fetch(const Client& client, Request request, std::size_t limit = SIZE_MAX) {
+    return run_sync([&]() -> asio::awaitable<Fetched> {
+        Response response = co_await client.send(std::move(request));
+        Fetched fetched{response.status(), response.url(), ""};
+        fetched.body = co_await response.read_all(limit);
+        co_return fetched;
+    }());
+}
+
+Fetched get(const Client& client, const std::string& url, std::vector<Header> headers = {}) {
+    return fetch(client, Request{"GET", url, std::move(headers), "", nullptr});
+}
+
+// The text of the HttpError a request ends with, or "" when it succeeds.
+std::string failure(const Client& client, Request request) {
+    try {
+        fetch(client, std::move(request));
+    } catch (const HttpError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string failure(const Client& client, const std::string& url) {
+    return failure(client, Request{"GET", url, {}, "", nullptr});
+}
+
+nlohmann::json echo(const Client& client, Request request) {
+    return nlohmann::json::parse(fetch(client, std::move(request)).body);
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new TestServer(std::filesystem::temp_directory_path()); }
+    static void TearDownTestSuite() { delete server; }
+    static TestServer* server;
+    Client client;
+};
+
+TestServer* HttpClientTest::server = nullptr;
+
+}  // namespace
+
+TEST(HttpStatusDisplay, UsesTheFixedPhraseTable) {
+    const std::pair<int, const char*> cases[] = {
+        {200, "200 OK"}, {203, "203 Non Authoritative Information"}, {304, "304 Not Modified"},
+        {404, "404 Not Found"}, {418, "418 I'm a teapot"}, {421, "421 Misdirected Request"},
+        {511, "511 Network Authentication Required"}, {306, "306 <unknown status code>"},
+        {599, "599 <unknown status code>"}, {103, "103 Early Hints"}, {226, "226 IM Used"},
+    };
+    for (const auto& [code, text] : cases) EXPECT_EQ(status_display(code), text);
+}
+
+TEST_F(HttpClientTest, SendsTheCallersHeadersAndTheDefaultAccept) {
+    const auto request = echo(client, Request{"GET", server->url("/echo"), {{"User-Agent", std::string(kJobUserAgent)}}, "", nullptr});
+    EXPECT_EQ(request["method"], "GET");
+    EXPECT_EQ(request["headers"]["user-agent"], kJobUserAgent);
+    EXPECT_EQ(request["headers"]["accept"], "*/*");
+    EXPECT_FALSE(request["headers"].contains("authorization"));
+}
+
+TEST_F(HttpClientTest, PostsABodyAndSeeOtherTurnsItIntoAGet) {
+    auto request = echo(client, Request{"POST", server->url("/echo"),
+                                        {{"Content-Type", "application/json"}, {"Cookie", "a=b"}}, "{\"x\":1}", nullptr});
+    EXPECT_EQ(request["method"], "POST");
+    EXPECT_EQ(request["body"], "{\"x\":1}");
+    EXPECT_EQ(request["headers"]["content-type"], "application/json");
+    EXPECT_EQ(request["headers"]["cookie"], "a=b");
+
+    request = echo(client, Request{"POST", server->url("/redirect?code=303&to=/echo"), {}, "data", nullptr});
+    EXPECT_EQ(request["method"], "GET");
+    EXPECT_EQ(request["body"], "");
+}
+
+TEST_F(HttpClientTest, ABadStatusIsAnAnswerNotAnError) {
+    const auto fetched = get(client, server->url("/status/404"));
+    EXPECT_EQ(fetched.status, 404);
+    EXPECT_EQ(fetched.body, "status body");
+}
+
+TEST_F(HttpClientTest, FollowsTenRedirectsAndRefusesTheEleventh) {
+    const auto fetched = get(client, server->url("/chain/10"));
+    EXPECT_EQ(fetched.status, 200);
+    EXPECT_EQ(fetched.body, "end");
+    EXPECT_EQ(fetched.url, server->url("/chain/0"));
+    EXPECT_EQ(failure(client, server->url("/chain/11")),
+              "error following redirect for url (" + server->url("/chain/1") + ")");
+}
+
+TEST_F(HttpClientTest, ServesOnlyHttpAndHttpsAlsoOnARedirect) {
+    EXPECT_EQ(failure(client, "not a url"), "builder error");
+    EXPECT_EQ(failure(client, ""), "builder error");
+    EXPECT_EQ(failure(client, "ftp://127.0.0.1/file"), "builder error for url (ftp://127.0.0.1/file)");
+    EXPECT_EQ(failure(client, "file:///etc/passwd"), "builder error for url (file:///etc/passwd)");
+    EXPECT_EQ(failure(client, "stalker://ch/1"), "builder error for url (stalker://ch/1)");
+    EXPECT_EQ(failure(client, server->url("/redirect?to=file:///etc/passwd")),
+              "builder error for url (file:///etc/passwd)");
+}
+
+TEST_F(HttpClientTest, ErrorTextsNeverShowUserNameOrPassword) {
+    EXPECT_EQ(failure(client, "http://user:secret@127.0.0.1:1/x"), "error sending request for url (http://127.0.0.1:1/x)");
+    EXPECT_EQ(failure(client, "ftp://user:secret@127.0.0.1/x"), "builder error for url (ftp://127.0.0.1/x)");
+    const std::string chain = "http://user:secret@127.0.0.1:" + std::to_string(server->port()) + "/chain/11";
+    EXPECT_EQ(failure(client, chain), "error following redirect for url (" + server->url("/chain/1") + ")");
+}
+
+TEST_F(HttpClientTest, UrlCredentialsBecomeBasicAuthorizationForTheirHostOnly) {
+    const std::string port = std::to_string(server->port());
+    auto request = echo(client, Request{"GET", "http://us%40er:p%3Ass@127.0.0.1:" + port + "/echo", {}, "", nullptr});
+    EXPECT_EQ(request["path"], "/echo");
+    EXPECT_EQ(request["headers"]["authorization"], "Basic dXNAZXI6cDpzcw==");   // us@er:p:ss
+
+    request = echo(client, Request{"GET", "http://u:p@127.0.0.1:" + port + "/redirect?to=/echo", {}, "", nullptr});
+    EXPECT_EQ(request["headers"]["authorization"], "Basic dTpw");
+
+    const std::string elsewhere = "http://localhost:" + port + "/echo";
+    request = echo(client, Request{"GET", "http://u:p@127.0.0.1:" + port + "/redirect?to=" + elsewhere,
+                                   {{"Cookie", "session=1"}}, "", nullptr});
+    EXPECT_FALSE(request["headers"].contains("authorization"));
+    EXPECT_FALSE(request["headers"].contains("cookie"));
+}
+
+TEST_F(HttpClientTest, ABodyCutShortIsADecodingError) {
+    EXPECT_EQ(failure(client, server->url("/cut")), "error decoding response body");
+}
+
+TEST_F(HttpClientTest, ABodyPastTheLimitFails) {
+    EXPECT_EQ(fetch(client, Request{"GET", server->url("/big?size=1048576"), {}, "", nullptr}, 1 << 20).body.size(), 1u << 20);
+    // Announced too long, or found too long on the way (chunked, no length).
+    for (const char* path : {"/big?size=1048577", "/drip?count=20&size=100000&every=0&chunked=1"}) {
+        try {
+            fetch(client, Request{"GET", server->url(path), {}, "", nullptr}, 1 << 20);
+            ADD_FAILURE() << path << " gave no error";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::Body) << path;
+            EXPECT_STREQ(error.what(), "response body is larger than 1 MiB") << path;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ASlowReaderGetsEveryByteInOrder) {
+    constexpr std::size_t kSize = 6 * 1024 * 1024 + 123;
+    const std::string body = run_sync([&]() -> asio::awaitable<std::string> {
+        // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
+        Request request{"GET", server->url("/big?size=" + std::to_string(kSize)), {}, "", nullptr};
+        Response response = co_await client.send(std::move(request));
+        EXPECT_EQ(response.content_length(), kSize);
+        std::string all;
+        while (auto chunk = co_await response.read_chunk()) {
+            all += *chunk;
+            co_await shell::runtime::sleep_for(std::chrono::milliseconds(5));
+        }
+        co_return all;
+    }());
+    ASSERT_EQ(body.size(), kSize);
+    for (std::size_t i = 0; i < kSize; i += 4099) ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
+}
+
+TEST_F(HttpClientTest, ARaisedAbortFlagEndsAStalledTransferAtOnce) {
+    for (const char* path : {"/stall-head", "/stall-body"}) {
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        std::thread raiser([flag] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            flag->store(true, std::memory_order_relaxed);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            fetch(client, Request{"GET", server->url(path), {}, "", flag});
+            ADD_FAILURE() << path << " ended without an error";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::Aborted) << path;
+        }
+        raiser.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << path;
+    }
+}
+
+TEST_F(HttpClientTest, TakesTheProxyFromTheEnvironment) {
+    setenv("HTTP_PROXY", server->origin().c_str(), 1);
+    const Client proxied;
+    setenv("NO_PROXY", "direct.invalid", 1);
+    const Client with_exception;
+    unsetenv("HTTP_PROXY");
+    unsetenv("NO_PROXY");
+    EXPECT_EQ(echo(proxied, Request{"GET", "http://proxied.invalid/echo", {}, "", nullptr})["path"],
+              "http://proxied.invalid/echo");
+    EXPECT_EQ(failure(with_exception, "http://direct.invalid/echo"),
+              "error sending request for url (http://direct.invalid/echo)");
+}
+
+TEST(HttpClientTls, AcceptsOnlyCertificatesThatChainToTheCompiledInRoots) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kelvo-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                                "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    TestServer tls(dir, {"--tls-cert", cert, "--tls-key", key});
+    const Client client;
+    EXPECT_EQ(failure(client, tls.origin("https") + "/echo"),
+              "error sending request for url (" + tls.origin("https") + "/echo)");
+    if (kelvo::testing::test_root_available()) {
+        // A certificate that chains to a compiled-in root is accepted.
+        TestServer trusted(dir, kelvo::testing::issue_server_certificate(dir / "issued").server_arguments());
+        EXPECT_EQ(get(client, trusted.origin("https") + "/chain/0").body, "end");
+    }
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,105 @@
+// The real program in its GTK window, driven through WebKitWebDriver by webdriverio.
+import { spawn } from 'node:child_process'
+import { existsSync, readFileSync } from 'node:fs'
+import { createServer } from 'node:net'
+import { join } from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { remote } from 'webdriverio'
+import { buildDir } from '../../e2e/support/paths.mjs'
+
+const recordExit = fileURLToPath(new URL('./record_exit.sh', import.meta.url))
+
+async function freePort() {
+  const server = createServer()
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+  const { port } = server.address()
+  await new Promise((resolve) => server.close(resolve))
+  return port
+}
+
+async function waitForDriver(port) {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`)
+      if (response.ok) return
+    } catch {
+      // not listening yet
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100))
+  }
+  throw new Error('WebKitWebDriver did not start')
+}
+
+/**
+ * Starts the program with `dataHome` as XDG_DATA_HOME and opens a WebDriver session on its
+ * window. `exitCode()` is the program's exit code once it has ended (null before).
+ */
+export async function openWindow({ dataHome }) {
+  const port = await freePort()
+  const exitFile = join(dataHome, `exit-${port}`)
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, KELVO_BINARY: join(buildDir, 'kelvo'), KELVO_EXIT_FILE: exitFile },
+    stdio: 'ignore',
+  })
+  const exitCode = () => (existsSync(exitFile) ? Number(readFileSync(exitFile, 'utf8')) : null)
+  // The driver waits for a program that never comes up; this notices it ending first.
+  let watching = true
+  const ended = (async () => {
+    while (watching && exitCode() === null) await new Promise((resolve) => setTimeout(resolve, 200))
+    if (watching) throw new Error(`the program ended with code ${exitCode()} before its window opened`)
+  })()
+  try {
+    await waitForDriver(port)
+    const starting = remote({
+      hostname: '127.0.0.1',
+      port,
+      path: '/',
+      logLevel: 'error',
+      capabilities: {
+        'wdio:enforceWebDriverClassic': true,
+        'webkitgtk:browserOptions': { binary: recordExit, args: [] },
+      },
+    })
+    const browser = await Promise.race([ended, starting])
+    watching = false
+    await browser.waitUntil(() => browser.execute(() => '__SHELL_IPC__' in window && document.readyState === 'complete'))
+    return {
+      browser,
+      exitCode,
+      async waitForExit() {
+        await browser.waitUntil(async () => existsSync(exitFile), { timeout: 10000, timeoutMsg: 'the program did not end' })
+        return exitCode()
+      },
+      // Has the page close its window and gives the program's exit code.
+      async closeFromPage() {
+        // The window may be gone before the driver hears back from the script.
+        await browser
+          .execute(() => {
+            window.__SHELL_IPC__.invoke('plugin:window|close').catch(() => {})
+          })
+          .catch(() => {})
+        return this.waitForExit()
+      },
+      async close() {
+        await browser.deleteSession().catch(() => {})
+        stop()
+      },
+    }
+  } catch (error) {
+    stop()
+    throw error
+  } finally {
+    watching = false
+  }
+
+  // Ends the driver and the program, if the driver left it running.
+  function stop() {
+    driver.kill()
+    if (exitCode() !== null || !existsSync(`${exitFile}.pid`)) return
+    try {
+      process.kill(Number(readFileSync(`${exitFile}.pid`, 'utf8')), 'SIGTERM')
+    } catch {
+      // already gone
+    }
+  }
+}

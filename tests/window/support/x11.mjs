@@ -1,0 +1,25 @@
+// What the X server knows of the program's window.
+import { execFileSync } from 'node:child_process'
+
+/** The id of the top-level window titled `title` that has a real size (GTK adds a 10×10 one). */
+export function findWindow(title) {
+  const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' })
+  for (const line of tree.split('\n')) {
+    const match = line.match(/^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)/)
+    if (match && match[2] === title && Number(match[3]) > 10) return match[1]
+  }
+  throw new Error(`no window titled ${title}`)
+}
+
+/** The window's decorations flag (Motif hints) and minimum size (WM_NORMAL_HINTS). */
+export function windowHints(id) {
+  const text = execFileSync('xprop', ['-id', id, '_MOTIF_WM_HINTS', 'WM_NORMAL_HINTS'], { encoding: 'utf8' })
+  const motif = text.match(/_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (.*)/)
+  const minimum = text.match(/program specified minimum size: (\d+) by (\d+)/)
+  const fields = motif ? motif[1].split(',').map((field) => Number(field.trim())) : []
+  return {
+    // Flag 0x2 says the decorations field is set; 0 there means no title bar or border.
+    decorated: !(fields.length > 2 && (fields[0] & 2) && fields[2] === 0),
+    minimum: minimum ? { width: Number(minimum[1]), height: Number(minimum[2]) } : null,
+  }
+}
