@@ -5,7 +5,6 @@
 //
 //   http_fetch_bench [size in MiB, default 200]
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,21 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "child_run.hpp"
+#include "folder_server.hpp"
 #include "plugin_harness.hpp"
-#include "sendfile_server.hpp"
+#include "source_file.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kSmallMiB = 16;
+using kelvo::bench::kMiB;
+using kelvo::bench::Run;
 
-struct Run {
-    double seconds = 0;
-    long peak_kib = 0;
-};
+constexpr std::uint64_t kSmallMiB = 16;
 
 long own_peak_kib() {
     rusage usage{};
@@ -50,43 +48,21 @@ Run fetch_through_plugin(kelvo::testing::PluginHarness& host, const std::string&
         received += piece.body.size();
     }
     if (received != size) throw std::runtime_error("the body is incomplete");
-    return {std::chrono::duration<double>(Clock::now() - start).count(), own_peak_kib()};
-}
-
-Run fetch_with_curl(const std::string& url) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("curl", "curl", "-s", "-o", "/dev/null", url.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("curl failed");
-    return {std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
-}
-
-void make_source(const fs::path& path, std::uint64_t mib) {
-    std::vector<char> block(kMiB);
-    std::ofstream out(path, std::ios::binary);
-    for (std::uint64_t i = 0; i < mib; ++i) {
-        for (std::size_t j = 0; j < block.size(); j += 64) block[j] = static_cast<char>(i + j / 64);
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
+    return {std::chrono::duration<double>(Clock::now() - start).count(), 0, own_peak_kib()};
 }
 
 void measure(kelvo::testing::PluginHarness& host, const fs::path& work, std::uint64_t mib) {
-    const fs::path source = work / ("source-" + std::to_string(mib) + ".bin");
-    make_source(source, mib);
-    kelvo::bench::SendfileServer server(source);
-    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/guide.xml";
-    Run curl{1e9, 0}, plugin{1e9, 0};
+    const std::string name = "source-" + std::to_string(mib) + ".bin";
+    const fs::path source = work / name;
+    kelvo::bench::make_source(source, mib);
+    kelvo::bench::FolderServer server(work);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/" + name;
+    Run curl, plugin;
     for (int round = 0; round < 2; ++round) {
-        const Run by_curl = fetch_with_curl(url);
+        const Run by_curl = kelvo::bench::run_child({"curl", "-s", "-o", "/dev/null", url});
         const Run by_plugin = fetch_through_plugin(host, url, mib * kMiB);
-        curl = {std::min(curl.seconds, by_curl.seconds), by_curl.peak_kib};
-        plugin = {std::min(plugin.seconds, by_plugin.seconds), by_plugin.peak_kib};
+        curl = {std::min(curl.seconds, by_curl.seconds), 0, by_curl.peak_kib};
+        plugin = {std::min(plugin.seconds, by_plugin.seconds), 0, by_plugin.peak_kib};
     }
     fs::remove(source);
     const double size = static_cast<double>(mib);
@@ -103,7 +79,7 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kelvo-fetch-bench-XXXXXX";
     const fs::path work = mkdtemp(pattern);
     kelvo::testing::PluginHarness host;
-    std::printf("A body read through the page's HTTP service on a local sendfile server, best of 2 runs "
+    std::printf("A body read through the page's HTTP service on a local server, best of 2 runs "
                 "(speed ratio = plug-in speed / curl speed)\n");
     measure(host, work, std::min(kSmallMiB, mib));
     const long after_small = own_peak_kib();

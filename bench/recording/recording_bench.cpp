@@ -5,113 +5,30 @@
 // memory grows with the length of a recording.
 //
 //   recording_bench
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "child_run.hpp"
 #include "folder_server.hpp"
-#include "host/lib/invoke_handler.hpp"
 #include "host/lib/registries.hpp"
-#include "host/recording/commands.hpp"
-#include "shell/app.hpp"
+#include "job_child.hpp"
 
 namespace fs = std::filesystem;
+using kelvo::bench::best;
+using kelvo::bench::Run;
+using kelvo::bench::run_child;
 
 namespace {
 
 constexpr int kSegments = 120;
 constexpr int kShortSegments = 30;
-
-// ---- child: one recording through the start_recording command ------------------------------
-
-class FinishedWaiter : public shell::WebviewBackend {
-public:
-    void run(shell::AppHandle&, const std::function<void()>& on_ready) override { on_ready(); }
-    std::string app_origin() const override { return "kelvo://localhost"; }
-    void emit(std::string_view event, std::string payload) override {
-        if (event != "recording-finished") return;
-        std::lock_guard lock(mutex_);
-        finished_ = shell::Json::parse(payload);
-        changed_.notify_all();
-    }
-    shell::Json wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !finished_.is_null(); });
-        return finished_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    shell::Json finished_;
-};
-
-int record(const std::string& url, const fs::path& data_home, const fs::path& output) {
-    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-    FinishedWaiter backend;
-    shell::Builder builder;
-    builder.manage(std::make_shared<kelvo::RecordingState>());
-    shell::Context context;
-    context.config.identity.identifier = "com.brunmoltexar.kelvo";
-    auto app = builder.build(std::move(context));
-    app->attach_backend(&backend);
-    kelvo::run_command_detached(kelvo::recording::start_recording,
-                                shell::ipc::Call{"start_recording",
-                                                 shell::Json{{"args", {{"url", url}, {"outputPath", output.string()}}}},
-                                                 "", true, "main", nullptr, app,
-                                                 shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
-                                                     if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
-                                                 })});
-    const shell::Json finished = backend.wait();
-    if (finished["status"] != "completed") {
-        std::fprintf(stderr, "recording ended: %s\n", finished.dump().c_str());
-        return 1;
-    }
-    return 0;
-}
-
-// ---- parent ---------------------------------------------------------------------------------
-
-struct Run {
-    double seconds = 1e9;
-    long peak_kib = LONG_MAX;
-};
-
-Run run_child(std::vector<std::string> args, const fs::path& stdout_path = {}) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (!stdout_path.empty()) freopen(stdout_path.c_str(), "wb", stdout);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", args[0].c_str());
-        std::exit(1);
-    }
-    return {elapsed.count(), usage.ru_maxrss};
-}
-
-Run best(const Run& a, const Run& b) { return {std::min(a.seconds, b.seconds), std::min(a.peak_kib, b.peak_kib)}; }
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -147,7 +64,8 @@ fs::path make_media() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--record") return record(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::string(argv[1]) == "--record")
+        return kelvo::bench::run_job<kelvo::RecordingState>({"start_recording", "recording-finished", argv[2], argv[3], argv[4]});
 
     const fs::path media = make_media();
     std::fflush(stdout);

@@ -5,6 +5,7 @@
 #include "host/download/download_events.hpp"
 #include "host/download/progress_throttle.hpp"
 #include "host/lib/jobs_files.hpp"
+#include "host/lib/jobs_outcome.hpp"
 #include "shell/http.hpp"
 
 namespace kelvo::download {
@@ -12,28 +13,13 @@ namespace {
 
 namespace http = shell::http;
 
-struct Outcome {
-    std::string status;
-    std::optional<std::string> error;
-};
-
-Outcome failed(std::string_view step, std::string_view cause) {
-    return {"error", std::string(step) + std::string(cause)};
-}
+using jobs::failed;
+using jobs::Outcome;
 
 const Outcome kCompleted{"completed", std::nullopt};
 const Outcome kCancelled{"cancelled", std::nullopt};
 
 bool raised(const JobFlag& flag) { return flag->load(std::memory_order_relaxed); }
-
-// A chunk that fits into one write is handed over without a copy.
-asio::awaitable<void> write_whole(jobs::FileWriter& file, std::string chunk) {
-    if (chunk.size() <= jobs::kMaxWriteJob) {
-        co_await jobs::write_chunk_to_file(file, std::move(chunk));
-    } else {
-        co_await jobs::write_all_to_file(file, chunk);
-    }
-}
 
 // The body, streamed into the already created file. The transfer is aborted by the cancel
 // flag, so a cancel ends the wait even while the server sends nothing.
@@ -70,7 +56,7 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
 
         const std::size_t length = chunk->size();
         try {
-            co_await write_whole(*file, std::move(*chunk));
+            co_await jobs::write_all_to_file(*file, std::move(*chunk));
         } catch (const shell::Error& error) {
             co_return failed("Failed to write file: ", error.what());
         }

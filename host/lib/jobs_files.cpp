@@ -133,6 +133,14 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes
     while (!bytes.empty()) bytes.remove_prefix(co_await write_chunk_to_file(file, bytes));
 }
 
+asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes) {
+    if (bytes.size() > kMaxWriteJob) {
+        co_await write_all_to_file(file, std::string_view(bytes));
+    } else if (!bytes.empty()) {
+        co_await write_chunk_to_file(file, std::move(bytes));
+    }
+}
+
 asio::awaitable<void> flush_file(FileWriter& file) { co_await settle(*file.state_); }
 
 asio::awaitable<void> delete_file(std::filesystem::path path) {

@@ -38,6 +38,8 @@ asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_v
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&& bytes);
 // Hands over every byte of `bytes`, 2 MiB per write.
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes);
+// The same for bytes the caller is done with: bytes that fit one write go without a copy.
+asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes);
 // Waits for the write in flight and reports its failure; no commit to the disk.
 asio::awaitable<void> flush_file(FileWriter& file);
 

@@ -5,6 +5,7 @@
 
 #include "host/lib/jobs_files.hpp"
 #include "host/lib/jobs_folder.hpp"
+#include "host/lib/jobs_outcome.hpp"
 #include "host/recording/playlist.hpp"
 #include "host/recording/recording_events.hpp"
 #include "shell/error.hpp"
@@ -16,14 +17,8 @@ namespace {
 namespace http = shell::http;
 
 // How a recording ends; thrown from deep inside a cycle, caught once by the task.
-struct Outcome {
-    std::string status;
-    std::optional<std::string> error;
-};
-
-Outcome failed(std::string_view step, std::string_view cause) {
-    return {"error", std::string(step) + std::string(cause)};
-}
+using jobs::failed;
+using jobs::Outcome;
 
 const Outcome kStopped{"stopped", std::nullopt};
 const Outcome kCompleted{"completed", std::nullopt};
@@ -148,11 +143,7 @@ private:
     // Appends `body_`; a body the writer can take whole is handed over without a copy.
     asio::awaitable<void> append() {
         try {
-            if (body_.size() > jobs::kMaxWriteJob) {
-                co_await jobs::write_all_to_file(file_, body_);
-            } else if (!body_.empty()) {
-                co_await jobs::write_chunk_to_file(file_, std::move(body_));
-            }
+            co_await jobs::write_all_to_file(file_, std::move(body_));
         } catch (const shell::Error& error) {
             throw failed("Failed to write segment: ", error.what());
         }

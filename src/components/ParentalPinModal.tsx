@@ -1,7 +1,8 @@
-import { useId, useState, type FormEvent } from 'react'
+import { useState, type FormEvent } from 'react'
 import * as Dialog from '@radix-ui/react-dialog'
 import { X } from 'lucide-react'
 import { useParentalStore } from '../store/useParentalStore'
+import { PinField } from './PinField'
 
 interface ParentalPinModalProps {
   open: boolean
@@ -13,7 +14,6 @@ export function ParentalPinModal({ open, onOpenChange, onUnlocked }: ParentalPin
   const verifyPin = useParentalStore((state) => state.verifyPin)
   const [pin, setPin] = useState('')
   const [incorrect, setIncorrect] = useState(false)
-  const fieldId = useId()
 
   const reset = () => {
     setPin('')
@@ -49,22 +49,15 @@ export function ParentalPinModal({ open, onOpenChange, onUnlocked }: ParentalPin
             </Dialog.Close>
           </div>
           <form onSubmit={handleSubmit} className="flex flex-col gap-3">
-            <label htmlFor={fieldId} className="text-sm text-custom-secondary">
-              Enter PIN
-            </label>
-            <input
-              id={fieldId}
-              type="password"
-              inputMode="numeric"
-              autoComplete="off"
-              autoFocus
+            <PinField
+              label="Enter PIN"
               value={pin}
-              aria-invalid={incorrect}
-              onChange={(event) => {
-                setPin(event.target.value)
+              autoFocus
+              invalid={incorrect}
+              onChange={(value) => {
+                setPin(value)
                 setIncorrect(false)
               }}
-              className="rounded-lg border border-hairline bg-glass-surface px-3 py-2"
             />
             {incorrect && <p className="text-sm text-invalid">Incorrect PIN.</p>}
             <button

@@ -1,6 +1,7 @@
-import { useId, useState, type FormEvent } from 'react'
+import { useState, type FormEvent } from 'react'
 import { getErrorMessage } from '../lib/errors'
 import { useParentalStore } from '../store/useParentalStore'
+import { PinField } from './PinField'
 
 const MIN_PIN_LENGTH = 4
 const INCORRECT_CURRENT_PIN = 'Current PIN is incorrect.'
@@ -10,8 +11,6 @@ interface Message {
   isError: boolean
 }
 
-const fieldClass = 'rounded-lg border border-hairline bg-glass-surface px-3 py-2'
-
 export function PinManager() {
   const hasPin = useParentalStore((state) => state.pinHash !== null)
   const setPin = useParentalStore((state) => state.setPin)
@@ -20,8 +19,6 @@ export function PinManager() {
   const [currentPin, setCurrentPin] = useState('')
   const [newPin, setNewPin] = useState('')
   const [message, setMessage] = useState<Message | null>(null)
-  const currentId = useId()
-  const newId = useId()
 
   const succeed = (text: string) => setMessage({ text, isError: false })
   const fail = (text: string) => setMessage({ text, isError: true })
@@ -62,34 +59,8 @@ export function PinManager() {
 
   return (
     <form onSubmit={handleSave} className="flex flex-col gap-2">
-      {hasPin && (
-        <>
-          <label htmlFor={currentId} className="text-sm text-custom-secondary">
-            Current PIN
-          </label>
-          <input
-            id={currentId}
-            type="password"
-            inputMode="numeric"
-            autoComplete="off"
-            value={currentPin}
-            onChange={(event) => setCurrentPin(event.target.value)}
-            className={fieldClass}
-          />
-        </>
-      )}
-      <label htmlFor={newId} className="text-sm text-custom-secondary">
-        {hasPin ? 'New PIN' : 'Set a PIN'}
-      </label>
-      <input
-        id={newId}
-        type="password"
-        inputMode="numeric"
-        autoComplete="off"
-        value={newPin}
-        onChange={(event) => setNewPin(event.target.value)}
-        className={fieldClass}
-      />
+      {hasPin && <PinField label="Current PIN" value={currentPin} onChange={setCurrentPin} />}
+      <PinField label={hasPin ? 'New PIN' : 'Set a PIN'} value={newPin} onChange={setNewPin} />
       <div className="mt-1 flex gap-2">
         <button type="submit" className="rounded-lg bg-primary px-4 py-2 text-sm font-semibold text-white">
           {hasPin ? 'Update PIN' : 'Set PIN'}

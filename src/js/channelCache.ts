@@ -1,23 +1,14 @@
 import { openDB, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
 import { profileKey } from '../lib/profileStorage'
-import type { Channel } from '../schemas/channel'
+import { ChannelSchema, type Channel } from '../schemas/channel'
 
 const DATABASE = 'kelvo-cache'
 const STORE = 'channels'
 const KEY_SUFFIX = 'channelCache'
 
-// Structure only: the cache holds what a load produced, so this guards against damage, not rules.
-const CachedChannel = z.object({
-  name: z.string(),
-  url: z.string(),
-  id: z.string().optional(),
-  logo: z.string().optional(),
-  group: z.string().optional(),
-  tvArchive: z.boolean().optional(),
-  tvArchiveDuration: z.number().optional(),
-  addedAt: z.number().optional(),
-})
+// Structure only: the cache holds what a load produced, so this guards against damage, not the URL rule.
+const CachedChannel = ChannelSchema.extend({ url: z.string() })
 
 function openCache(): Promise<IDBPDatabase> {
   return openDB(DATABASE, 1, {

@@ -1,10 +1,10 @@
-import { UNCATEGORIZED } from '../lib/parentalLock'
 import type { Channel } from '../schemas/channel'
 
-export { UNCATEGORIZED }
+export const UNCATEGORIZED = 'Uncategorized'
 
-export function groupNameOf(channel: Channel): string {
-  return channel.group ? channel.group : UNCATEGORIZED
+/** The category a channel is listed, hidden and locked under. */
+export function groupNameOf(channel: Pick<Channel, 'group'>): string {
+  return channel.group || UNCATEGORIZED
 }
 
 export function groupChannelsByCategory(channels: readonly Channel[]): Map<string, Channel[]> {

@@ -1,4 +1,4 @@
-export const UNCATEGORIZED = 'Uncategorized'
+import { groupNameOf } from '../js/channelOrder'
 
 // SHA-256 of the PIN's UTF-8 bytes as 64 lower-case hex digits. Unsalted: the PIN keeps casual
 // viewers out and is no security boundary.
@@ -12,7 +12,7 @@ export function isChannelLocked(
   lockedGroups: readonly string[],
   lockedChannelUrls: readonly string[],
 ): boolean {
-  return lockedChannelUrls.includes(channel.url) || lockedGroups.includes(channel.group || UNCATEGORIZED)
+  return lockedChannelUrls.includes(channel.url) || lockedGroups.includes(groupNameOf(channel))
 }
 
 export function isVodLocked(

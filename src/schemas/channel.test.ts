@@ -31,7 +31,7 @@ describe('URL rule', () => {
 
 describe('ChannelSchema', () => {
   it('keeps only the listed members', () => {
-    const result = ChannelSchema.parse({
+    const listed = {
       name: 'A',
       url: 'http://h/1',
       id: 'a.tv',
@@ -39,17 +39,8 @@ describe('ChannelSchema', () => {
       tvArchive: true,
       tvArchiveDuration: 7,
       addedAt: 1700000000,
-      extra: 'dropped',
-    })
-    expect(result).toEqual({
-      name: 'A',
-      url: 'http://h/1',
-      id: 'a.tv',
-      group: 'News',
-      tvArchive: true,
-      tvArchiveDuration: 7,
-      addedAt: 1700000000,
-    })
+    }
+    expect(ChannelSchema.parse({ ...listed, extra: 'dropped' })).toEqual(listed)
   })
 
   it.each([

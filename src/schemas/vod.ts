@@ -1,35 +1,30 @@
 import { z } from 'zod'
 import { NonEmptyText, UrlText } from './url'
 
-export const VodItemSchema = z.object({
+// What a catalogue listing and a detail page say of a film and of a series alike.
+const CatalogueEntryShape = z.object({
   id: NonEmptyText,
   name: NonEmptyText,
   poster: z.string().optional(),
   rating: z.number().optional(),
   addedAt: z.number().optional(),
   categoryId: z.string(),
-  url: UrlText,
 })
-export type VodItem = z.output<typeof VodItemSchema>
-
-export const VodDetailSchema = z.object({
+const DetailShape = z.object({
   plot: z.string().optional(),
   cast: z.string().optional(),
   director: z.string().optional(),
   genre: z.string().optional(),
   releaseDate: z.string().optional(),
-  duration: z.string().optional(),
 })
+
+export const VodItemSchema = CatalogueEntryShape.extend({ url: UrlText })
+export type VodItem = z.output<typeof VodItemSchema>
+
+export const VodDetailSchema = DetailShape.extend({ duration: z.string().optional() })
 export type VodDetail = z.output<typeof VodDetailSchema>
 
-export const SeriesItemSchema = z.object({
-  id: NonEmptyText,
-  name: NonEmptyText,
-  poster: z.string().optional(),
-  rating: z.number().optional(),
-  addedAt: z.number().optional(),
-  categoryId: z.string(),
-})
+export const SeriesItemSchema = CatalogueEntryShape
 export type SeriesItem = z.output<typeof SeriesItemSchema>
 
 export const EpisodeSchema = z.object({
@@ -43,12 +38,7 @@ export const EpisodeSchema = z.object({
 })
 export type Episode = z.output<typeof EpisodeSchema>
 
-export const SeriesDetailSchema = z.object({
-  plot: z.string().optional(),
-  cast: z.string().optional(),
-  director: z.string().optional(),
-  genre: z.string().optional(),
-  releaseDate: z.string().optional(),
+export const SeriesDetailSchema = DetailShape.extend({
   seasons: z.array(z.number()),
   episodesBySeason: z.record(z.string(), z.array(EpisodeSchema)),
 })

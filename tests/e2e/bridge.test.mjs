@@ -1,12 +1,12 @@
 // The real page in Chromium against the real host (loopback back end): commands, refusals,
 // events, local files, the drag region, other origins and the launch token.
 import assert from 'node:assert/strict'
-import { statSync } from 'node:fs'
 import { after, before, test } from 'node:test'
 import { launchBrowser, launchChromium } from './support/chromium.mjs'
 import { makeDataHome } from './support/data_home.mjs'
 import { startLoopback } from './support/loopback.mjs'
-import { emitAndReceive, fetchLocalFile, followDownload, invokeEach, playLocalFile, secureServices } from './support/page_probes.mjs'
+import { checkResultComesBeforeEvents } from './support/download_order.mjs'
+import { emitAndReceive, fetchLocalFile, invokeEach, playLocalFile, secureServices } from './support/page_probes.mjs'
 import { scratchFolder } from './support/paths.mjs'
 import { startStaticServer } from './support/static_server.mjs'
 
@@ -57,21 +57,8 @@ test('an event emitted by the host reaches the listener with its payload', async
   })
 })
 
-test("a command's result reaches the page before the events the command causes", async () => {
-  const body = Buffer.alloc(3 * 1024 * 1024, 7)
-  const server = await startStaticServer({ '/movie.mp4': { type: 'video/mp4', body } })
-  try {
-    const { id, seen, outputPath } = await page.evaluate(followDownload, { url: `${server.origin}/movie.mp4`, fileName: 'movie.mp4' })
-    assert.equal(outputPath, `${data.app}/downloads/movie.mp4`)
-    assert.match(id, /^dl_\d+$/)
-    assert.ok(seen.length >= 2, JSON.stringify(seen))
-    assert.ok(seen.every((event) => event.known), JSON.stringify(seen))
-    assert.deepEqual(seen.at(-1), { event: 'finished', known: true, status: 'completed' })
-    assert.equal(statSync(outputPath).size, body.length)
-  } finally {
-    await server.close()
-  }
-})
+test("a command's result reaches the page before the events the command causes", () =>
+  checkResultComesBeforeEvents((probe, argument) => page.evaluate(probe, argument), data))
 
 test('the local-file address serves the recordings folder, in ranges, and nothing outside it', async () => {
   const { recording, outside, linkOut, video } = data.files

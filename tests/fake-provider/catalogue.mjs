@@ -9,61 +9,60 @@ function categories(count, offset) {
   }))
 }
 
+/** `make(category, categoryIndex, itemIndex)` for `perCategory` items in each category, in order. */
+function itemsPerCategory(cats, perCategory, make) {
+  return cats.flatMap((cat, c) => Array.from({ length: perCategory }, (_, i) => make(cat, c, i)))
+}
+
 function liveStreams(cats, perCategory) {
-  return cats.flatMap((cat, c) =>
-    Array.from({ length: perCategory }, (_, i) => {
-      const id = (c + 1) * 1000 + i
-      return {
-        num: id,
-        name: `${cat.category_name} ${i + 1}`,
-        stream_type: 'live',
-        stream_id: id,
-        stream_icon: `https://logos.example.com/${id}.png`,
-        epg_channel_id: `ch${id}.example`,
-        added: String(1700000000 + id),
-        tv_archive: i === 0 ? 1 : 0,
-        tv_archive_duration: i === 0 ? '7' : 0,
-        category_id: cat.category_id,
-      }
-    }),
-  )
+  return itemsPerCategory(cats, perCategory, (cat, c, i) => {
+    const id = (c + 1) * 1000 + i
+    return {
+      num: id,
+      name: `${cat.category_name} ${i + 1}`,
+      stream_type: 'live',
+      stream_id: id,
+      stream_icon: `https://logos.example.com/${id}.png`,
+      epg_channel_id: `ch${id}.example`,
+      added: String(1700000000 + id),
+      tv_archive: i === 0 ? 1 : 0,
+      tv_archive_duration: i === 0 ? '7' : 0,
+      category_id: cat.category_id,
+    }
+  })
 }
 
 function vodStreams(cats, perCategory) {
-  return cats.flatMap((cat, c) =>
-    Array.from({ length: perCategory }, (_, i) => {
-      const id = 50000 + c * 100 + i
-      return {
-        num: id,
-        name: `Movie ${c + 1}.${i + 1}`,
-        stream_type: 'movie',
-        stream_id: id,
-        stream_icon: `https://posters.example.com/${id}.jpg`,
-        rating: String(5 + (i % 5) / 2),
-        rating_5based: 2.5,
-        added: String(1710000000 + id),
-        category_id: cat.category_id,
-        container_extension: i % 2 === 0 ? 'mkv' : 'mp4',
-      }
-    }),
-  )
+  return itemsPerCategory(cats, perCategory, (cat, c, i) => {
+    const id = 50000 + c * 100 + i
+    return {
+      num: id,
+      name: `Movie ${c + 1}.${i + 1}`,
+      stream_type: 'movie',
+      stream_id: id,
+      stream_icon: `https://posters.example.com/${id}.jpg`,
+      rating: String(5 + (i % 5) / 2),
+      rating_5based: 2.5,
+      added: String(1710000000 + id),
+      category_id: cat.category_id,
+      container_extension: i % 2 === 0 ? 'mkv' : 'mp4',
+    }
+  })
 }
 
 function seriesList(cats, perCategory) {
-  return cats.flatMap((cat, c) =>
-    Array.from({ length: perCategory }, (_, i) => {
-      const id = 70000 + c * 100 + i
-      return {
-        num: id,
-        name: `Series ${c + 1}.${i + 1}`,
-        series_id: id,
-        cover: `https://posters.example.com/s${id}.jpg`,
-        rating: '8',
-        last_modified: String(1720000000 + id),
-        category_id: cat.category_id,
-      }
-    }),
-  )
+  return itemsPerCategory(cats, perCategory, (cat, c, i) => {
+    const id = 70000 + c * 100 + i
+    return {
+      num: id,
+      name: `Series ${c + 1}.${i + 1}`,
+      series_id: id,
+      cover: `https://posters.example.com/s${id}.jpg`,
+      rating: '8',
+      last_modified: String(1720000000 + id),
+      category_id: cat.category_id,
+    }
+  })
 }
 
 function seriesInfo(series) {

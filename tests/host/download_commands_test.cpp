@@ -36,6 +36,16 @@ protected:
     shell::ipc::Reply remove(Json args) { return app.invoke("delete_download", std::move(args)); }
     shell::ipc::Reply directory() { return app.invoke("downloads_directory", Json{{"x", 1}}); }
 
+    // A file outside the folder (returned), and in the folder a sub-folder "sub" and a link
+    // "link.mp4" to that file: what a command must leave alone.
+    fs::path make_traps() {
+        const fs::path outside = app.data_home() / "outside.txt";
+        write_file(outside, "precious");
+        fs::create_directory(app.folder() / "sub");
+        fs::create_symlink(outside, app.folder() / "link.mp4");
+        return outside;
+    }
+
     DownloadApp app;
 };
 
@@ -91,10 +101,7 @@ TEST_F(DownloadCommands, StartArgumentFailuresLeaveNoTrace) {
 }
 
 TEST_F(DownloadCommands, StartWritesOnlyRegularFilesDirectlyInsideTheDownloadsFolder) {
-    const fs::path outside = app.root() / "outside.txt";
-    write_file(outside, "precious");
-    fs::create_directory(app.folder() / "sub");
-    fs::create_symlink(outside, app.folder() / "link.mp4");
+    const fs::path outside = make_traps();
     const std::string folder = app.folder().string();
     struct Case { std::string path; std::string cause; };
     const Case cases[] = {
@@ -131,7 +138,7 @@ TEST_F(DownloadCommands, CancelRefusals) {
 }
 
 TEST_F(DownloadCommands, DirectoryIsCreatedOnDemand) {
-    fs::remove_all(app.root() / "com.brunmoltexar.kelvo");
+    fs::remove_all(app.data_home() / "com.brunmoltexar.kelvo");
     const auto first = directory();
     EXPECT_EQ(Json::parse(first.body), app.folder().string());
     EXPECT_TRUE(fs::is_directory(app.folder()));
@@ -146,11 +153,11 @@ TEST_F(DownloadCommands, DirectoryIsCreatedOnDemand) {
 }
 
 TEST_F(DownloadCommands, DirectoryTextReplacesBytesThatAreNotUtf8) {
-    const std::string data_home = app.root().string() + "/caf\xe9";
+    const std::string data_home = app.data_home().string() + "/caf\xe9";
     setenv("XDG_DATA_HOME", data_home.c_str(), 1);
     const auto reply = directory();
     ASSERT_TRUE(reply.ok) << reply.body;
-    EXPECT_EQ(Json::parse(reply.body), app.root().string() + "/caf\xef\xbf\xbd/com.brunmoltexar.kelvo/downloads");
+    EXPECT_EQ(Json::parse(reply.body), app.data_home().string() + "/caf\xef\xbf\xbd/com.brunmoltexar.kelvo/downloads");
     EXPECT_TRUE(fs::is_directory(data_home + "/com.brunmoltexar.kelvo/downloads"));
 }
 
@@ -170,10 +177,7 @@ TEST_F(DownloadCommands, DeleteRemovesOnlyRegularFilesDirectlyInsideTheFolder) {
     EXPECT_EQ(rejection(remove({{"filePath", file.string()}})),
               "Could not delete download file: No such file or directory (os error 2)");
 
-    const fs::path outside = app.root() / "outside.txt";
-    write_file(outside, "precious");
-    fs::create_directory(app.folder() / "sub");
-    fs::create_symlink(outside, app.folder() / "link.mp4");
+    const fs::path outside = make_traps();
     const std::string folder = app.folder().string();
     struct Case { std::string path; std::string cause; };
     const Case cases[] = {

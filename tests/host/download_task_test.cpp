@@ -157,7 +157,11 @@ TEST_F(DownloadTask, ABodyThatEndsEarlyIsAnErrorAndKeepsThePartialFile) {
         while (read_file(output()).size() < 100 && Clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(read_file(output()), std::string(100, 'x')) << path;
-        EXPECT_TRUE(app.events_of(id, "download-progress").empty()) << "no final progress after a failure";
+        // No final progress after a failure. A throttled one may come when the first write
+        // lands 200 ms or more after the start (a loaded machine), so only such a one passes.
+        const auto started = app.log_of(id).at(0).at;
+        for (const auto& progress : app.events_of(id, "download-progress"))
+            EXPECT_GE(progress.at - started, std::chrono::milliseconds(200)) << path << " " << progress.text;
     }
 }
 

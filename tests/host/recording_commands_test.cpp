@@ -8,6 +8,7 @@
 #include "recording_harness.hpp"
 
 using kelvo::testing::RecordingApp;
+using kelvo::testing::rejection;
 using shell::Json;
 
 namespace {
@@ -29,12 +30,6 @@ protected:
         return app.invoke("recordings_directory", Json::object());
     }
 };
-
-// The text a rejected call carries.
-std::string rejection(const shell::ipc::Reply& reply) {
-    EXPECT_FALSE(reply.ok) << reply.body;
-    return Json::parse(reply.body).get<std::string>();
-}
 
 }  // namespace
 
@@ -135,6 +130,16 @@ TEST_F(RecordingCommands, DirectoryIsMadeOnDemandBelowTheLocalDataFolder) {
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", app.data_home().c_str(), 1);
     EXPECT_EQ(rejection(unresolved), "Could not resolve app data directory: unknown path");
+}
+
+TEST_F(RecordingCommands, DirectoryTextReplacesBytesThatAreNotUtf8) {
+    const std::string data_home = app.data_home().string() + "/caf\xe9";
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    const auto reply = directory();
+    setenv("XDG_DATA_HOME", app.data_home().c_str(), 1);
+    ASSERT_TRUE(reply.ok) << reply.body;
+    EXPECT_EQ(Json::parse(reply.body), app.data_home().string() + "/caf\xef\xbf\xbd/com.brunmoltexar.kelvo/recordings");
+    EXPECT_TRUE(std::filesystem::is_directory(data_home + "/com.brunmoltexar.kelvo/recordings"));
 }
 
 TEST_F(RecordingCommands, DeleteRemovesOnlyRegularFilesDirectlyInsideTheFolder) {

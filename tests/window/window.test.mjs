@@ -1,10 +1,10 @@
 // The real GTK window under Xvfb, driven through WebKitWebDriver: its shape, the bridge,
 // events, local files, pages of another origin, and closing.
 import assert from 'node:assert/strict'
-import { statSync } from 'node:fs'
 import { after, before, test } from 'node:test'
 import { makeDataHome } from '../e2e/support/data_home.mjs'
-import { emitAndReceive, fetchLocalFile, followDownload, invokeEach, playLocalFile, secureServices } from '../e2e/support/page_probes.mjs'
+import { checkResultComesBeforeEvents } from '../e2e/support/download_order.mjs'
+import { emitAndReceive, fetchLocalFile, invokeEach, playLocalFile, secureServices } from '../e2e/support/page_probes.mjs'
 import { startStaticServer } from '../e2e/support/static_server.mjs'
 import { openWindow } from './support/window_session.mjs'
 import { findWindow, windowHints } from './support/x11.mjs'
@@ -60,21 +60,8 @@ test('an event emitted by the host reaches the listener with its payload', async
   })
 })
 
-test("a command's result reaches the page before the events the command causes", async () => {
-  const body = Buffer.alloc(3 * 1024 * 1024, 7)
-  const server = await startStaticServer({ '/movie.mp4': { type: 'video/mp4', body } })
-  try {
-    const { id, seen, outputPath } = await browser.execute(followDownload, { url: `${server.origin}/movie.mp4`, fileName: 'movie.mp4' })
-    assert.equal(outputPath, `${data.app}/downloads/movie.mp4`)
-    assert.match(id, /^dl_\d+$/)
-    assert.ok(seen.length >= 2, JSON.stringify(seen))
-    assert.ok(seen.every((event) => event.known), JSON.stringify(seen))
-    assert.deepEqual(seen.at(-1), { event: 'finished', known: true, status: 'completed' })
-    assert.equal(statSync(outputPath).size, body.length)
-  } finally {
-    await server.close()
-  }
-})
+test("a command's result reaches the page before the events the command causes", () =>
+  checkResultComesBeforeEvents((probe, argument) => browser.execute(probe, argument), data))
 
 test('the local-file address serves and plays the recordings folder, and nothing outside it', async () => {
   const { recording, outside, linkOut, video } = data.files

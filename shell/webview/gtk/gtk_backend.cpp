@@ -14,6 +14,7 @@
 #include "webview/gtk/schemes.hpp"
 #include "webview/ipc_exchange.hpp"
 #include "webview/local_files.hpp"
+#include "webview/open_windows.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -64,17 +65,8 @@ std::string GtkBackend::app_origin() const { return core_->origin; }
 
 void GtkBackend::post(std::function<void()> task) { core_->queue.post(std::move(task)); }
 
-Window* GtkBackend::window(std::string_view label) {
-    for (const auto& window : core_->windows)
-        if (window->open() && window->label() == label) return window.get();
-    return nullptr;
-}
+Window* GtkBackend::window(std::string_view label) { return webview::open_window(core_->windows, label); }
 
-std::vector<std::string> GtkBackend::window_labels() const {
-    std::vector<std::string> labels;
-    for (const auto& window : core_->windows)
-        if (window->open()) labels.push_back(window->label());
-    return labels;
-}
+std::vector<std::string> GtkBackend::window_labels() const { return webview::open_window_labels(core_->windows); }
 
 }  // namespace shell::gtk

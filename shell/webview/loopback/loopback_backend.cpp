@@ -7,6 +7,7 @@
 #include "webview/bridge.hpp"
 #include "webview/ipc_exchange.hpp"
 #include "webview/local_files.hpp"
+#include "webview/open_windows.hpp"
 #include "webview/loopback/server_core.hpp"
 #include "webview/loopback/token_gate.hpp"
 #include "webview/secret_token.hpp"
@@ -59,17 +60,8 @@ std::string LoopbackBackend::app_origin() const { return core_->origin; }
 
 void LoopbackBackend::post(std::function<void()> task) { core_->queue.post(std::move(task)); }
 
-Window* LoopbackBackend::window(std::string_view label) {
-    for (const auto& window : core_->windows)
-        if (window->open() && window->label() == label) return window.get();
-    return nullptr;
-}
+Window* LoopbackBackend::window(std::string_view label) { return webview::open_window(core_->windows, label); }
 
-std::vector<std::string> LoopbackBackend::window_labels() const {
-    std::vector<std::string> labels;
-    for (const auto& window : core_->windows)
-        if (window->open()) labels.push_back(window->label());
-    return labels;
-}
+std::vector<std::string> LoopbackBackend::window_labels() const { return webview::open_window_labels(core_->windows); }
 
 }  // namespace shell::loopback

@@ -11,8 +11,18 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace kelvo::bench {
+namespace {
+
+std::string_view media_type(std::string_view path) {
+    if (path.ends_with(".m3u8")) return "application/vnd.apple.mpegurl";
+    if (path.ends_with(".ts")) return "video/mp2t";
+    return "application/octet-stream";
+}
+
+}  // namespace
 
 FolderServer::FolderServer(std::filesystem::path folder) : folder_(std::move(folder)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -67,8 +77,7 @@ void FolderServer::serve(int client) const {
             if (file >= 0) close(file);
             continue;
         }
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: " +
-                                   std::string(path.ends_with(".m3u8") ? "application/vnd.apple.mpegurl" : "video/mp2t") +
+        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(media_type(path)) +
                                    "\r\nContent-Length: " + std::to_string(info.st_size) + "\r\n\r\n";
         send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
         off_t offset = 0;

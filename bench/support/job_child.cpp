@@ -1,0 +1,63 @@
+#include "job_child.hpp"
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "host/lib/command_table.hpp"
+#include "host/lib/invoke_handler.hpp"
+
+namespace kelvo::bench {
+namespace {
+
+class FinishedWaiter : public shell::WebviewBackend {
+public:
+    explicit FinishedWaiter(std::string event) : event_(std::move(event)) {}
+    void run(shell::AppHandle&, const std::function<void()>& on_ready) override { on_ready(); }
+    std::string app_origin() const override { return "kelvo://localhost"; }
+    void emit(std::string_view event, std::string payload) override {
+        if (event != event_) return;
+        std::lock_guard lock(mutex_);
+        finished_ = shell::Json::parse(payload);
+        changed_.notify_all();
+    }
+    shell::Json wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !finished_.is_null(); });
+        return finished_;
+    }
+
+private:
+    const std::string event_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    shell::Json finished_;
+};
+
+}  // namespace
+
+int run_job(shell::Builder builder, const JobCommand& job) {
+    setenv("XDG_DATA_HOME", job.data_home.c_str(), 1);
+    FinishedWaiter backend(job.finished_event);
+    shell::Context context;
+    context.config.identity.identifier = "com.brunmoltexar.kelvo";
+    auto app = builder.build(std::move(context));
+    app->attach_backend(&backend);
+
+    shell::ipc::Call call{job.command,
+                          shell::Json{{"args", {{"url", job.url}, {"outputPath", job.output.string()}}}},
+                          "", true, "main", nullptr, app,
+                          shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
+                              if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
+                          })};
+    kelvo::invoke_handler(kelvo::command_table(), call);
+    const shell::Json finished = backend.wait();
+    if (finished["status"] != "completed") {
+        std::fprintf(stderr, "job ended: %s\n", finished.dump().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace kelvo::bench
