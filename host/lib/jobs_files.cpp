@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
@@ -33,9 +34,10 @@ struct FileWriter::State {
     bool in_flight = false;
     std::optional<shell::Error> failure;
     std::function<void()> waiter;   // the coroutine waiting for the write in flight
+    std::string spare;              // the emptied buffer of the last finished write
 
     // Writes every byte or records the failure (blocking pool).
-    void write_all(const std::string& bytes) {
+    void write_all(std::string bytes) {
         std::size_t done = 0;
         std::optional<shell::Error> error;
         while (done < bytes.size()) {
@@ -56,6 +58,8 @@ struct FileWriter::State {
             std::lock_guard lock(mutex);
             in_flight = false;
             if (error && !failure) failure = std::move(error);
+            bytes.clear();
+            spare = std::move(bytes);
             wake = std::move(waiter);
             waiter = nullptr;
         }
@@ -108,7 +112,8 @@ void FileWriter::start_write(const std::shared_ptr<State>& state, std::string jo
         std::lock_guard lock(state->mutex);
         state->in_flight = true;
     }
-    asio::post(shell::runtime::blocking_pool(), [state, job = std::move(job)] { state->write_all(job); });
+    asio::post(shell::runtime::blocking_pool(),
+               [state, job = std::move(job)]() mutable { state->write_all(std::move(job)); });
 }
 
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes) {
@@ -142,6 +147,11 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes) {
 }
 
 asio::awaitable<void> flush_file(FileWriter& file) { co_await settle(*file.state_); }
+
+std::string reusable_buffer(FileWriter& file) {
+    std::lock_guard lock(file.state_->mutex);
+    return std::exchange(file.state_->spare, std::string());
+}
 
 asio::awaitable<void> delete_file(std::filesystem::path path) {
     auto remove = [path = std::move(path)] {

@@ -24,6 +24,7 @@ private:
     friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string_view);
     friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string&&);
     friend asio::awaitable<void> flush_file(FileWriter&);
+    friend std::string reusable_buffer(FileWriter&);
     static void start_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
 };
@@ -42,6 +43,9 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes);
 // Waits for the write in flight and reports its failure; no commit to the disk.
 asio::awaitable<void> flush_file(FileWriter& file);
+// The emptied buffer of the last finished write, capacity kept (else an empty string): a caller
+// that alternates two buffers this way allocates nothing once they have grown.
+std::string reusable_buffer(FileWriter& file);
 
 asio::awaitable<void> delete_file(std::filesystem::path path);
 // Creates the folder and its missing parents; an existing folder is success.

@@ -140,13 +140,16 @@ private:
         }
     }
 
-    // Appends `body_`; a body the writer can take whole is handed over without a copy.
+    // Appends `body_`; a body the writer can take whole is handed over without a copy. The
+    // buffer of the write before comes back for the next segment, so that segments after the
+    // first two fault in no fresh pages.
     asio::awaitable<void> append() {
         try {
             co_await jobs::write_all_to_file(file_, std::move(body_));
         } catch (const shell::Error& error) {
             throw failed("Failed to write segment: ", error.what());
         }
+        body_ = jobs::reusable_buffer(file_);
     }
 
     RecordingJob job_;

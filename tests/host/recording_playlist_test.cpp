@@ -51,8 +51,8 @@ TEST(RecordingPlaylist, RealMediaPlaylistsGiveTheirSegmentsInOrder) {
     for (const auto& c : cases) {
         const auto urls = segments(fixture(c.file));
         ASSERT_EQ(urls.size(), c.count) << c.file;
-        if (c.first) EXPECT_EQ(urls.front(), c.first) << c.file;
-        if (c.last) EXPECT_EQ(urls.back(), c.last) << c.file;
+        if (c.first) { EXPECT_EQ(urls.front(), c.first) << c.file; }
+        if (c.last) { EXPECT_EQ(urls.back(), c.last) << c.file; }
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(UpdaterFeed, DownloadReportsProgressThenVerifies) {
         const Json event = Json::parse(payload);
         EXPECT_EQ(event["rid"], rid);
         if (kinds.empty() || kinds.back() != event["event"]) kinds.push_back(event["event"]);
-        if (event["event"] == "Started") EXPECT_EQ(event["data"]["contentLength"], 3'000'000);
+        if (event["event"] == "Started") { EXPECT_EQ(event["data"]["contentLength"], 3'000'000); }
         if (event["event"] == "Progress") received += event["data"]["chunkLength"].get<std::uint64_t>();
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"Started", "Progress", "Finished"}));

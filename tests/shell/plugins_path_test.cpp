@@ -46,7 +46,7 @@ TEST(PathPlugin, LexicalPathCommands) {
             EXPECT_FALSE(reply.ok) << c.command << " " << c.args.dump();
         } else {
             EXPECT_TRUE(reply.ok) << c.command << " " << c.args.dump() << ": " << reply.body;
-            if (reply.ok) EXPECT_EQ(Json::parse(reply.body), c.expected) << c.command << " " << c.args.dump();
+            if (reply.ok) { EXPECT_EQ(Json::parse(reply.body), c.expected) << c.command << " " << c.args.dump(); }
         }
     }
     EXPECT_EQ(harness.value("plugin:path|is_absolute", {{"path", "/x"}}), true);

@@ -24,7 +24,7 @@ public:
 
 using PluginPtr = std::unique_ptr<Plugin>;
 
-// A plug-in made only of a name and a page script (the builder form of the spec's
+// A plug-in made only of a name and a page script (the builder form of
 // "plugin_builder_new … plugin_builder_finish"). Reserved names fail with "valid plugin".
 PluginPtr make_script_plugin(std::string name, std::string page_script);
 
