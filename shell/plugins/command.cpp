@@ -31,6 +31,25 @@ private:
     const CommandTable& commands_;
 };
 
+class SingleCommandPlugin final : public Plugin {
+public:
+    SingleCommandPlugin(std::string name, std::string script, std::string command, AsyncBody body)
+        : name_(std::move(name)), script_(std::move(script)), command_(std::move(command)), body_(std::move(body)) {}
+    std::string name() const override { return name_; }
+    std::string page_script() const override { return script_; }
+    bool handle(const std::string& command, ipc::Call& call) override {
+        if (command != command_) return false;
+        answer_detached(call, body_);
+        return true;
+    }
+
+private:
+    std::string name_;
+    std::string script_;
+    std::string command_;
+    AsyncBody body_;
+};
+
 asio::awaitable<void> answer_task(AsyncBody body, ipc::Call call) {
     ipc::Reply reply;
     try {
@@ -53,12 +72,22 @@ void answer_now(ipc::Call& call, const std::function<ipc::Reply(ipc::Call&)>& bo
     call.reply.send(std::move(reply));
 }
 
-void answer_detached(ipc::Call& call, AsyncBody body) {
-    runtime::spawn_detached(answer_task(std::move(body), std::move(call)));
-}
-
 PluginPtr make_table_plugin(std::string name, const CommandTable& commands) {
     return std::make_unique<TablePlugin>(std::move(name), commands);
 }
 
+PluginPtr make_single_command_plugin(std::string name, std::string page_script, std::string command,
+                                     AsyncBody body) {
+    return std::make_unique<SingleCommandPlugin>(std::move(name), std::move(page_script), std::move(command),
+                                                 std::move(body));
+}
+
 }  // namespace shell::plugins
+
+namespace shell {
+
+void answer_detached(ipc::Call& call, AsyncBody body) {
+    runtime::spawn_detached(plugins::answer_task(std::move(body), std::move(call)));
+}
+
+}  // namespace shell

@@ -6,23 +6,26 @@
 #include <map>
 #include <string>
 
+#include "shell/command_task.hpp"
 #include "shell/ipc.hpp"
 #include "shell/plugin.hpp"
 
 namespace shell::plugins {
 
-using AsyncBody = std::function<asio::awaitable<ipc::Reply>(ipc::Call&)>;
+using shell::AsyncBody;
+using shell::answer_detached;
 
 // Answers with `body`'s reply, or with the text of whatever it throws.
 void answer_now(ipc::Call& call, const std::function<ipc::Reply(ipc::Call&)>& body);
-
-// Moves the call into a detached task that answers with `body`'s reply or error text.
-void answer_detached(ipc::Call& call, AsyncBody body);
 
 using QuickBody = ipc::Reply (*)(ipc::Call&);
 using CommandTable = std::map<std::string, QuickBody, std::less<>>;
 
 // A plug-in whose commands all answer at once from a fixed table.
 PluginPtr make_table_plugin(std::string name, const CommandTable& commands);
+
+// A plug-in with one command, answered from a detached task, and an optional page script.
+PluginPtr make_single_command_plugin(std::string name, std::string page_script, std::string command,
+                                     AsyncBody body);
 
 }  // namespace shell::plugins

@@ -184,19 +184,10 @@ asio::awaitable<Reply> open_file(Call& call) {
     co_return outcome.path ? Reply::text(*outcome.path) : Reply::null();
 }
 
-class DialogPlugin final : public Plugin {
-public:
-    std::string name() const override { return "dialog"; }
-    std::string page_script() const override { return std::string(page_scripts::dialog()); }
-    bool handle(const std::string& command, Call& call) override {
-        if (command != "open") return false;
-        plugins::answer_detached(call, open_file);
-        return true;
-    }
-};
-
 }  // namespace
 
-PluginPtr dialog_plugin_new() { return std::make_unique<DialogPlugin>(); }
+PluginPtr dialog_plugin_new() {
+    return plugins::make_single_command_plugin("dialog", std::string(page_scripts::dialog()), "open", open_file);
+}
 
 }  // namespace shell

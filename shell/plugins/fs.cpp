@@ -81,18 +81,10 @@ asio::awaitable<Reply> read_text_file(Call& call) {
     co_return Reply::text(co_await runtime::run_blocking(read));
 }
 
-class FilePlugin final : public Plugin {
-public:
-    std::string name() const override { return "fs"; }
-    bool handle(const std::string& command, Call& call) override {
-        if (command != "read_text_file") return false;
-        plugins::answer_detached(call, read_text_file);
-        return true;
-    }
-};
-
 }  // namespace
 
-PluginPtr file_access_plugin_new() { return std::make_unique<FilePlugin>(); }
+PluginPtr file_access_plugin_new() {
+    return plugins::make_single_command_plugin("fs", "", "read_text_file", read_text_file);
+}
 
 }  // namespace shell

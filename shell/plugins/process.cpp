@@ -7,21 +7,13 @@
 namespace shell {
 namespace {
 
-class ProcessPlugin final : public Plugin {
-public:
-    std::string name() const override { return "process"; }
-    bool handle(const std::string& command, ipc::Call& call) override {
-        if (command != "restart") return false;
-        plugins::answer_detached(call, [](ipc::Call&) -> asio::awaitable<ipc::Reply> {
-            plugins::relaunch();
-            co_return ipc::Reply::null();
-        });
-        return true;
-    }
-};
+asio::awaitable<ipc::Reply> restart(ipc::Call&) {
+    plugins::relaunch();
+    co_return ipc::Reply::null();
+}
 
 }  // namespace
 
-PluginPtr process_plugin_new() { return std::make_unique<ProcessPlugin>(); }
+PluginPtr process_plugin_new() { return plugins::make_single_command_plugin("process", "", "restart", restart); }
 
 }  // namespace shell

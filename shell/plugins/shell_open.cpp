@@ -51,19 +51,10 @@ asio::awaitable<Reply> open_address(Call& call) {
     co_return Reply::null();
 }
 
-class ShellPlugin final : public Plugin {
-public:
-    std::string name() const override { return "shell"; }
-    std::string page_script() const override { return std::string(page_scripts::link_opener()); }
-    bool handle(const std::string& command, Call& call) override {
-        if (command != "open") return false;
-        plugins::answer_detached(call, open_address);
-        return true;
-    }
-};
-
 }  // namespace
 
-PluginPtr shell_plugin_new() { return std::make_unique<ShellPlugin>(); }
+PluginPtr shell_plugin_new() {
+    return plugins::make_single_command_plugin("shell", std::string(page_scripts::link_opener()), "open", open_address);
+}
 
 }  // namespace shell
