@@ -12,7 +12,7 @@ import { countCorrect, expectedEntries } from './m3u-truth.mjs'
 
 const ENTRIES = Number(process.argv[2] ?? 100_000)
 const here = fileURLToPath(new URL('.', import.meta.url))
-const fixturesDir = process.env.KELVO_FIXTURES_DIR ?? fileURLToPath(new URL('../../shared/fixtures/real', import.meta.url))
+const fixturesDir = process.env.KELVO_FIXTURES_DIR ?? fileURLToPath(new URL('../tests/fixtures/real', import.meta.url))
 const names = Object.keys(CONTENDERS)
 
 function speedAndMemory() {

@@ -35,7 +35,7 @@ function control(res, query, failures) {
 function buildContext(options) {
   return {
     port: 0,
-    fixturesDir: options.fixturesDir ?? process.env.KELVO_FIXTURES_DIR ?? resolve(here, '../../../shared/fixtures/real'),
+    fixturesDir: options.fixturesDir ?? process.env.KELVO_FIXTURES_DIR ?? resolve(here, '../fixtures/real'),
     mediaDir: options.mediaDir,
     playlists: { ...options.playlists },
     xtream: {
