@@ -1,0 +1,2 @@
+export { HomeScreen, type HomeScreenProps } from './components/HomeScreen'
+export { HomeTile } from './components/HomeTile'

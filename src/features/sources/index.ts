@@ -1,0 +1,2 @@
+export * from './hooks'
+export { usePlaylistStore, type PlaylistSessionState } from './store'
