@@ -10,7 +10,7 @@ export default defineConfig({
   base: '/',
   plugins: [react(), tailwindcss()],
   resolve: {
-    alias: { '@shell': `${root}shell/page` },
+    alias: { '@shell': `${root}shell/page`, '@': `${root}src` },
   },
   server: { port: 5173, strictPort: true },
   build: {

@@ -50,28 +50,28 @@ export function unwrapJs(text: string): unknown {
   return reply.js
 }
 
-async function portalCall<T>(server: string, query: string, headers: PortalHeaders, shape: z.ZodType<T>): Promise<T> {
-  const parsed = shape.safeParse(unwrapJs(await fetchPlaylistText(portalUrl(server, query), { headers })))
+async function portalCall<T>(server: string, query: string, headers: PortalHeaders, shape: z.ZodType<T>, signal?: AbortSignal): Promise<T> {
+  const parsed = shape.safeParse(unwrapJs(await fetchPlaylistText(portalUrl(server, query), { headers, signal })))
   if (!parsed.success) throw new Error(UNEXPECTED_RESPONSE)
   return parsed.data
 }
 
-export async function handshake(server: string, macAddress: string): Promise<string> {
-  const payload = unwrapJs(await fetchPlaylistText(portalUrl(server, QUERIES.handshake), { headers: cookieHeader(macAddress) }))
+export async function handshake(server: string, macAddress: string, signal?: AbortSignal): Promise<string> {
+  const payload = unwrapJs(await fetchPlaylistText(portalUrl(server, QUERIES.handshake), { headers: cookieHeader(macAddress), signal }))
   const parsed = Token.safeParse(payload)
   if (!parsed.success) throw new Error(NO_TOKEN)
   return parsed.data.token
 }
 
 /** A fresh token for one operation; the profile call lets portals that ask for it bind the token to the device. */
-async function openSession(server: string, macAddress: string): Promise<PortalHeaders> {
-  const headers = authHeaders(macAddress, await handshake(server, macAddress))
-  await fetchPlaylistText(portalUrl(server, QUERIES.profile), { headers }).catch(() => undefined)
+async function openSession(server: string, macAddress: string, signal?: AbortSignal): Promise<PortalHeaders> {
+  const headers = authHeaders(macAddress, await handshake(server, macAddress, signal))
+  await fetchPlaylistText(portalUrl(server, QUERIES.profile), { headers, signal }).catch(() => undefined)
   return headers
 }
 
-async function fetchGenreTitles(server: string, headers: PortalHeaders): Promise<Map<string, string>> {
-  const genres = await portalCall(server, QUERIES.genres, headers, z.array(z.unknown()))
+async function fetchGenreTitles(server: string, headers: PortalHeaders, signal?: AbortSignal): Promise<Map<string, string>> {
+  const genres = await portalCall(server, QUERIES.genres, headers, z.array(z.unknown()), signal)
   const titles = new Map<string, string>()
   for (const entry of genres) {
     const genre = Genre.safeParse(entry)
@@ -83,13 +83,13 @@ async function fetchGenreTitles(server: string, headers: PortalHeaders): Promise
 }
 
 /** Every channel entry; portals that page the list report more items than the first page holds. */
-async function fetchChannelEntries(server: string, headers: PortalHeaders): Promise<unknown[]> {
-  const first = await portalCall(server, QUERIES.channels(1), headers, ChannelPage)
+async function fetchChannelEntries(server: string, headers: PortalHeaders, signal?: AbortSignal): Promise<unknown[]> {
+  const first = await portalCall(server, QUERIES.channels(1), headers, ChannelPage, signal)
   const entries = [...(first.data ?? [])]
   const total = Number(first.total_items)
   const seen = new Set(entries.map(entryId))
   for (let page = 2; page <= MAX_CHANNEL_PAGES && entries.length < total; page++) {
-    const next = (await portalCall(server, QUERIES.channels(page), headers, ChannelPage)).data ?? []
+    const next = (await portalCall(server, QUERIES.channels(page), headers, ChannelPage, signal)).data ?? []
     const fresh = next.filter((entry) => !seen.has(entryId(entry)))
     // A portal that ignores the page number sends the same entries again: nothing more to get.
     if (fresh.length === 0) break
@@ -119,10 +119,10 @@ function readChannel(entry: unknown, server: string, macAddress: string, genres:
   return channel.success ? channel.data : undefined
 }
 
-export async function fetchStalkerChannels(server: string, macAddress: string): Promise<Channel[]> {
-  const headers = await openSession(server, macAddress)
-  const genres = await fetchGenreTitles(server, headers)
-  const entries = await fetchChannelEntries(server, headers)
+export async function fetchStalkerChannels(server: string, macAddress: string, signal?: AbortSignal): Promise<Channel[]> {
+  const headers = await openSession(server, macAddress, signal)
+  const genres = await fetchGenreTitles(server, headers, signal)
+  const entries = await fetchChannelEntries(server, headers, signal)
   return entries.map((entry) => readChannel(entry, server, macAddress, genres)).filter((c): c is Channel => c !== undefined)
 }
 

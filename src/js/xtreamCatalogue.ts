@@ -8,6 +8,7 @@ import { xtreamApiUrl } from './xtreamUrls'
 export interface FetchXtreamChannelsOptions {
   /** Categories done so far and in all. */
   onProgress?: (loaded: number, total: number) => void
+  signal?: AbortSignal
 }
 
 interface CatalogueActions {
@@ -17,15 +18,17 @@ interface CatalogueActions {
   requiresCategoryList: boolean
 }
 
-export async function fetchJson(url: string): Promise<unknown> {
-  return parseJsonReply(await fetchPlaylistText(url))
+export async function fetchJson(url: string, signal?: AbortSignal): Promise<unknown> {
+  return parseJsonReply(await fetchPlaylistText(url, { signal }))
 }
 
-async function fetchListOrNothing(url: string): Promise<unknown[] | undefined> {
+async function fetchListOrNothing(url: string, signal: AbortSignal | undefined): Promise<unknown[] | undefined> {
   try {
-    const reply = await fetchJson(url)
+    const reply = await fetchJson(url, signal)
     return Array.isArray(reply) ? reply : undefined
-  } catch {
+  } catch (error) {
+    // A cancelled load ends here, not in one request per category.
+    if (signal?.aborted) throw error
     return undefined
   }
 }
@@ -39,13 +42,14 @@ export async function loadCatalogueEntries(
   actions: CatalogueActions,
   options: FetchXtreamChannelsOptions,
 ): Promise<{ categories: RawCategory[]; entries: unknown[] }> {
-  const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories))
+  const { signal } = options
+  const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories), signal)
   const categoryList = Array.isArray(categoryReply) ? categoryReply : undefined
   if (categoryList === undefined && actions.requiresCategoryList) throw new Error(NOT_A_LIST_MESSAGE)
   const categories = readCategories(categoryList ?? [])
   const total = categories.length
 
-  const bulk = await fetchListOrNothing(xtreamApiUrl(account, actions.list))
+  const bulk = await fetchListOrNothing(xtreamApiUrl(account, actions.list), signal)
   if (bulk !== undefined) {
     options.onProgress?.(total, total)
     return { categories, entries: bulk }
@@ -55,7 +59,7 @@ export async function loadCatalogueEntries(
   let completed = 0
   const perCategory = await mapWithConcurrency(categories, CATEGORY_FETCH_CONCURRENCY, async (category) => {
     const url = xtreamApiUrl(account, actions.list, ['category_id', textForm(category.category_id) ?? ''])
-    const entries = (await fetchListOrNothing(url)) ?? []
+    const entries = (await fetchListOrNothing(url, signal)) ?? []
     completed += 1
     options.onProgress?.(completed, total)
     return entries

@@ -1,0 +1,1 @@
+export { buildTimeshiftUrl, catchupMinutes, extractStreamId } from './timeshift'

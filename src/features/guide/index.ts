@@ -1,0 +1,2 @@
+export { EpgGuideModal, type EpgGuideModalProps } from './components/EpgGuideModal'
+export { useEpg } from './hooks/useEpg'

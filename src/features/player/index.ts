@@ -1,0 +1,2 @@
+export { playNextChannel, playPreviousChannel } from './channelStepping'
+export { useFullscreen } from './hooks/useFullscreen'
