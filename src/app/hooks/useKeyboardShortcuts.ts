@@ -9,12 +9,19 @@ export interface ShortcutHandlers {
 
 // Keys typed into a field, or meant for a dialog, menu, tab list or select, are theirs alone:
 // arrows move within a tab list, Space presses a dialog's button.
-const OWN_KEYS = 'input, textarea, select, dialog, [role="dialog"], [role="alertdialog"], [role="menu"], [role="menubar"], [role="tablist"], [role="listbox"]'
+const OWN_KEYS = [
+  'input',
+  'textarea',
+  'select',
+  'dialog',
+  '[contenteditable=""]',
+  '[contenteditable="true"]',
+  '[contenteditable="plaintext-only"]',
+  ...['dialog', 'alertdialog', 'menu', 'menubar', 'tablist', 'listbox'].map((role) => `[role="${role}"]`),
+].join(', ')
 
 export function isShortcutTarget(target: EventTarget | null): boolean {
-  if (!(target instanceof Element)) return true
-  if (target instanceof HTMLElement && target.isContentEditable) return false
-  return target.closest(OWN_KEYS) === null
+  return !(target instanceof Element) || target.closest(OWN_KEYS) === null
 }
 
 export type ShortcutAction = keyof ShortcutHandlers | 'togglePlay'
