@@ -11,7 +11,7 @@ export function ScreenHeading({ title, backLabel, onBack }: ScreenHeadingProps) 
   return (
     <div className="flex items-center gap-4">
       <BackButton label={backLabel} onClick={onBack} />
-      <h1 className="text-2xl font-bold tracking-tight">{title}</h1>
+      <h1 className="text-2xl font-bold tracking-tight text-custom-primary">{title}</h1>
     </div>
   )
 }

@@ -27,7 +27,7 @@ export function Header(props: HeaderProps) {
         {onBack && <BackButton label="Back to Home" onClick={onBack} />}
         <img src="/logo.png" alt="" width={44} height={44} className="size-11 shrink-0 rounded-xl" />
         <div className="flex min-w-0 flex-col">
-          <h1 className="truncate text-lg leading-tight font-bold tracking-tight">{title ?? PRODUCT_NAME}</h1>
+          <h1 className="truncate text-lg leading-tight font-bold tracking-tight text-custom-primary">{title ?? PRODUCT_NAME}</h1>
           {title === undefined && (
             <span className="text-[10px] font-semibold tracking-[0.2em] text-custom-secondary uppercase">
               {PRODUCT_TAGLINE}

@@ -89,7 +89,7 @@ export function HomeScreen(props: HomeScreenProps) {
       <header className="grid grid-cols-[1fr_auto_1fr] items-center gap-4 px-8 py-5">
         <div className="flex items-center gap-3">
           <img src="/logo.png" alt="" width={32} height={32} className="size-8 rounded-lg" />
-          <span className="text-xl font-extrabold tracking-tight">{PRODUCT_NAME}</span>
+          <span className="text-xl font-extrabold tracking-tight text-custom-primary">{PRODUCT_NAME}</span>
         </div>
         <HomeClock timeFormat={props.timeFormat} />
         <div className="flex items-center justify-end gap-2">

@@ -56,7 +56,7 @@ export function EditPlaylistPanel({ entry, onClose }: EditPlaylistPanelProps) {
     <section className="glass flex flex-col gap-5 rounded-2xl p-6">
       <div className="flex items-center gap-3">
         <BackButton label="Back to saved playlists" onClick={onClose} />
-        <h2 className="text-lg font-semibold">Edit playlist</h2>
+        <h2 className="text-lg font-semibold text-custom-primary">Edit playlist</h2>
       </div>
       {error && <p className="text-sm font-medium text-red-500 dark:text-red-400">{error}</p>}
       {field('name', 'Playlist Name')}

@@ -8,7 +8,7 @@ interface PlaylistActionsProps {
 export function PlaylistActions({ onRefresh, onClear }: PlaylistActionsProps) {
   return (
     <div className="flex items-center justify-between">
-      <h2 className="text-base font-semibold">Playlist</h2>
+      <h2 className="text-base font-semibold text-custom-primary">Playlist</h2>
       <div className="flex gap-2">
         <button type="button" aria-label="Refresh playlist" title="Refresh playlist" onClick={onRefresh} className="icon-btn size-9">
           <RefreshCw size={16} />

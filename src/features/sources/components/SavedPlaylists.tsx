@@ -32,7 +32,7 @@ export function SavedPlaylists({ currentSource, onLoad }: SavedPlaylistsProps) {
 
   return (
     <section className="glass flex flex-col gap-4 rounded-2xl p-6">
-      <h2 className="text-base font-semibold">Saved playlists</h2>
+      <h2 className="text-base font-semibold text-custom-primary">Saved playlists</h2>
       {savable(currentSource) && (
         <div className="flex gap-2">
           <input

@@ -1,10 +1,9 @@
 import { useState } from 'react'
-import { Eye, EyeOff, LogIn } from 'lucide-react'
-import { TextField } from '@/components/ui/TextField'
+import { Eye, EyeOff } from 'lucide-react'
 import type { XtreamCredentials } from '@/schemas'
 import type { CredentialForm } from '../hooks/useCredentialForm'
 import type { XtreamFields } from '../sourceForms'
-import { FormButton } from './FormButton'
+import { CredentialInput, LoginButton } from './CredentialInput'
 
 interface XtreamSourceFormProps {
   form: CredentialForm<XtreamFields, XtreamCredentials>
@@ -13,33 +12,19 @@ interface XtreamSourceFormProps {
 
 export function XtreamSourceForm({ form, onLogin }: XtreamSourceFormProps) {
   const [showPassword, setShowPassword] = useState(false)
-  const { fields, invalid, busy, change } = form
   const eyeLabel = showPassword ? 'Hide password' : 'Show password'
 
   return (
     <div className="flex flex-col gap-4">
-      <TextField
-        label="Server URL"
-        placeholder="http://provider.example.com:8080"
-        value={fields.server}
-        invalid={invalid.has('server')}
-        onChange={(event) => change('server', event.target.value)}
-      />
+      <CredentialInput form={form} name="server" label="Server URL" placeholder="http://provider.example.com:8080" />
       <div className="grid gap-4 sm:grid-cols-2">
-        <TextField
-          label="Username"
-          placeholder="Your username"
-          value={fields.username}
-          invalid={invalid.has('username')}
-          onChange={(event) => change('username', event.target.value)}
-        />
-        <TextField
+        <CredentialInput form={form} name="username" label="Username" placeholder="Your username" />
+        <CredentialInput
+          form={form}
+          name="password"
           label="Password"
           placeholder="Your password"
           type={showPassword ? 'text' : 'password'}
-          value={fields.password}
-          invalid={invalid.has('password')}
-          onChange={(event) => change('password', event.target.value)}
           trailing={
             <button
               type="button"
@@ -53,11 +38,7 @@ export function XtreamSourceForm({ form, onLogin }: XtreamSourceFormProps) {
           }
         />
       </div>
-      <div className="flex justify-end">
-        <FormButton icon={<LogIn size={16} />} busy={busy} onClick={onLogin}>
-          {busy ? 'Logging in...' : 'Login'}
-        </FormButton>
-      </div>
+      <LoginButton busy={form.busy} onLogin={onLogin} />
     </div>
   )
 }
