@@ -73,7 +73,8 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
             </li>
           ))}
         </ul>
-        <section aria-label="Now playing" className="flex flex-1 flex-col gap-2 p-4">
+        <section className="flex flex-1 flex-col gap-2 p-4">
+          <h2 className="text-sm text-custom-secondary">Now playing</h2>
           <p data-testid="now-playing">{activeChannelName}</p>
           {props.loadingMessage && <p>{props.loadingMessage}</p>}
           {props.errorMessage && <p role="alert">{props.errorMessage}</p>}
