@@ -30,7 +30,9 @@ function cataloguePlaylist(ctx) {
   const base = `http://127.0.0.1:${ctx.port}`
   const credentials = `${encodeURIComponent(account.username)}/${encodeURIComponent(account.password)}`
   const groups = new Map(ctx.xtream.catalogue.liveCategories.map((c) => [String(c.category_id), c.category_name]))
-  const lines = [`#EXTM3U url-tvg="${base}/xmltv.php?username=${encodeURIComponent(account.username)}&password=${encodeURIComponent(account.password)}"`]
+  const lines = [
+    `#EXTM3U url-tvg="${base}/xmltv.php?username=${encodeURIComponent(account.username)}&password=${encodeURIComponent(account.password)}"`,
+  ]
   for (const s of ctx.xtream.catalogue.liveStreams) {
     lines.push(
       `#EXTINF:-1 tvg-id="${catalogueTag(s.epg_channel_id ?? '')}" tvg-logo="${catalogueTag(s.stream_icon ?? '')}" group-title="${catalogueTag(groups.get(String(s.category_id)) ?? '')}",${s.name}`,

@@ -39,15 +39,32 @@ export interface FakeProviderOptions {
   fixturesDir?: string
   mediaDir?: string
   playlists?: Record<string, string>
-  xtream?: { accounts?: XtreamAccount[]; catalogue?: Partial<XtreamCatalogue>; size?: { categoryCount?: number; perCategory?: number } }
-  stalker?: { macAddresses?: string[]; portal?: Partial<StalkerPortal>; pageSize?: number; tokenTtlMs?: number; size?: { channelCount?: number } }
+  xtream?: {
+    accounts?: XtreamAccount[]
+    catalogue?: Partial<XtreamCatalogue>
+    size?: { categoryCount?: number; perCategory?: number }
+  }
+  stalker?: {
+    macAddresses?: string[]
+    portal?: Partial<StalkerPortal>
+    pageSize?: number
+    tokenTtlMs?: number
+    size?: { channelCount?: number }
+  }
 }
 
 export interface FakeProviderContext {
   port: number
   playlists: Record<string, string>
   xtream: { accounts: XtreamAccount[]; catalogue: XtreamCatalogue }
-  stalker: { macAddresses: string[]; portal: StalkerPortal; pageSize?: number; tokenTtlMs: number; tokens: Map<string, unknown>; links: Set<string> }
+  stalker: {
+    macAddresses: string[]
+    portal: StalkerPortal
+    pageSize?: number
+    tokenTtlMs: number
+    tokens: Map<string, unknown>
+    links: Set<string>
+  }
 }
 
 export interface LoggedRequest {

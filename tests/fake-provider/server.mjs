@@ -39,7 +39,9 @@ function buildContext(options) {
     mediaDir: options.mediaDir,
     playlists: { ...options.playlists },
     xtream: {
-      accounts: options.xtream?.accounts ?? [{ username: 'user', password: 'pass', expDate: String(Math.floor(Date.now() / 1000) + THIRTY_DAYS) }],
+      accounts: options.xtream?.accounts ?? [
+        { username: 'user', password: 'pass', expDate: String(Math.floor(Date.now() / 1000) + THIRTY_DAYS) },
+      ],
       catalogue: { ...buildCatalogue(options.xtream?.size), ...options.xtream?.catalogue },
     },
     stalker: {

@@ -30,7 +30,13 @@ function accountInfo(account, port) {
       max_connections: '2',
       allowed_output_formats: ['m3u8', 'ts'],
     },
-    server_info: { url: '127.0.0.1', port: String(port), server_protocol: 'http', timezone: 'UTC', timestamp_now: Math.floor(Date.now() / 1000) },
+    server_info: {
+      url: '127.0.0.1',
+      port: String(port),
+      server_protocol: 'http',
+      timezone: 'UTC',
+      timestamp_now: Math.floor(Date.now() / 1000),
+    },
   }
 }
 
@@ -44,10 +50,16 @@ function playerApi(res, query, ctx) {
   if (list) {
     const categoryId = query.get('category_id')
     const items = list(catalogue)
-    return sendJson(res, 200, categoryId === null ? items : items.filter((item) => String(item.category_id) === categoryId))
+    return sendJson(
+      res,
+      200,
+      categoryId === null ? items : items.filter((item) => String(item.category_id) === categoryId),
+    )
   }
-  if (action === 'get_vod_info') return sendJson(res, 200, catalogue.vodInfo[query.get('vod_id')] ?? { info: [], movie_data: [] })
-  if (action === 'get_series_info') return sendJson(res, 200, catalogue.seriesInfo[query.get('series_id')] ?? { seasons: [], info: [], episodes: [] })
+  if (action === 'get_vod_info')
+    return sendJson(res, 200, catalogue.vodInfo[query.get('vod_id')] ?? { info: [], movie_data: [] })
+  if (action === 'get_series_info')
+    return sendJson(res, 200, catalogue.seriesInfo[query.get('series_id')] ?? { seasons: [], info: [], episodes: [] })
   return sendJson(res, 200, [])
 }
 
@@ -65,7 +77,9 @@ function guide(ctx) {
   const lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<tv generator-info-name="fake-provider">']
   const channels = ctx.xtream.catalogue.liveStreams.filter((s) => s.epg_channel_id)
   for (const s of channels) {
-    lines.push(`  <channel id="${escapeXml(s.epg_channel_id)}"><display-name>${escapeXml(s.name)}</display-name></channel>`)
+    lines.push(
+      `  <channel id="${escapeXml(s.epg_channel_id)}"><display-name>${escapeXml(s.name)}</display-name></channel>`,
+    )
   }
   for (const s of channels) {
     for (let i = 0; i < 3; i++) {
@@ -88,7 +102,8 @@ export function handleXtream(req, res, url, ctx) {
     return true
   }
   if (url.pathname === '/xmltv.php') {
-    if (!findAccount(ctx, url.searchParams.get('username'), url.searchParams.get('password'))) sendText(res, 401, 'Unauthorized')
+    if (!findAccount(ctx, url.searchParams.get('username'), url.searchParams.get('password')))
+      sendText(res, 401, 'Unauthorized')
     else sendText(res, 200, guide(ctx), 'application/xml; charset=utf-8')
     return true
   }
