@@ -16,6 +16,9 @@ export interface XtreamAccount {
   expDate: unknown
 }
 
+/** Text is sent as UTF-8; { body, type } as those bytes under that content type. */
+export type FakePlaylist = string | { body: string | Uint8Array; type: string }
+
 export type JsonRecord = Record<string, unknown>
 
 export interface XtreamCatalogue {
@@ -38,14 +41,14 @@ export interface FakeProviderOptions {
   port?: number
   fixturesDir?: string
   mediaDir?: string
-  playlists?: Record<string, string>
+  playlists?: Record<string, FakePlaylist>
   xtream?: { accounts?: XtreamAccount[]; catalogue?: Partial<XtreamCatalogue>; size?: { categoryCount?: number; perCategory?: number } }
   stalker?: { macAddresses?: string[]; portal?: Partial<StalkerPortal>; pageSize?: number; tokenTtlMs?: number; size?: { channelCount?: number } }
 }
 
 export interface FakeProviderContext {
   port: number
-  playlists: Record<string, string>
+  playlists: Record<string, FakePlaylist>
   xtream: { accounts: XtreamAccount[]; catalogue: XtreamCatalogue }
   stalker: { macAddresses: string[]; portal: StalkerPortal; pageSize?: number; tokenTtlMs: number; tokens: Map<string, unknown>; links: Set<string> }
 }
