@@ -89,9 +89,10 @@ describe('fetchStalkerChannels', () => {
 
 describe('resolveStalkerStreamUrl', () => {
   it('resolves a channel to a one-time link with a fresh token each time', async () => {
-    provider.current.ctx.stalker.tokenTtlMs = 100
+    // Long enough for the load's own calls on a busy machine; the resolve comes after it ran out.
+    provider.current.ctx.stalker.tokenTtlMs = 1000
     const [channel] = await fetchStalkerChannels(portal(), MAC)
-    await new Promise((resolve) => setTimeout(resolve, 150))
+    await new Promise((resolve) => setTimeout(resolve, 1100))
     const link = await resolveStalkerStreamUrl(channel.url)
     expect(link).toMatch(new RegExp(`^${provider.current.url}/stalker-stream/100\\.m3u8\\?token=[0-9a-f]+$`))
     expect((await fetch(link)).status).toBe(200)

@@ -1,6 +1,6 @@
 import type { IncomingHttpHeaders } from 'node:http'
 
-export type FailureMode = '401' | '500' | 'slow' | 'malformed-json' | 'json-error' | 'html' | 'reset' | `${number}`
+export type FailureMode = '401' | '500' | 'slow' | 'malformed-json' | 'json-error' | 'auth-refused' | 'html' | 'reset' | `${number}`
 
 export interface FailureRule {
   mode: FailureMode
@@ -14,6 +14,8 @@ export interface XtreamAccount {
   username: string
   password: string
   expDate: unknown
+  /** 0: the panel answers every action with user_info.auth 0 (an expired or disabled account). */
+  auth?: 0 | 1
 }
 
 /** Text is sent as UTF-8; { body, type } as those bytes under that content type. */
