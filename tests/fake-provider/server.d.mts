@@ -45,14 +45,15 @@ export interface FakeProviderOptions {
   mediaDir?: string
   playlists?: Record<string, FakePlaylist>
   xtream?: { accounts?: XtreamAccount[]; catalogue?: Partial<XtreamCatalogue>; size?: { categoryCount?: number; perCategory?: number } }
-  stalker?: { macAddresses?: string[]; portal?: Partial<StalkerPortal>; pageSize?: number; tokenTtlMs?: number; size?: { channelCount?: number } }
+  /** reportedTotal: the channel count the portal claims, when it is not the true one. */
+  stalker?: { macAddresses?: string[]; portal?: Partial<StalkerPortal>; pageSize?: number; reportedTotal?: number; tokenTtlMs?: number; size?: { channelCount?: number } }
 }
 
 export interface FakeProviderContext {
   port: number
   playlists: Record<string, FakePlaylist>
   xtream: { accounts: XtreamAccount[]; catalogue: XtreamCatalogue }
-  stalker: { macAddresses: string[]; portal: StalkerPortal; pageSize?: number; tokenTtlMs: number; tokens: Map<string, unknown>; links: Set<string> }
+  stalker: { macAddresses: string[]; portal: StalkerPortal; pageSize?: number; reportedTotal?: number; tokenTtlMs: number; tokens: Map<string, unknown>; links: Set<string> }
 }
 
 export interface LoggedRequest {

@@ -46,6 +46,7 @@ function buildContext(options) {
       macAddresses: options.stalker?.macAddresses ?? ['00:1A:79:00:00:01'],
       portal: { ...buildPortal(options.stalker?.size), ...options.stalker?.portal },
       pageSize: options.stalker?.pageSize,
+      reportedTotal: options.stalker?.reportedTotal,
       tokenTtlMs: options.stalker?.tokenTtlMs ?? 60_000,
       tokens: new Map(),
       links: new Set(),
