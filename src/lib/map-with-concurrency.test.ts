@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { mapWithConcurrency } from './map-with-concurrency'
+import { mapWithConcurrency, runWithConcurrency } from './map-with-concurrency'
 
 describe('mapWithConcurrency', () => {
   it('keeps input order and never exceeds the limit', async () => {
@@ -20,5 +20,23 @@ describe('mapWithConcurrency', () => {
     let calls = 0
     await expect(mapWithConcurrency([], 12, async () => ++calls)).resolves.toEqual([])
     expect(calls).toBe(0)
+  })
+})
+
+describe('runWithConcurrency', () => {
+  it('claims no index after a call said stop or failed', async () => {
+    const claimed: number[] = []
+    await runWithConcurrency(1e12, 4, async (index) => {
+      claimed.push(index)
+      return index < 9
+    })
+    expect(Math.max(...claimed)).toBeLessThan(14)
+    claimed.length = 0
+    const failing = runWithConcurrency(1e12, 4, async (index) => {
+      claimed.push(index)
+      if (index === 5) throw new Error('page 5')
+    })
+    await expect(failing).rejects.toThrow('page 5')
+    expect(Math.max(...claimed)).toBeLessThan(10)
   })
 })

@@ -56,7 +56,10 @@ export async function handlePlaylist(req, res, url, ctx) {
   if (!url.pathname.startsWith('/m3u/')) return false
   const name = basename(decodeURIComponent(url.pathname.slice('/m3u/'.length)))
   if (name in ctx.playlists) {
-    sendText(res, 200, ctx.playlists[name], M3U_TYPE)
+    // A playlist given as { body, type } is sent as those bytes under that content type.
+    const playlist = ctx.playlists[name]
+    if (typeof playlist === 'string') sendText(res, 200, playlist, M3U_TYPE)
+    else sendText(res, 200, playlist.body, playlist.type)
     return true
   }
   try {

@@ -37,12 +37,13 @@ function tokenIsValid(req, mac, ctx) {
   return session !== undefined && session.mac === mac && session.expiresAt > Date.now()
 }
 
+// reportedTotal stands for a portal whose count runs ahead of the channels it hands out.
 function channelsPage(query, ctx) {
   const { channels } = ctx.stalker.portal
-  const pageSize = ctx.stalker.pageSize
+  const { pageSize, reportedTotal = channels.length } = ctx.stalker
   if (!pageSize)
     return {
-      total_items: String(channels.length),
+      total_items: String(reportedTotal),
       max_page_items: channels.length,
       selected_item: 0,
       cur_page: 0,
@@ -50,7 +51,7 @@ function channelsPage(query, ctx) {
     }
   const page = Math.max(1, Number(query.get('p')) || 1)
   const data = channels.slice((page - 1) * pageSize, page * pageSize)
-  return { total_items: String(channels.length), max_page_items: pageSize, selected_item: 0, cur_page: page - 1, data }
+  return { total_items: String(reportedTotal), max_page_items: pageSize, selected_item: 0, cur_page: page - 1, data }
 }
 
 function createLink(res, query, ctx) {

@@ -43,6 +43,9 @@ function accountInfo(account, port) {
 function playerApi(res, query, ctx) {
   const account = findAccount(ctx, query.get('username'), query.get('password'))
   if (!account) return sendJson(res, 401, { user_info: { auth: 0 } })
+  // An account the panel no longer accepts (expired, disabled): status 200, auth 0, every action.
+  if (account.auth === 0)
+    return sendJson(res, 200, { user_info: { username: account.username, auth: 0, status: 'Expired' } })
   const action = query.get('action')
   const catalogue = ctx.xtream.catalogue
   if (action === null) return sendJson(res, 200, accountInfo(account, ctx.port))

@@ -1,11 +1,31 @@
 import { describe, expect, it, vi } from 'vitest'
 import { setHttpFetch } from './http'
 import { fetchPlaylistText, PLAYLIST_USER_AGENT } from './playlist'
+import { parseM3u } from './m3u/m3u-parser'
 import { useFakeProvider } from './testing/fake-provider'
+import { readRealFixture } from './testing/fixtures'
 
 const PROXY_PATH = '/.netlify/functions/fetchPlaylist'
 const BOM_PLAYLIST = '\uFEFF#EXTM3U\r\n#EXTINF:-1,Ä\r\nhttp://h/1\r\n'
-const provider = useFakeProvider({ playlists: { 'bom.m3u': BOM_PLAYLIST } })
+const CYRILLIC = readRealFixture('m3u/iptvru_catchup_shift.m3u')
+const LATIN = '#EXTM3U\n#EXTINF:-1 group-title="Télé",Arte Français\nhttp://h/1\n'
+
+function utf16(text: string, order: 'le' | 'be'): Uint8Array {
+  const bytes = Buffer.from('\uFEFF' + text, 'utf16le')
+  if (order === 'be') bytes.swap16()
+  return bytes
+}
+
+const provider = useFakeProvider({
+  playlists: {
+    'bom.m3u': BOM_PLAYLIST,
+    'utf16le.m3u': { body: utf16(CYRILLIC, 'le'), type: 'audio/x-mpegurl' },
+    'utf16be-declared-utf8.m3u': { body: utf16(CYRILLIC, 'be'), type: 'audio/x-mpegurl; charset=utf-8' },
+    'latin1.m3u': { body: Buffer.from(LATIN, 'latin1'), type: 'audio/x-mpegurl; charset="ISO-8859-1"' },
+    'unknown-charset.m3u': { body: Buffer.from(LATIN, 'utf8'), type: 'audio/x-mpegurl; charset=x-no-such' },
+    'undeclared.m3u': { body: Buffer.from(LATIN, 'utf8'), type: 'audio/x-mpegurl' },
+  },
+})
 
 function useProxy() {
   vi.stubEnv('VITE_PLAYLIST_PROXY_URL', `${provider.current.url}/`)
@@ -41,6 +61,34 @@ describe('fetchPlaylistText, direct', () => {
     const refusal = await fetch(`${provider.current.url}/m3u/bom.m3u`).catch((error: unknown) => error)
     provider.current.failures.add({ mode: 'reset' })
     await expect(fetchPlaylistText(`${provider.current.url}/m3u/bom.m3u`)).rejects.toThrow((refusal as Error).message)
+  })
+
+  it.each([
+    ['UTF-16LE with a byte-order mark', 'utf16le.m3u', CYRILLIC],
+    ['UTF-16BE with a byte-order mark, whatever the header says', 'utf16be-declared-utf8.m3u', CYRILLIC],
+    ['the charset the reply declares', 'latin1.m3u', LATIN],
+    ['UTF-8 when the declared charset is unknown', 'unknown-charset.m3u', LATIN],
+    ['UTF-8 when nothing is declared', 'undeclared.m3u', LATIN],
+  ])('decodes by %s', async (_, file, text) => {
+    const decoded = await fetchPlaylistText(`${provider.current.url}/m3u/${file}`)
+    expect(decoded).toBe(text)
+    expect(parseM3u(decoded)).toEqual(parseM3u(text))
+  })
+
+  it('masks the account secrets of the address in a refusal text', async () => {
+    setHttpFetch(async (url) => {
+      throw new Error(`error sending request for url (${url})`)
+    })
+    try {
+      const failure = fetchPlaylistText(
+        'http://h:8080/player_api.php?username=joe&password=s3cret&action=get_live_streams',
+      )
+      await expect(failure).rejects.toThrow(
+        'error sending request for url (http://h:8080/player_api.php?username=***&password=***&action=get_live_streams)',
+      )
+    } finally {
+      setHttpFetch((url, init) => fetch(url, init))
+    }
   })
 
   it('returns an HTML error page served with status 200 as text', async () => {
@@ -85,6 +133,14 @@ describe('fetchPlaylistText through the hosted proxy', () => {
     useProxy()
     for (const rule of rules) provider.current.failures.add({ ...rule })
     await expect(fetchPlaylistText(`${provider.current.url}/m3u/bom.m3u`)).rejects.toThrow(message)
+  })
+
+  it('masks the account secrets in a proxy error that quotes the address', async () => {
+    useProxy()
+    provider.current.failures.add({ mode: '404', match: '/live/' })
+    await expect(fetchPlaylistText(`${provider.current.url}/live/joe/s3cret/1.m3u8`)).rejects.toThrow(
+      '/live/***/***/1.m3u8',
+    )
   })
 
   it('asks the proxy when the URL is not one the direct request can take', async () => {

@@ -1,4 +1,6 @@
 import { z } from 'zod'
+import { maskCredentialsInText } from '@/lib/mask-credentials'
+import { decodeBodyText } from './body-text'
 import { httpFetch } from './http'
 
 export const PLAYLIST_USER_AGENT = 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'
@@ -24,12 +26,30 @@ function withUserAgent(headers: Record<string, string> = {}): Record<string, str
   return callerSetsAgent ? { ...headers } : { 'User-Agent': PLAYLIST_USER_AGENT, ...headers }
 }
 
+/** The failure with the account secrets in its text masked; the original is not kept as a cause. */
+function withMaskedText(failure: unknown): unknown {
+  if (!(failure instanceof Error)) return typeof failure === 'string' ? maskCredentialsInText(failure) : failure
+  const masked = maskCredentialsInText(failure.message)
+  if (masked === failure.message) return failure
+  const error = new Error(masked)
+  error.name = failure.name
+  return error
+}
+
 /** GET a provider resource as text; one retry through the hosted proxy when one is configured. */
 export async function fetchPlaylistText(url: string, options: FetchPlaylistOptions = {}): Promise<string> {
   try {
+    return await fetchPlaylistTextOnce(url, options)
+  } catch (failure) {
+    throw withMaskedText(failure)
+  }
+}
+
+async function fetchPlaylistTextOnce(url: string, options: FetchPlaylistOptions): Promise<string> {
+  try {
     const response = await httpFetch(url, { method: 'GET', headers: withUserAgent(options.headers) })
     if (!response.ok) throw httpStatusError(response.status)
-    return await response.text()
+    return decodeBodyText(new Uint8Array(await response.arrayBuffer()), response.headers.get('content-type'))
   } catch (directFailure) {
     // Without a proxy the direct failure already has the forms the proxy would report.
     if (hostedProxyEndpoint() === undefined) throw directFailure

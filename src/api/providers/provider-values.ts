@@ -42,6 +42,8 @@ export function parseRating(value: Scalar): number | undefined {
 
 export const NOT_JSON_MESSAGE = 'The provider sent a reply that is not JSON.'
 export const NOT_A_LIST_MESSAGE = 'The provider sent an unexpected reply where a list was expected.'
+export const LOGIN_REFUSED_MESSAGE =
+  'The provider refused the login: check the user name and password, and whether the account has expired.'
 
 export function parseJsonReply(text: string): unknown {
   try {

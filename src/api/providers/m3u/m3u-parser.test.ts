@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { extractTvgUrl, parseM3u } from './m3u-parser'
+import { emptyPlaylistReason, extractTvgUrl, parseM3u } from './m3u-parser'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
 
 describe('parseM3u', () => {
@@ -42,9 +42,29 @@ describe('parseM3u', () => {
     expect(parseM3u(`${extinf}\nhttp://h/1`)).toEqual([{ url: 'http://h/1', ...expected }])
   })
 
-  it('merges consecutive EXTINF lines, the later winning', () => {
+  it('starts a fresh entry at every EXTINF line', () => {
     const text = '#EXTINF:-1 tvg-id="a" tvg-logo="l",First\n#EXTINF:-1 tvg-id="b",Second\nhttp://h/1'
-    expect(parseM3u(text)).toEqual([{ name: 'Second', url: 'http://h/1', id: 'b', logo: 'l' }])
+    expect(parseM3u(text)).toEqual([{ name: 'Second', url: 'http://h/1', id: 'b' }])
+  })
+
+  it('lends nothing of an entry whose stream line was skipped to the next channel', () => {
+    const text = [
+      '#EXTINF:-1 tvg-id="skipped" tvg-logo="http://l/s.png" group-title="Skipped",Skipped',
+      'rtmp://h//7142',
+      '#EXTINF:-1,Plain',
+      'http://h/plain',
+    ].join('\n')
+    expect(parseM3u(text)).toEqual([{ name: 'Plain', url: 'http://h/plain' }])
+  })
+
+  it.each([
+    ['many attributes before the name', '#EXTINF:-1 ' + 'a="x" '.repeat(700_000) + ',Long', { name: 'Long' }],
+    ['many unclosed values', '#EXTINF:-1 tvg-id="i" ' + 'a="x '.repeat(800_000) + ',Long', { id: 'i' }],
+    ['a run of value openers', '#EXTINF:-1 ' + '="'.repeat(2_000_000) + ',Long', { name: 'Long' }],
+  ])('reads a #EXTINF line of megabytes with %s in one pass', (_, extinf, expected) => {
+    // A scan that starts over per value takes many seconds on these lines.
+    const [channel] = parseM3u(`${extinf}\nhttp://h/1`)
+    expect(channel).toMatchObject({ url: 'http://h/1', ...expected })
   })
 
   it('gives the entry to the next http line past other schemes and directives', () => {
@@ -166,6 +186,31 @@ describe('parseM3u on real playlists', () => {
     const logos = parseM3u(readRealFixture('m3u/ipytv_m3u_plus_unencoded_logo.m3u')).map((c) => [c.name, c.logo])
     expect(logos[1]).toEqual(['Vacanze 90', 'https://some.image.service.com/images/%2C,%2C,%2C.png'])
     expect(logos[3][0]).toBe('Vacanze 95')
+  })
+})
+
+describe('emptyPlaylistReason', () => {
+  const utf16ReadAsUtf8 = Buffer.from('\uFEFF#EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n', 'utf16le').toString('utf8')
+  it.each([
+    ['an empty text', 'not an M3U playlist', ''],
+    ['an HTML error page', 'not an M3U playlist', '<html><body>502 Bad Gateway</body></html>'],
+    ['a JSON reply', 'not an M3U playlist', '{"user_info":{"auth":0}}'],
+    ['UTF-16 read as UTF-8', 'not an M3U playlist', utf16ReadAsUtf8],
+    ['a header alone', 'no playable entries', '#EXTM3U\n'],
+    ['entries without a name', 'no playable entries', '#EXTINF:-1\nhttp://h/1'],
+    [
+      'a real multicast list (rtp streams only)',
+      'no playable entries',
+      readRealFixture('m3u/beijing_unicom_multicast.m3u'),
+    ],
+    [
+      'a real list of relative stream lines',
+      'no playable entries',
+      readRealFixture('m3u/jamesnetherton_playlist_no_header.m3u'),
+    ],
+  ])('%s: %s', (_, reason, text) => {
+    expect(parseM3u(text)).toEqual([])
+    expect(emptyPlaylistReason(text)).toBe(reason)
   })
 })
 

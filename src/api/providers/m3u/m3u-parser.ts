@@ -66,21 +66,25 @@ function firstQuotedValue(line: string, name: string, alias = name): string | un
 /**
  * Index of the comma that starts the name: the first one outside quoted attribute values.
  * Only a quote right after "=" opens a value, so a stray quote cannot shift the name.
+ * Every search starts past the one before, so a line of any length is read once.
  */
 function nameCommaIndex(line: string): number {
   let from = EXTINF.length
+  let comma = line.indexOf(',', from)
   for (;;) {
-    const comma = line.indexOf(',', from)
     const mark = line.indexOf('="', from)
     if (comma === -1 || mark === -1 || comma < mark) return comma
     const close = line.indexOf('"', mark + 2)
     // An unclosed value leaves the first comma as the best guess.
     if (close === -1) return line.indexOf(',', EXTINF.length)
     from = close + 1
+    // A comma inside the value was no name comma: look again past the value.
+    if (comma < from) comma = line.indexOf(',', from)
   }
 }
 
-function readExtinf(line: string, pending: PendingEntry): void {
+function readExtinf(line: string): PendingEntry {
+  const pending: PendingEntry = {}
   const comma = nameCommaIndex(line)
   if (comma !== -1) {
     const name = line.slice(comma + 1).trim()
@@ -90,6 +94,7 @@ function readExtinf(line: string, pending: PendingEntry): void {
     const value = firstQuotedValue(line, attribute)
     if (value) pending[member] = value.trim()
   }
+  return pending
 }
 
 // Big playlists repeat a few hundred group names over and over: keep one copy of each.
@@ -115,13 +120,31 @@ export function parseM3u(content: string): Channel[] {
   let pending: PendingEntry = {}
   forEachTrimmedLine(content, (line) => {
     if (line.startsWith(EXTINF)) {
-      readExtinf(line, pending)
+      // Each #EXTINF starts its own entry: one whose stream line was skipped (rtmp, udp)
+      // must not lend its group, logo or guide id to the next channel.
+      pending = readExtinf(line)
     } else if (line.startsWith('http')) {
       if (pending.name !== undefined) channels.push(toChannel(pending.name, pending, line, groups))
       pending = {}
     }
   })
   return channels
+}
+
+export const NOT_AN_M3U_PLAYLIST = 'not an M3U playlist'
+export const NO_PLAYABLE_ENTRIES = 'no playable entries'
+
+/**
+ * Why a text gave no channel, for the user: it has neither the header nor any entry (an error
+ * page, a text in the wrong encoding), or its entries have no name or no http(s) stream line.
+ */
+export function emptyPlaylistReason(content: string): string {
+  let looksLikeM3u = false
+  forEachTrimmedLine(content, (line) => {
+    looksLikeM3u = line.startsWith(HEADER) || line.startsWith(EXTINF)
+    return looksLikeM3u
+  })
+  return looksLikeM3u ? NO_PLAYABLE_ENTRIES : NOT_AN_M3U_PLAYLIST
 }
 
 /** The first guide address named in the playlist header, if any. */

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { setHttpFetch } from '@/api/providers/http'
 import { fetchStalkerChannels, resolveStalkerStreamUrl } from './stalker-api'
 import { decodeStalkerStreamUrl, encodeStalkerStreamUrl } from './stalker-urls'
@@ -18,6 +18,7 @@ function headersOf(action: string) {
 
 afterEach(() => {
   provider.current.ctx.stalker.pageSize = undefined
+  provider.current.ctx.stalker.reportedTotal = undefined
   provider.current.ctx.stalker.tokenTtlMs = 60_000
 })
 
@@ -65,6 +66,48 @@ describe('fetchStalkerChannels', () => {
         .filter((r) => r.path.includes('get_all_channels'))
         .map((r) => new URL(r.path, 'http://x').searchParams.get('p')),
     ).toEqual([null, '2', '3'])
+  })
+
+  // About 1,430 requests each: more time than the default on a busy machine.
+  describe('a portal of 20,000 channels paged by 14', { timeout: 60_000 }, () => {
+    const big = Array.from({ length: 20_000 }, (_, i) => ({
+      id: String(i),
+      name: `Channel ${i}`,
+      cmd: `ffrt http://localhost/ch/${i}`,
+      tv_genre_id: '1',
+    }))
+    let small: unknown[]
+    beforeEach(() => {
+      small = provider.current.ctx.stalker.portal.channels
+      provider.current.ctx.stalker.portal.channels = big
+      provider.current.ctx.stalker.pageSize = 14
+      // Pages that take a moment show how many the client keeps in flight.
+      provider.current.failures.add({ mode: 'slow', delayMs: 5, match: '&p=' })
+      provider.current.stats.maxInFlight = 0
+    })
+    afterEach(() => {
+      provider.current.ctx.stalker.portal.channels = small
+    })
+
+    it('loads every channel in portal order with a few pages in flight', async () => {
+      const notices: string[] = []
+      const channels = await fetchStalkerChannels(portal(), MAC, { onShortfall: (notice) => notices.push(notice) })
+      expect(channels).toHaveLength(20_000)
+      expect(channels.every((channel, i) => channel.id === String(i))).toBe(true)
+      expect(provider.current.stats.maxInFlight).toBeGreaterThan(1)
+      expect(provider.current.stats.maxInFlight).toBeLessThanOrEqual(12)
+      expect(notices).toEqual([])
+    })
+
+    it('stops at the first empty page and says the reported total was not reached', async () => {
+      provider.current.ctx.stalker.reportedTotal = 20_100
+      const notices: string[] = []
+      const channels = await fetchStalkerChannels(portal(), MAC, { onShortfall: (notice) => notices.push(notice) })
+      expect(channels).toHaveLength(20_000)
+      expect(notices).toEqual(['The portal reported 20100 channels but sent 20000; the list may be incomplete.'])
+      const pages = provider.current.requests.filter((r) => r.path.includes('get_all_channels'))
+      expect(pages.length).toBeLessThan(1430 + 12)
+    })
   })
 
   it('reads the recorded portal answers', async () => {
@@ -117,9 +160,10 @@ describe('fetchStalkerChannels', () => {
 
 describe('resolveStalkerStreamUrl', () => {
   it('resolves a channel to a one-time link with a fresh token each time', async () => {
-    provider.current.ctx.stalker.tokenTtlMs = 100
+    // Long enough for the load's own calls on a busy machine; the resolve comes after it ran out.
+    provider.current.ctx.stalker.tokenTtlMs = 1000
     const [channel] = await fetchStalkerChannels(portal(), MAC)
-    await new Promise((resolve) => setTimeout(resolve, 150))
+    await new Promise((resolve) => setTimeout(resolve, 1100))
     const link = await resolveStalkerStreamUrl(channel.url)
     expect(link).toMatch(new RegExp(`^${provider.current.url}/stalker-stream/100\\.m3u8\\?token=[0-9a-f]+$`))
     expect((await fetch(link)).status).toBe(200)
@@ -169,10 +213,15 @@ describe('odd portal replies', () => {
   })
 
   it('stops paging when the portal ignores the page number', async () => {
-    const page = { js: { total_items: '50', data: [{ id: 1, name: 'A', cmd: 'c1' }] } }
+    const page = { js: { total_items: '5000', data: [{ id: 1, name: 'A', cmd: 'c1' }] } }
     const calls = portalAnswering({ get_genres: { js: [] }, get_all_channels: page })
-    await expect(fetchStalkerChannels('http://p/', 'm')).resolves.toHaveLength(1)
-    expect(calls.filter((c) => c === 'get_all_channels')).toHaveLength(2)
+    const notices: string[] = []
+    await expect(
+      fetchStalkerChannels('http://p/', 'm', { onShortfall: (notice) => notices.push(notice) }),
+    ).resolves.toHaveLength(1)
+    // The first page and at most one round of pages in flight.
+    expect(calls.filter((c) => c === 'get_all_channels').length).toBeLessThanOrEqual(1 + 12)
+    expect(notices).toEqual(['The portal reported 5000 channels but sent 1; the list may be incomplete.'])
   })
 
   it.each([

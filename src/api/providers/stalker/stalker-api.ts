@@ -1,6 +1,7 @@
 import { z } from 'zod'
 import { ChannelSchema, type Channel } from '@/domain/channel'
 import { UNCATEGORIZED } from '@/domain/channel-order'
+import { CATEGORY_FETCH_CONCURRENCY, runWithConcurrency } from '@/lib/map-with-concurrency'
 import { fetchPlaylistText } from '@/api/providers/playlist'
 import { compact, nonEmpty, ScalarMember, TextMember, textForm, VisibleName } from '@/api/providers/provider-values'
 import { decodeStalkerStreamUrl, encodeStalkerStreamUrl, portalUrl } from './stalker-urls'
@@ -9,8 +10,6 @@ const UNEXPECTED_RESPONSE = 'Unexpected response from Stalker portal.'
 const NO_TOKEN = 'Stalker portal handshake did not return a token — check the portal URL and MAC address.'
 const NO_STREAM = 'Stalker portal did not return a playable stream URL.'
 const NOT_A_STREAM_URL = 'Not a Stalker portal stream URL.'
-/** Guards against a portal that reports more channels than it ever hands out. */
-const MAX_CHANNEL_PAGES = 1000
 
 const QUERIES = {
   handshake: 'type=stb&action=handshake&token=&JsHttpRequest=1-xml',
@@ -92,25 +91,60 @@ async function fetchGenreTitles(server: string, headers: PortalHeaders): Promise
   return titles
 }
 
-/** Every channel entry; portals that page the list report more items than the first page holds. */
-async function fetchChannelEntries(server: string, headers: PortalHeaders): Promise<unknown[]> {
-  const first = await portalCall(server, QUERIES.channels(1), headers, ChannelPage)
-  const entries = [...(first.data ?? [])]
-  const total = Number(first.total_items)
-  const seen = new Set(entries.map(entryId))
-  for (let page = 2; page <= MAX_CHANNEL_PAGES && entries.length < total; page++) {
-    const next = (await portalCall(server, QUERIES.channels(page), headers, ChannelPage)).data ?? []
-    const fresh = next.filter((entry) => !seen.has(entryId(entry)))
-    // A portal that ignores the page number sends the same entries again: nothing more to get.
-    if (fresh.length === 0) break
-    for (const entry of fresh) seen.add(entryId(entry))
-    entries.push(...fresh)
+export interface FetchStalkerChannelsOptions {
+  /** Called with a text for the user when the portal sent fewer channels than it reported. */
+  onShortfall?: (notice: string) => void
+}
+
+export function portalShortfallNotice(loaded: number, total: number): string {
+  return `The portal reported ${total} channels but sent ${loaded}; the list may be incomplete.`
+}
+
+/**
+ * Every channel entry, in portal order. Portals that page the list report the total with the
+ * first page; the other pages are fetched a few at a time until the total is covered or a page
+ * comes back empty or with nothing new (a portal that ignores the page number).
+ */
+async function fetchChannelEntries(
+  server: string,
+  headers: PortalHeaders,
+  options: FetchStalkerChannelsOptions,
+): Promise<unknown[]> {
+  const reply = await portalCall(server, QUERIES.channels(1), headers, ChannelPage)
+  const first = reply.data ?? []
+  const total = Number(reply.total_items)
+  const pageCount = Number.isFinite(total) && first.length > 0 ? Math.ceil(total / first.length) : 1
+  const pages: unknown[][] = [first]
+  const seen = new Set(first.map(entryKey))
+  await runWithConcurrency(pageCount - 1, CATEGORY_FETCH_CONCURRENCY, async (index) => {
+    const data = (await portalCall(server, QUERIES.channels(index + 2), headers, ChannelPage)).data ?? []
+    const fresh = data.filter((entry) => !seen.has(entryKey(entry)))
+    for (const entry of fresh) seen.add(entryKey(entry))
+    pages[index + 1] = data
+    return fresh.length > 0
+  })
+  const entries = inPortalOrderOnce(pages)
+  if (entries.length < total) options.onShortfall?.(portalShortfallNotice(entries.length, total))
+  return entries
+}
+
+/** The entries of all pages in page order, each channel once. */
+function inPortalOrderOnce(pages: (unknown[] | undefined)[]): unknown[] {
+  const seen = new Set<string>()
+  const entries: unknown[] = []
+  for (const entry of pages.flatMap((page) => page ?? [])) {
+    const key = entryKey(entry)
+    if (seen.has(key)) continue
+    seen.add(key)
+    entries.push(entry)
   }
   return entries
 }
 
-function entryId(entry: unknown): unknown {
-  return typeof entry === 'object' && entry !== null && 'id' in entry ? String(entry.id) : entry
+function entryKey(entry: unknown): string {
+  return typeof entry === 'object' && entry !== null && 'id' in entry
+    ? `id:${String(entry.id)}`
+    : (JSON.stringify(entry) ?? '')
 }
 
 function readChannel(
@@ -134,10 +168,14 @@ function readChannel(
   return channel.success ? channel.data : undefined
 }
 
-export async function fetchStalkerChannels(server: string, macAddress: string): Promise<Channel[]> {
+export async function fetchStalkerChannels(
+  server: string,
+  macAddress: string,
+  options: FetchStalkerChannelsOptions = {},
+): Promise<Channel[]> {
   const headers = await openSession(server, macAddress)
   const genres = await fetchGenreTitles(server, headers)
-  const entries = await fetchChannelEntries(server, headers)
+  const entries = await fetchChannelEntries(server, headers, options)
   return entries
     .map((entry) => readChannel(entry, server, macAddress, genres))
     .filter((c): c is Channel => c !== undefined)

@@ -20,6 +20,7 @@ const provider = useFakeProvider({
     accounts: [
       { username: 'user', password: 'pass', expDate: '1801763624' },
       { ...ODD, expDate: null },
+      { username: 'expired', password: 'pass', expDate: '1500000000', auth: 0 },
     ],
   },
 })
@@ -111,6 +112,22 @@ describe('live channels', () => {
     ],
   ])('fails on %s', async (_, load, message) => {
     await expect(load()).rejects.toThrow(message)
+  })
+
+  it.each([
+    ['live channels of an account the panel no longer accepts', () => fetchXtreamChannels(...login('expired'))],
+    ['movies of that account', () => fetchXtreamVod(...login('expired'))],
+    ['series categories of that account', () => fetchXtreamSeriesCategories(...login('expired'))],
+    ['a movie detail of that account', () => fetchXtreamVodDetail(...login('expired'), '50000')],
+    [
+      'a category list answered with auth 0',
+      () => (
+        provider.current.failures.add({ mode: 'auth-refused', match: 'get_live_categories' }),
+        fetchXtreamChannels(...login())
+      ),
+    ],
+  ])('says the provider refused the login for %s', async (_, load) => {
+    await expect(load()).rejects.toThrow('The provider refused the login')
   })
 
   it('encodes awkward credentials in every request and address', async () => {

@@ -1,7 +1,8 @@
+import { z } from 'zod'
 import type { XtreamCredentials } from '@/domain/channel'
 import { fetchPlaylistText } from '@/api/providers/playlist'
 import { CATEGORY_FETCH_CONCURRENCY, mapWithConcurrency } from '@/lib/map-with-concurrency'
-import { NOT_A_LIST_MESSAGE, parseJsonReply, textForm } from '@/api/providers/provider-values'
+import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply, textForm } from '@/api/providers/provider-values'
 import { readCategories, type RawCategory } from './xtream-records'
 import { xtreamApiUrl } from './xtream-urls'
 
@@ -17,8 +18,13 @@ interface CatalogueActions {
   requiresCategoryList: boolean
 }
 
+// A panel that does not accept the account answers every action with user_info.auth = 0.
+const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
+
 export async function fetchJson(url: string): Promise<unknown> {
-  return parseJsonReply(await fetchPlaylistText(url))
+  const reply = parseJsonReply(await fetchPlaylistText(url))
+  if (RefusedLogin.safeParse(reply).success) throw new Error(LOGIN_REFUSED_MESSAGE)
+  return reply
 }
 
 async function fetchListOrNothing(url: string): Promise<unknown[] | undefined> {
