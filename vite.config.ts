@@ -34,5 +34,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}', 'shell/page/**/*.test.ts'],
     restoreMocks: true,
+    // A busy machine (parallel builds, CI) can slow jsdom tenfold; correctness, not speed, is tested here.
+    testTimeout: 30_000,
   },
 })
