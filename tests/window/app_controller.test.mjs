@@ -31,9 +31,9 @@ after(async () => {
   data?.remove()
 })
 
-
 test('a newcomer sees Home with Playlists and Settings', () => newcomerSeesHome(ui))
-test('an M3U URL from the provider lands on Live TV with the first channel playing', () => addM3uUrl(ui, `${provider.url}/m3u/small.m3u`))
+test('an M3U URL from the provider lands on Live TV with the first channel playing', () =>
+  addM3uUrl(ui, `${provider.url}/m3u/small.m3u`))
 test('the saved playlist reconnects after Clear', () => clearAndReconnect(ui, '127.0.0.1'))
 test('a provider failure shows its text', async () => {
   await fetch(`${provider.url}/__control?failure=500&match=small&times=1`)

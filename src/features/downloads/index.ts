@@ -1,1 +1,4 @@
-export { useDownload } from './hooks/useDownload'
+import { lazyNamed } from '@/lib/lazy-named'
+
+export { useDownload } from './hooks/use-download'
+export const DownloadsScreen = lazyNamed(() => import('./components/downloads-screen'), 'DownloadsScreen')

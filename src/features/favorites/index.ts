@@ -1,1 +1,3 @@
-export { FavoritesScreen, type FavoritesScreenProps } from './components/FavoritesScreen'
+import { lazyNamed } from '@/lib/lazy-named'
+
+export const FavoritesScreen = lazyNamed(() => import('./components/favorites-screen'), 'FavoritesScreen')

@@ -1,2 +1,2 @@
-export { EpgGuideModal, type EpgGuideModalProps } from './components/EpgGuideModal'
-export { useEpg } from './hooks/useEpg'
+export { EpgGuideModal, type EpgGuideModalProps } from './components/epg-guide-modal'
+export { useEpg } from './hooks/use-epg'

@@ -1,1 +1,1 @@
-export { Header, type HeaderProps } from './components/Header'
+export { Header, type HeaderProps } from './components/header'

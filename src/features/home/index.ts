@@ -1,2 +1,4 @@
-export { HomeScreen, type HomeScreenProps } from './components/HomeScreen'
-export { HomeTile } from './components/HomeTile'
+import { lazyNamed } from '@/lib/lazy-named'
+
+export { HomeTile } from './components/home-tile'
+export const HomeScreen = lazyNamed(() => import('./components/home-screen'), 'HomeScreen')

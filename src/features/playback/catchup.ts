@@ -1,5 +1,5 @@
-import type { Channel } from '@/schemas/channel'
-import { useAppStore } from '@/store/useAppStore'
+import type { Channel } from '@/domain/channel'
+import { useAppStore } from '@/features/app-state'
 import { buildTimeshiftUrl, catchupMinutes, extractStreamId } from '@/features/catchup'
 import { isChannelLockedNow } from './locks'
 import { guardedPlay, type Playable } from './selection'
@@ -11,7 +11,10 @@ export interface PastProgramme {
 }
 
 /** The past programme as an item of its own, or null without an Xtream Codes account or stream id. */
-export function catchupItem(channel: Channel, programme: PastProgramme): (Playable & { logo?: string; group?: string }) | null {
+export function catchupItem(
+  channel: Channel,
+  programme: PastProgramme,
+): (Playable & { logo?: string; group?: string }) | null {
   const source = useAppStore.getState().lastLoadedSource
   if (source?.kind !== 'xtream') return null
   const streamId = extractStreamId(channel.url)

@@ -1,4 +1,4 @@
-import type { Episode } from '@/schemas/vod'
+import type { Episode } from '@/domain/vod'
 
 export interface EpisodeNeighbours {
   playingEpisodeIndex: number

@@ -1,8 +1,11 @@
-import { isChannelLocked, isVodLocked } from '@/lib/parentalLock'
-import { useParentalStore, type ParentalLockConfig } from '@/store/useParentalStore'
-import type { Channel } from '@/schemas/channel'
+import { isChannelLocked, isVodLocked } from '@/domain/parental-lock'
+import { useParentalStore, type ParentalLockConfig } from '@/features/parental'
+import type { Channel } from '@/domain/channel'
 
-export type LockView = Pick<ParentalLockConfig, 'pinHash' | 'lockedGroups' | 'lockedChannelUrls' | 'lockedVodCategories' | 'lockedVodIds'> & {
+export type LockView = Pick<
+  ParentalLockConfig,
+  'pinHash' | 'lockedGroups' | 'lockedChannelUrls' | 'lockedVodCategories' | 'lockedVodIds'
+> & {
   isUnlocked: boolean
 }
 
@@ -21,7 +24,8 @@ export function displayLockTests(lock: LockView) {
   return {
     isChannelLockedForDisplay: (channel: Lockable) => !lock.isUnlocked && channelLockedNow(lock, channel),
     isGroupLockedForDisplay: (group: string) => enforced(lock) && lock.lockedGroups.includes(group),
-    isVodLockedForDisplay: (item: LockableTitle) => enforced(lock) && isVodLocked(item, lock.lockedVodCategories, lock.lockedVodIds),
+    isVodLockedForDisplay: (item: LockableTitle) =>
+      enforced(lock) && isVodLocked(item, lock.lockedVodCategories, lock.lockedVodIds),
   }
 }
 

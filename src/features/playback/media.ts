@@ -1,7 +1,8 @@
+import { deleteDownloadFile, deleteRecordingFile, localFileUrl, stopRecording } from '@/api/host/jobs'
 import { getErrorMessage } from '@/lib/errors'
-import type { Download, Recording } from '@/schemas/jobs'
-import type { Episode, VodItem } from '@/schemas/vod'
-import { useAppStore } from '@/store/useAppStore'
+import type { Download, Recording } from '@/domain/jobs'
+import type { Episode, VodItem } from '@/domain/vod'
+import { useAppStore } from '@/features/app-state'
 import { showScreen, type DesktopScreen } from '@/features/navigation'
 import { episodeNeighbours } from './episodes'
 import { handleSelectChannel, type Playable } from './selection'
@@ -24,7 +25,10 @@ export function handlePlayVod(item: VodItem): void {
 }
 
 export function handlePlayEpisode(episode: Episode, episodes: Episode[] = []): void {
-  play({ name: episode.title, url: episode.url, id: episode.id }, { playingRecordingId: null, playingEpisodeList: episodes })
+  play(
+    { name: episode.title, url: episode.url, id: episode.id },
+    { playingRecordingId: null, playingEpisodeList: episodes },
+  )
 }
 
 function stepEpisode(direction: 'nextEpisode' | 'previousEpisode'): void {
@@ -35,11 +39,6 @@ function stepEpisode(direction: 'nextEpisode' | 'previousEpisode'): void {
 
 export const handleNextEpisode = () => stepEpisode('nextEpisode')
 export const handlePreviousEpisode = () => stepEpisode('previousEpisode')
-
-async function localFileUrl(filePath: string): Promise<string> {
-  const { convertFileSrc } = await import('@shell/core')
-  return convertFileSrc(filePath)
-}
 
 const NO_TITLE = { selectedVodItem: null, selectedSeriesItem: null, playingEpisodeList: [] }
 
@@ -54,7 +53,9 @@ export async function handlePlayDownload(download: Download): Promise<void> {
 }
 
 /** Where the player's Back leads, decided when it is pressed. */
-export function playerBackTarget(state: Pick<PlaybackState, 'playingRecordingId' | 'selectedSeriesItem' | 'selectedVodItem'>): DesktopScreen {
+export function playerBackTarget(
+  state: Pick<PlaybackState, 'playingRecordingId' | 'selectedSeriesItem' | 'selectedVodItem'>,
+): DesktopScreen {
   if (state.playingRecordingId) return 'recordings'
   if (state.selectedSeriesItem) return 'series-detail'
   if (state.selectedVodItem) return 'movie-detail'
@@ -89,16 +90,10 @@ export function handleCancelDownload(jobs: DownloadJobs, download: Download): vo
 // The host's text for a file that no longer exists.
 const FILE_GONE = '(os error 2)'
 
-async function invoke(command: string, args: Record<string, unknown>): Promise<void> {
-  const core = await import('@shell/core')
-  await core.invoke(command, args)
-}
-
 interface JobFileRemoval {
   /** Ends a job that still writes the file, before the file goes. */
-  stopRunning: (() => Promise<void>) | null
-  deleteCommand: string
-  filePath: string
+  stopRunning: (() => Promise<unknown>) | null
+  deleteFile: () => Promise<unknown>
   consoleText: string
   screenText: string
   errorSlice: 'recordingsErrorMessage' | 'downloadsErrorMessage'
@@ -109,7 +104,7 @@ async function removeJobFile(removal: JobFileRemoval): Promise<void> {
   usePlaybackStore.setState({ [removal.errorSlice]: null })
   await removal.stopRunning?.().catch(() => {})
   try {
-    await invoke(removal.deleteCommand, { filePath: removal.filePath })
+    await removal.deleteFile()
   } catch (error) {
     console.error(removal.consoleText, error)
     const reason = getErrorMessage(error)
@@ -123,9 +118,8 @@ async function removeJobFile(removal: JobFileRemoval): Promise<void> {
 
 export function handleDeleteRecording(recording: Recording): Promise<void> {
   return removeJobFile({
-    stopRunning: recording.status === 'recording' ? () => invoke('stop_recording', { recordingId: recording.id }) : null,
-    deleteCommand: 'delete_recording',
-    filePath: recording.filePath,
+    stopRunning: recording.status === 'recording' ? () => stopRecording(recording.id) : null,
+    deleteFile: () => deleteRecordingFile(recording.filePath),
     consoleText: 'Failed to delete recording file:',
     screenText: 'Failed to delete recording: ',
     errorSlice: 'recordingsErrorMessage',
@@ -136,8 +130,7 @@ export function handleDeleteRecording(recording: Recording): Promise<void> {
 export function handleDeleteDownload(jobs: DownloadJobs, download: Download): Promise<void> {
   return removeJobFile({
     stopRunning: download.status === 'downloading' ? () => jobs.cancel(download.id) : null,
-    deleteCommand: 'delete_download',
-    filePath: download.filePath,
+    deleteFile: () => deleteDownloadFile(download.filePath),
     consoleText: 'Failed to delete download file:',
     screenText: 'Failed to delete download: ',
     errorSlice: 'downloadsErrorMessage',

@@ -1,12 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { freshController, type Harness } from '@/app/testing/controllerHarness'
-import type { Channel } from '@/schemas/channel'
-import type { Episode } from '@/schemas/vod'
-import type { Recording } from '@/schemas/jobs'
+import { freshController, type Harness } from '@/app/testing/controller-harness'
+import type { Channel } from '@/domain/channel'
+import type { Episode } from '@/domain/vod'
+import type { Recording } from '@/domain/jobs'
 import { playerBackTarget } from './media'
 
 const invoke = vi.fn()
-vi.mock('@shell/core', () => ({ invoke: (...args: unknown[]) => invoke(...args), convertFileSrc: (path: string) => `http://files${path}` }))
+vi.mock('@shell/core', () => ({
+  invoke: (...args: unknown[]) => invoke(...args),
+  convertFileSrc: (path: string) => `http://files${path}`,
+}))
 
 let h: Harness
 
@@ -62,7 +65,9 @@ describe('catch-up', () => {
   const live: Channel = { name: 'News', url: 'http://x/live/u/p/1234.m3u8', id: 'news.guide', logo: 'https://l/n.png' }
   const start = new Date(2024, 2, 5, 9, 7).getTime()
 
-  beforeEach(() => h.app.getState().setLastLoadedSource({ kind: 'xtream', server: 'http://x/', username: 'u', password: 'p' }))
+  beforeEach(() =>
+    h.app.getState().setLastLoadedSource({ kind: 'xtream', server: 'http://x/', username: 'u', password: 'p' }),
+  )
 
   it.each([
     [45 * 60_000 + 29_000, 45],
@@ -77,7 +82,10 @@ describe('catch-up', () => {
   })
 
   it('does nothing for a URL without a stream id or without an Xtream Codes account', () => {
-    h.actions.handlePlayCatchup({ ...live, url: 'http://x/live/u/p/1234.ts' }, { title: 'T', start, stop: start + 60_000 })
+    h.actions.handlePlayCatchup(
+      { ...live, url: 'http://x/live/u/p/1234.ts' },
+      { title: 'T', start, stop: start + 60_000 },
+    )
     h.app.getState().setLastLoadedSource({ kind: 'url', url: 'http://a' })
     h.actions.handlePlayCatchup(live, { title: 'T', start, stop: start + 60_000 })
     expect(h.app.getState().activeChannelUrl).toBe('')
@@ -110,7 +118,10 @@ describe('episodes and resume reports', () => {
 
   it("the outgoing episode's last report lands on that episode, never on the next one", () => {
     h.actions.handlePlayEpisode(episodes[0], episodes)
-    const report = h.actions.vodProgressReporter(h.app.getState().activeChannelId, h.profiles.getState().activeProfileId)
+    const report = h.actions.vodProgressReporter(
+      h.app.getState().activeChannelId,
+      h.profiles.getState().activeProfileId,
+    )
     h.actions.handleNextEpisode()
     report(600, 1200)
     expect(Object.keys(h.app.getState().vodProgress)).toEqual(['e1'])
@@ -128,8 +139,18 @@ describe('episodes and resume reports', () => {
 
 it.each([
   [{ playingRecordingId: 'rec_1', selectedSeriesItem: null, selectedVodItem: null }, 'recordings'],
-  [{ playingRecordingId: null, selectedSeriesItem: { id: 's', name: 'S', categoryId: 'c' }, selectedVodItem: null }, 'series-detail'],
-  [{ playingRecordingId: null, selectedSeriesItem: null, selectedVodItem: { id: 'm', name: 'M', categoryId: 'c', url: 'http://m' } }, 'movie-detail'],
+  [
+    { playingRecordingId: null, selectedSeriesItem: { id: 's', name: 'S', categoryId: 'c' }, selectedVodItem: null },
+    'series-detail',
+  ],
+  [
+    {
+      playingRecordingId: null,
+      selectedSeriesItem: null,
+      selectedVodItem: { id: 'm', name: 'M', categoryId: 'c', url: 'http://m' },
+    },
+    'movie-detail',
+  ],
   [{ playingRecordingId: null, selectedSeriesItem: null, selectedVodItem: null }, 'home'],
 ])('Back from the player leads by what played (%#)', (state, target) => {
   expect(playerBackTarget(state)).toBe(target)
@@ -165,7 +186,13 @@ describe('previous and next channel', () => {
 })
 
 describe('deleting recordings and downloads', () => {
-  const recording: Recording = { id: 'rec_1', channelName: 'News', filePath: '/r/news.ts', startedAt: 1, status: 'recording' }
+  const recording: Recording = {
+    id: 'rec_1',
+    channelName: 'News',
+    filePath: '/r/news.ts',
+    startedAt: 1,
+    status: 'recording',
+  }
 
   beforeEach(() => h.app.getState().addRecording(recording))
 
@@ -180,14 +207,26 @@ describe('deleting recordings and downloads', () => {
   })
 
   it.each([
-    ['a file already gone: the row goes', 'Could not delete recording file: No such file or directory (os error 2)', []],
-    ['any other failure: the row stays and says why', 'Could not delete recording file: Permission denied (os error 13)', [recording]],
+    [
+      'a file already gone: the row goes',
+      'Could not delete recording file: No such file or directory (os error 2)',
+      [],
+    ],
+    [
+      'any other failure: the row stays and says why',
+      'Could not delete recording file: Permission denied (os error 13)',
+      [recording],
+    ],
   ])('%s', async (_case, failure, rows) => {
     vi.spyOn(console, 'error').mockImplementation(() => {})
-    invoke.mockImplementation((command: string) => (command === 'delete_recording' ? Promise.reject(failure) : Promise.resolve(null)))
+    invoke.mockImplementation((command: string) =>
+      command === 'delete_recording' ? Promise.reject(failure) : Promise.resolve(null),
+    )
     await h.actions.handleDeleteRecording(recording)
     expect(h.app.getState().recordings).toEqual(rows)
-    expect(h.playback.getState().recordingsErrorMessage).toBe(rows.length ? `Failed to delete recording: ${failure}` : null)
+    expect(h.playback.getState().recordingsErrorMessage).toBe(
+      rows.length ? `Failed to delete recording: ${failure}` : null,
+    )
     expect(console.error).toHaveBeenCalledWith('Failed to delete recording file:', failure)
   })
 })

@@ -1,5 +1,5 @@
-import { useAppStore } from '@/store/useAppStore'
-import { useProfileStore } from '@/store/useProfileStore'
+import { useAppStore } from '@/features/app-state'
+import { useProfileStore } from '@/features/profiles'
 
 export type ProgressReport = (currentTime: number, duration: number) => void
 

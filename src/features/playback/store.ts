@@ -1,5 +1,5 @@
 import { create } from 'zustand'
-import type { Episode, SeriesItem, VodItem } from '@/schemas/vod'
+import type { Episode, SeriesItem, VodItem } from '@/domain/vod'
 
 export interface PlaybackState {
   /** Status texts last reported by a player; `errorMessage` also takes catalogue failures. */

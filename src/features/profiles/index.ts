@@ -1,1 +1,3 @@
-export { ProfileSwitcher, type ProfileSwitcherProps } from './components/ProfileSwitcher'
+export { ProfileSwitcher, type ProfileSwitcherProps } from './components/profile-switcher'
+export { useProfileStore } from './store'
+export { getActiveProfileId, profileKey } from './profile-storage'

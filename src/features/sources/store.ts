@@ -1,5 +1,5 @@
 import { create } from 'zustand'
-import type { CatalogueCategory, SeriesItem, VodItem } from '@/schemas/vod'
+import type { CatalogueCategory, SeriesItem, VodItem } from '@/domain/vod'
 
 export interface CatalogueProgress {
   loaded: number

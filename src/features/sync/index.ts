@@ -1,1 +1,1 @@
-export { useCloudSync } from './hooks/useCloudSync'
+export { useCloudSync } from './hooks/use-cloud-sync'

@@ -41,7 +41,10 @@ async function loadUrl(ui, url) {
 /** A newcomer sees Home with only Playlists and Settings. */
 export async function newcomerSeesHome(ui) {
   await ui.waitForText('Playlists')
-  await assertTiles(ui, { shown: ['Playlists', 'Settings'], absent: ['Live TV', 'Movies', 'Series', 'Catch Up', 'Favorites'] })
+  await assertTiles(ui, {
+    shown: ['Playlists', 'Settings'],
+    absent: ['Live TV', 'Movies', 'Series', 'Catch Up', 'Favorites'],
+  })
 }
 
 /** Adds the URL, lands on Live TV with the first channel of the A–Z order playing. */

@@ -6,7 +6,11 @@ const startingWith = (name) => new RegExp(`^${name.replace(/[.*+?^${}()|[\]\\]/g
 
 export function playwrightUi(page) {
   return {
-    click: (name, role = 'button') => page.getByRole(role, { name: startingWith(name) }).first().click({ timeout: TIMEOUT }),
+    click: (name, role = 'button') =>
+      page
+        .getByRole(role, { name: startingWith(name) })
+        .first()
+        .click({ timeout: TIMEOUT }),
     fill: (label, value) => page.getByLabel(label, { exact: true }).fill(value, { timeout: TIMEOUT }),
     text: () => page.evaluate(() => document.body.innerText),
     run: (fn, argument) => page.evaluate(fn, argument),

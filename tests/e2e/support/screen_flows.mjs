@@ -29,7 +29,7 @@ async function expectAlert(d, text) {
 async function newcomerSeesHome(d) {
   assert.deepEqual(await homeTiles(d), ['Playlists', 'Settings'])
   assert.equal(await d.count(ui.text('Version 1.0.0')), 1)
-  assert.equal(await d.count('//*[starts-with(normalize-space(.), "Current Playlist:")]'), 0)
+  assert.equal(await d.count(ui.textStarting('Current Playlist:')), 0)
 }
 
 /**
@@ -77,8 +77,8 @@ async function xtreamHomeFavouritesAndHeader(d) {
   const tiles = await homeTiles(d)
   assert.deepEqual(tiles.slice(1), ['Movies', 'Series', 'Recently Added', 'Catch Up', 'Multiview', 'Recordings', 'Favorites', 'Playlists', 'Settings'])
   assert.match(tiles[0], /^Live TV[\d,.\s]+ Channels$/)
-  assert.equal(await d.text('//*[starts-with(normalize-space(.), "Current Playlist:")]'), 'Current Playlist: user — 127.0.0.1')
-  assert.match(await d.text('//*[starts-with(normalize-space(.), "Current playlist expires:")]'), /\d{4}/)
+  assert.equal(await d.text(ui.textStarting('Current Playlist:')), 'Current Playlist: user — 127.0.0.1')
+  assert.match(await d.text(ui.textStarting('Current playlist expires:')), /\d{4}/)
 
   await d.click(ui.buttonStarting('Favorites'))
   await d.waitFor(ui.heading('Favorites'))

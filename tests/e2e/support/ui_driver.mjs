@@ -18,6 +18,9 @@ export const ui = {
   menuItem: (name) => `//*[@role="menuitem"][normalize-space(.)=${quote(name)}]`,
   /** A field by the text of its label. */
   field: (label) => `//input[@id=//label[normalize-space(.)=${quote(label)}]/@for or @aria-label=${quote(label)}]${SHOWN}`,
+  /** The innermost element whose text starts with `start`. */
+  textStarting: (start) =>
+    `//*[starts-with(normalize-space(.), ${quote(start)})][not(*[starts-with(normalize-space(.), ${quote(start)})])]${SHOWN}`,
   /** The innermost element whose whole text is `text`. */
   text: (text) => `//*[normalize-space(.)=${quote(text)}][not(*[normalize-space(.)=${quote(text)}])]${SHOWN}`,
   heading: (text) => `//*[self::h1 or self::h2][normalize-space(.)=${quote(text)}]`,
@@ -35,6 +38,12 @@ function setFile({ xpath, name, content }) {
   input.dispatchEvent(new Event('change', { bubbles: true }))
 }
 
+// Runs in the page: the text content of every match.
+function textsOf(xpath) {
+  const found = document.evaluate(xpath, document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null)
+  return Array.from({ length: found.snapshotLength }, (_, i) => found.snapshotItem(i).textContent.trim())
+}
+
 const TIMEOUT = 20_000
 
 /** A driver over a Playwright page. */
@@ -46,7 +55,7 @@ export function playwrightDriver(page) {
     waitFor: (xpath, timeout = TIMEOUT) => at(xpath).waitFor({ state: 'visible', timeout }),
     waitGone: (xpath) => at(xpath).waitFor({ state: 'detached', timeout: TIMEOUT }),
     text: async (xpath) => ((await at(xpath).textContent({ timeout: TIMEOUT })) ?? '').trim(),
-    texts: (xpath) => page.locator(`xpath=${xpath}`).evaluateAll((nodes) => nodes.map((node) => node.textContent.trim())),
+    texts: (xpath) => page.evaluate(textsOf, xpath),
     count: (xpath) => page.locator(`xpath=${xpath}`).count(),
     isDisabled: (xpath) => at(xpath).isDisabled({ timeout: TIMEOUT }),
     chooseFile: (xpath, name, content) => page.evaluate(setFile, { xpath, name, content }),
@@ -66,12 +75,12 @@ export function webdriverDriver(browser) {
     fill: async (xpath, value) => (await at(xpath)).setValue(value),
     waitFor: async (xpath, timeout = TIMEOUT) => (await browser.$(xpath)).waitForDisplayed({ timeout }),
     waitGone: async (xpath) => (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT, reverse: true }),
-    text: async (xpath) => (await (await browser.$(xpath)).getText()).trim(),
-    texts: (xpath) =>
-      browser.execute((path) => {
-        const found = document.evaluate(path, document, null, XPathResult.ORDERED_NODE_SNAPSHOT_TYPE, null)
-        return Array.from({ length: found.snapshotLength }, (_, i) => found.snapshotItem(i).textContent.trim())
-      }, xpath),
+    // The text content, as Playwright gives it, not WebKit's idea of the rendered text.
+    text: async (xpath) => {
+      await (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT })
+      return (await browser.execute(textsOf, xpath))[0] ?? ''
+    },
+    texts: (xpath) => browser.execute(textsOf, xpath),
     count: async (xpath) => (await browser.$$(xpath)).length,
     isDisabled: async (xpath) => !(await (await at(xpath)).isEnabled()),
     chooseFile: (xpath, name, content) => browser.execute(setFile, { xpath, name, content }),

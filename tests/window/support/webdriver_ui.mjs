@@ -7,7 +7,11 @@ const ROLES = { button: 'button, [role="button"]', menuitem: '[role="menuitem"]'
 // Runs in the page: the first visible element of the role whose name starts with `name`.
 function findByName({ selector, name }) {
   const named = (element) => (element.getAttribute('aria-label') ?? element.innerText ?? '').trim().replace(/\s+/g, ' ')
-  return [...document.querySelectorAll(selector)].find((element) => element.getClientRects().length > 0 && named(element).startsWith(name)) ?? null
+  return (
+    [...document.querySelectorAll(selector)].find(
+      (element) => element.getClientRects().length > 0 && named(element).startsWith(name),
+    ) ?? null
+  )
 }
 
 // Runs in the page: the field labelled `label` (a <label> around or for it, or its aria-label).
@@ -30,12 +34,16 @@ export function webdriverUi(browser) {
   }
   const text = () => browser.execute(() => document.body.innerText)
   return {
-    click: async (name, role = 'button') => (await found(findByName, { selector: ROLES[role], name }, `${role} "${name}"`)).click(),
+    click: async (name, role = 'button') =>
+      (await found(findByName, { selector: ROLES[role], name }, `${role} "${name}"`)).click(),
     fill: async (label, value) => (await found(findField, label, `field "${label}"`)).setValue(value),
     text,
     run: (fn, argument) => browser.execute(fn, argument),
     waitForText: (wanted) =>
-      browser.waitUntil(async () => (await text()).includes(wanted), { timeout: TIMEOUT, timeoutMsg: `"${wanted}" did not show` }),
+      browser.waitUntil(async () => (await text()).includes(wanted), {
+        timeout: TIMEOUT,
+        timeoutMsg: `"${wanted}" did not show`,
+      }),
     nowPlaying: () => browser.execute(() => document.querySelector('[data-testid="now-playing"]')?.innerText ?? ''),
   }
 }

@@ -1,4 +1,4 @@
-export { loadSeries, loadVod } from './catalogueLoads'
+export { loadSeries, loadVod } from './catalogue-loads'
 export {
   applyParsedChannels,
   handleClear,
@@ -13,5 +13,5 @@ export {
   refreshXtream,
   saveIfNewSource,
   unloadPlaylist,
-} from './playlistActions'
-export { PLAYLIST_REFRESH_INTERVAL_MS, rearmRestore, usePlaylistLoading } from './usePlaylistLoading'
+} from './playlist-actions'
+export { PLAYLIST_REFRESH_INTERVAL_MS, rearmRestore, usePlaylistLoading } from './use-playlist-loading'

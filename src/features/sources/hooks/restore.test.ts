@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { act, renderHook } from '@testing-library/react'
-import { freshController, m3u, settle, type Harness } from '@/app/testing/controllerHarness'
+import { freshController, m3u, settle, type Harness } from '@/app/testing/controller-harness'
 import { sourceToRestore } from './restore'
 
 let h: Harness

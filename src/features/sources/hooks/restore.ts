@@ -1,8 +1,8 @@
-import { readCachedChannels } from '@/js/channelCache'
-import { buildXtreamEpgUrl } from '@/js/xtreamApi'
-import type { StreamSource } from '@/schemas/channel'
+import { readCachedChannels } from '@/features/sources'
+import { buildXtreamEpgUrl } from '@/api/providers/xtream/xtream-api'
+import type { StreamSource } from '@/domain/channel'
 import { usePlaylistStore } from '../store'
-import { isCurrent, startLoad } from './loadGeneration'
+import { isCurrent, startLoad } from './load-generation'
 import {
   applyParsedChannels,
   handleStalkerLogin,
@@ -10,7 +10,7 @@ import {
   loadM3uPlaylistFromUrl,
   refreshStalker,
   refreshXtream,
-} from './playlistActions'
+} from './playlist-actions'
 
 type RestorableSource = Exclude<StreamSource, { kind: 'file' }>
 
