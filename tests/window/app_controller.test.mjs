@@ -1,26 +1,19 @@
-// The controller's main paths in the real window, with the fake provider on 127.0.0.1.
-import { after, before, test } from 'node:test'
+// The controller's own paths in the real window (WebKitGTK under Xvfb): the same steps as in
+// Chromium.
+import { after, before } from 'node:test'
 import { startFakeProvider } from '../fake-provider/server.mjs'
-import {
-  addM3uUrl,
-  clearAndReconnect,
-  newcomerSeesHome,
-  providerFailureShowsText,
-  SMALL_PLAYLIST,
-  tilesAndHeaderNavigate,
-  xtreamLogin,
-} from '../e2e/support/app_flows.mjs'
-import { makeDataHome } from '../e2e/support/data_home.mjs'
+import { appFlowTests, SMALL_PLAYLIST } from '../e2e/support/app_flows.mjs'
+import { scratchFolder } from '../e2e/support/paths.mjs'
+import { webdriverDriver } from '../e2e/support/ui_driver.mjs'
 import { openWindow } from './support/window_session.mjs'
-import { webdriverUi } from './support/webdriver_ui.mjs'
 
-let provider, data, session, ui
+let provider, data, session, d
 
 before(async () => {
   provider = await startFakeProvider({ playlists: { 'small.m3u': SMALL_PLAYLIST } })
-  data = makeDataHome('window-app')
+  data = scratchFolder('window-app')
   session = await openWindow({ dataHome: data.path })
-  ui = webdriverUi(session.browser)
+  d = webdriverDriver(session.browser)
 })
 
 after(async () => {
@@ -31,13 +24,4 @@ after(async () => {
   data?.remove()
 })
 
-test('a newcomer sees Home with Playlists and Settings', () => newcomerSeesHome(ui))
-test('an M3U URL from the provider lands on Live TV with the first channel playing', () =>
-  addM3uUrl(ui, `${provider.url}/m3u/small.m3u`))
-test('the saved playlist reconnects after Clear', () => clearAndReconnect(ui, '127.0.0.1'))
-test('a provider failure shows its text', async () => {
-  await fetch(`${provider.url}/__control?failure=500&match=small&times=1`)
-  await providerFailureShowsText(ui, `${provider.url}/m3u/small.m3u`)
-})
-test('Home tiles and the screen header navigate', () => tilesAndHeaderNavigate(ui))
-test('the Xtream Codes account shows Movies, Series and its expiry', () => xtreamLogin(ui, provider))
+appFlowTests(() => ({ d, provider }))

@@ -1,22 +1,9 @@
-// Each flow starts and ends on Home.
-// The controller's main paths, written once against a small driver face so that the same steps
-// run in Chromium (Playwright) and in the real window (WebDriver).
-//   ui.click(name, role?)  ui.fill(label, value)  ui.text()  ui.waitForText(text)  ui.nowPlaying()
-//   ui.run(fn, argument): runs a self-contained function in the page
+// The controller's own paths (what a load does to the screens, the race between loads and Clear,
+// the keyboard shortcuts), written once over the driver of ui_driver.mjs so that Chromium and the
+// real window run the very same steps. Each flow starts and ends on Home.
 import assert from 'node:assert/strict'
-
-// Runs in the page: the names of the buttons on show.
-function visibleButtonNames() {
-  return [...document.querySelectorAll('button')]
-    .filter((button) => button.getClientRects().length > 0)
-    .map((button) => (button.getAttribute('aria-label') ?? button.innerText).trim().split('\n')[0])
-}
-
-async function assertTiles(ui, { shown = [], absent = [] }) {
-  const names = await ui.run(visibleButtonNames)
-  for (const name of shown) assert.ok(names.includes(name), `${name} missing from ${names}`)
-  for (const name of absent) assert.ok(!names.includes(name), `${name} shown among ${names}`)
-}
+import { test } from 'node:test'
+import { ui } from './ui_driver.mjs'
 
 export const SMALL_PLAYLIST = [
   '#EXTM3U',
@@ -28,95 +15,81 @@ export const SMALL_PLAYLIST = [
   'http://127.0.0.1:9/mike.m3u8',
 ].join('\n')
 
-async function openPlaylists(ui) {
-  await ui.click('Playlists')
-  await ui.waitForText('M3U URL')
+const nowPlaying = '//*[@data-testid="now-playing"]'
+const liveTvTile = ui.buttonStarting('Live TV')
+
+async function openPlaylists(d) {
+  await d.click(ui.buttonStarting('Playlists'))
+  await d.waitFor(ui.heading('Playlists'))
 }
 
-async function loadUrl(ui, url) {
-  await ui.fill('M3U URL', url)
-  await ui.click('Load')
+async function load(d, url) {
+  await d.fill(ui.field('M3U URL'), url)
+  await d.click(ui.button('Load'))
 }
 
-/** A newcomer sees Home with only Playlists and Settings. */
-export async function newcomerSeesHome(ui) {
-  await ui.waitForText('Playlists')
-  await assertTiles(ui, {
-    shown: ['Playlists', 'Settings'],
-    absent: ['Live TV', 'Movies', 'Series', 'Catch Up', 'Favorites'],
-  })
+async function backHome(d) {
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(ui.buttonStarting('Settings'))
 }
 
-/** Adds the URL, lands on Live TV with the first channel of the A–Z order playing. */
-export async function addM3uUrl(ui, url) {
-  await openPlaylists(ui)
-  await loadUrl(ui, url)
-  await ui.waitForText('Zulu News')
-  assert.equal(await ui.nowPlaying(), 'Alpha Movies')
-  await ui.click('Back to Home')
+// Runs in the page: a key pressed on whatever has the focus, or on the named field.
+function pressKey({ key, field }) {
+  const target = field
+    ? document.querySelector(`input[aria-label="${field}"], #${CSS.escape(field)}`)
+    : (document.activeElement ?? document.body)
+  target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }))
+  return document.documentElement.classList.contains('dark')
 }
 
-/** Clear, and the saved card brings the list back. */
-export async function clearAndReconnect(ui, cardName) {
-  await openPlaylists(ui)
-  await ui.waitForText(cardName)
-  await ui.click('Clear playlist')
-  await ui.click('Back to Home')
-  await ui.waitForText('Playlists')
-  await assertTiles(ui, { absent: ['Live TV'] })
-  await openPlaylists(ui)
-  await ui.click(cardName)
-  await ui.click('Connect', 'menuitem')
-  await ui.waitForText('Zulu News')
-  assert.equal(await ui.nowPlaying(), 'Alpha Movies')
-  await ui.click('Back to Home')
+/** The list lands on Live TV with the first channel of the A–Z order playing. */
+async function m3uLandsOnLiveTv(d, provider) {
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Zulu News'))
+  assert.equal(await d.text(nowPlaying), 'Alpha Movies')
+  await backHome(d)
+  assert.match(await d.text(liveTvTile), /3 Channels$/)
 }
 
-/** A provider failure shows its text and keeps what was loaded. */
-export async function providerFailureShowsText(ui, failingUrl) {
-  await openPlaylists(ui)
-  await loadUrl(ui, failingUrl)
-  await ui.waitForText('Failed to load playlist: HTTP error! status: 500')
-  await ui.click('Back to Home')
-  await ui.waitForText('Live TV')
+/** The arrows step through the A–Z order on Home; "d" switches the theme, except in a field. */
+async function shortcutsOnHome(d) {
+  await d.evaluate(pressKey, { key: 'ArrowRight' })
+  const dark = await d.evaluate(pressKey, { key: 'd' })
+  assert.equal(await d.evaluate(pressKey, { key: 'd' }), !dark)
+  await d.click(liveTvTile)
+  await d.waitFor(ui.text('Zulu News'))
+  assert.equal(await d.text(nowPlaying), 'Mike News')
+  await backHome(d)
 }
 
-/** Home tiles and the screen header lead where they say, and back. */
-export async function tilesAndHeaderNavigate(ui) {
-  await ui.click('Live TV')
-  await ui.waitForText('Now playing')
-  await ui.click('Back to Home')
-  await ui.click('Favorites')
-  await ui.waitForText('Live TV')
-  await ui.click('Live TV')
-  await ui.waitForText('Favorites')
-  await ui.click('Back to Home')
-  await ui.waitForText('Favorites')
-  await ui.click('Back to Home')
-  await ui.click('Settings')
-  await ui.waitForText('Manage')
-  await ui.click('Back to Home')
-  await ui.waitForText('Playlists')
+/** A failing provider: its text on the Playlists screen, and the list before it stays. */
+async function failureKeepsTheList(d, provider) {
+  await fetch(`${provider.url}/__control?failure=500&match=small&times=1`)
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(`${ui.alert}[normalize-space(.)="Failed to load playlist: HTTP error! status: 500"]`)
+  await backHome(d)
+  assert.match(await d.text(liveTvTile), /3 Channels$/)
 }
 
-/** How Home shows the fake account's expiry (the browsers run in an English locale). */
-function expiryLabelOf(provider) {
-  const seconds = Number(provider.ctx.xtream.accounts[0].expDate)
-  return new Date(seconds * 1000).toLocaleDateString('en-US', { year: 'numeric', month: 'long', day: 'numeric' })
+/** Clear while a slow load runs: the load, when it ends, installs nothing. */
+async function clearBeatsASlowLoad(d, provider) {
+  await fetch(`${provider.url}/__control?failure=slow&delay=1500&match=small&times=1`)
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Loading playlist...'))
+  await d.click(ui.button('Clear playlist'))
+  await new Promise((resolve) => setTimeout(resolve, 2500))
+  await backHome(d)
+  assert.equal(await d.count(liveTvTile), 0)
 }
 
-/** The fake Xtream Codes account: Movies and Series tiles and the account's expiry on Home. */
-export async function xtreamLogin(ui, provider) {
-  const expiryLabel = expiryLabelOf(provider)
-  const server = provider.url
-  await openPlaylists(ui)
-  await ui.click('Xtream Codes', 'tab')
-  await ui.fill('Server URL', server)
-  await ui.fill('Username', 'user')
-  await ui.fill('Password', 'pass')
-  await ui.click('Login')
-  await ui.waitForText('Now playing')
-  await ui.click('Back to Home')
-  await ui.waitForText(`Current playlist expires: ${expiryLabel}`)
-  await assertTiles(ui, { shown: ['Movies', 'Series', 'Recently Added'] })
+/** Registers the flows as one session; `current()` gives the driver and the fake provider. */
+export function appFlowTests(current) {
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  step('an M3U address lands on Live TV with the first channel of the A–Z order playing', m3uLandsOnLiveTv)
+  step('on Home the arrows change the channel and "d" the theme', shortcutsOnHome)
+  step('a provider failure shows its text and keeps the list', failureKeepsTheList)
+  step('Clear during a slow load: the late list is not installed', clearBeatsASlowLoad)
 }
