@@ -28,8 +28,7 @@ export type XtreamFields = { server: string; username: string; password: string 
 export type StalkerFields = { server: string; macAddress: string }
 
 export type FieldCheck<Fields, Value> =
-  | { ok: true; value: Value }
-  | { ok: false; invalid: ReadonlySet<keyof Fields & string> }
+  { ok: true; value: Value } | { ok: false; invalid: ReadonlySet<keyof Fields & string> }
 
 function checkServerFields<Fields extends { server: string }, Schema extends z.ZodType>(
   schema: Schema,

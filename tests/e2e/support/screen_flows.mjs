@@ -75,7 +75,17 @@ async function formsCheckAndXtreamLogsIn(d, provider) {
 async function xtreamHomeFavouritesAndHeader(d) {
   await backHome(d)
   const tiles = await homeTiles(d)
-  assert.deepEqual(tiles.slice(1), ['Movies', 'Series', 'Recently Added', 'Catch Up', 'Multiview', 'Recordings', 'Favorites', 'Playlists', 'Settings'])
+  assert.deepEqual(tiles.slice(1), [
+    'Movies',
+    'Series',
+    'Recently Added',
+    'Catch Up',
+    'Multiview',
+    'Recordings',
+    'Favorites',
+    'Playlists',
+    'Settings',
+  ])
   assert.match(tiles[0], /^Live TV[\d,.\s]+ Channels$/)
   assert.equal(await d.text(ui.textStarting('Current Playlist:')), 'Current Playlist: user — 127.0.0.1')
   assert.match(await d.text(ui.textStarting('Current playlist expires:')), /\d{4}/)
@@ -145,14 +155,18 @@ export function screenFlowTests(current) {
   const step = (name, flow) => test(name, () => flow(current()))
   step('a newcomer sees Home with Playlists and Settings only', ({ d }) => newcomerSeesHome(d))
   step('the source forms refuse with their texts; a server typed without a scheme logs in', ({ d, provider }) =>
-    formsCheckAndXtreamLogsIn(d, provider))
+    formsCheckAndXtreamLogsIn(d, provider),
+  )
   step('an Xtream Codes account shows its tiles, expiry and favourites hub; the header leads back', ({ d }) =>
-    xtreamHomeFavouritesAndHeader(d))
+    xtreamHomeFavouritesAndHeader(d),
+  )
   step('a saved address hides its account, is renamed, and reconnects after Clear', ({ d, provider }) =>
-    savedPlaylistMaskedEditedReconnected(d, provider))
+    savedPlaylistMaskedEditedReconnected(d, provider),
+  )
   step('a playlist file with a capitalised extension loads', ({ d, provider }) =>
     capitalisedFileLoads(
       d,
       `#EXTM3U\n#EXTINF:-1 group-title="News",Local One\nhttp://127.0.0.1:${provider.port}/live/user/pass/1.m3u8\n`,
-    ))
+    ),
+  )
 }

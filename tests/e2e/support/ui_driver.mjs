@@ -17,7 +17,8 @@ export const ui = {
   tab: (title) => `//*[@role="tab"][.//*[normalize-space(.)=${quote(title)}]]`,
   menuItem: (name) => `//*[@role="menuitem"][normalize-space(.)=${quote(name)}]`,
   /** A field by the text of its label. */
-  field: (label) => `//input[@id=//label[normalize-space(.)=${quote(label)}]/@for or @aria-label=${quote(label)}]${SHOWN}`,
+  field: (label) =>
+    `//input[@id=//label[normalize-space(.)=${quote(label)}]/@for or @aria-label=${quote(label)}]${SHOWN}`,
   /** The innermost element whose text starts with `start`. */
   textStarting: (start) =>
     `//*[starts-with(normalize-space(.), ${quote(start)})][not(*[starts-with(normalize-space(.), ${quote(start)})])]${SHOWN}`,

@@ -4,7 +4,8 @@ import { FavoritesScreen } from './favorites-screen'
 
 afterEach(cleanup)
 
-const cards = () => screen.getAllByRole('button').filter((button) => button.getAttribute('aria-label') !== 'Back to Home')
+const cards = () =>
+  screen.getAllByRole('button').filter((button) => button.getAttribute('aria-label') !== 'Back to Home')
 
 it('offers only Live TV without an Xtream Codes account', () => {
   const onBack = vi.fn()
@@ -20,7 +21,9 @@ it('offers only Live TV without an Xtream Codes account', () => {
 it('adds Movies and Series with an account, each calling its own action', () => {
   const onOpenMovies = vi.fn()
   const onOpenSeries = vi.fn()
-  render(<FavoritesScreen onBack={vi.fn()} onOpenLiveTv={vi.fn()} onOpenMovies={onOpenMovies} onOpenSeries={onOpenSeries} />)
+  render(
+    <FavoritesScreen onBack={vi.fn()} onOpenLiveTv={vi.fn()} onOpenMovies={onOpenMovies} onOpenSeries={onOpenSeries} />,
+  )
   expect(cards().map((card) => card.querySelector('span span')?.textContent)).toEqual(['Live TV', 'Movies', 'Series'])
   fireEvent.click(screen.getByRole('button', { name: /^Series/ }))
   expect([onOpenMovies.mock.calls.length, onOpenSeries.mock.calls.length]).toEqual([0, 1])

@@ -31,7 +31,9 @@ it('shows the product name with its tagline, the guide and theme buttons, and ca
   expect(screen.queryByRole('button', { name: 'Back to Home' })).toBeNull()
   fireEvent.click(screen.getByRole('button', { name: 'Open TV guide' }))
   fireEvent.click(screen.getByRole('button', { name: 'Toggle dark mode' }))
-  expect([props.onOpenGuide, props.onToggleDarkMode].map((action) => vi.mocked(action).mock.calls.length)).toEqual([1, 1])
+  expect([props.onOpenGuide, props.onToggleDarkMode].map((action) => vi.mocked(action).mock.calls.length)).toEqual([
+    1, 1,
+  ])
   expect(accountMenu.mock.lastCall?.[0]).toEqual({
     onOpenProfileSwitcher: props.onOpenProfileSwitcher,
     onOpenParentalSettings: props.onOpenParentalSettings,

@@ -27,7 +27,9 @@ export function Header(props: HeaderProps) {
         {onBack && <BackButton label="Back to Home" onClick={onBack} />}
         <img src="/logo.png" alt="" width={44} height={44} className="size-11 shrink-0 rounded-xl" />
         <div className="flex min-w-0 flex-col">
-          <h1 className="truncate text-lg leading-tight font-bold tracking-tight text-custom-primary">{title ?? PRODUCT_NAME}</h1>
+          <h1 className="truncate text-lg leading-tight font-bold tracking-tight text-custom-primary">
+            {title ?? PRODUCT_NAME}
+          </h1>
           {title === undefined && (
             <span className="text-[10px] font-semibold tracking-[0.2em] text-custom-secondary uppercase">
               {PRODUCT_TAGLINE}
@@ -43,7 +45,13 @@ export function Header(props: HeaderProps) {
           onToggleLayoutDensity={props.onToggleLayoutDensity}
         />
         {props.guideAvailable && (
-          <button type="button" aria-label="Open TV guide" title="Open TV guide" onClick={props.onOpenGuide} className="icon-btn size-10">
+          <button
+            type="button"
+            aria-label="Open TV guide"
+            title="Open TV guide"
+            onClick={props.onOpenGuide}
+            className="icon-btn size-10"
+          >
             <CalendarDays size={18} />
           </button>
         )}

@@ -7,7 +7,10 @@ export function HomeClock({ timeFormat }: { timeFormat: TimeFormat }) {
   const date = now.toLocaleDateString(undefined, { year: 'numeric', month: 'long', day: 'numeric' })
   return (
     <div className="flex flex-col items-center leading-tight">
-      <time data-testid="home-clock-time" className="text-2xl font-bold tabular-nums tracking-tight text-custom-primary">
+      <time
+        data-testid="home-clock-time"
+        className="text-2xl font-bold tabular-nums tracking-tight text-custom-primary"
+      >
         {time}
       </time>
       <span className="text-xs text-custom-secondary">{date}</span>

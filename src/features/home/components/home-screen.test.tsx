@@ -43,7 +43,10 @@ function renderHome(overrides: Partial<HomeScreenProps> & { xtream?: boolean } =
   return props
 }
 
-const tiles = () => within(screen.getByRole('navigation', { name: 'Home' })).getAllByRole('button').map((tile) => tile.textContent)
+const tiles = () =>
+  within(screen.getByRole('navigation', { name: 'Home' }))
+    .getAllByRole('button')
+    .map((tile) => tile.textContent)
 
 afterEach(cleanup)
 
@@ -59,13 +62,34 @@ describe('tiles', () => {
     [
       'an Xtream Codes account with its list',
       { hasPlaylist: true, channelCount: 3, xtream: true },
-      ['Live TV3 Channels', 'Movies', 'Series', 'Recently Added', 'Catch Up', 'Multiview', 'Recordings', 'Favorites', 'Playlists', 'Settings'],
+      [
+        'Live TV3 Channels',
+        'Movies',
+        'Series',
+        'Recently Added',
+        'Catch Up',
+        'Multiview',
+        'Recordings',
+        'Favorites',
+        'Playlists',
+        'Settings',
+      ],
     ],
     ['an Xtream Codes account without a loaded list', { xtream: true }, ['Movies', 'Series', 'Playlists', 'Settings']],
     [
       'an Xtream Codes account, Kids profile',
       { hasPlaylist: true, channelCount: 1, xtream: true, isKids: true },
-      ['Live TV1 Channels', 'Movies', 'Series', 'Recently Added', 'Catch Up', 'Multiview', 'Recordings', 'Favorites', 'Settings'],
+      [
+        'Live TV1 Channels',
+        'Movies',
+        'Series',
+        'Recently Added',
+        'Catch Up',
+        'Multiview',
+        'Recordings',
+        'Favorites',
+        'Settings',
+      ],
     ],
   ] as const)('with %s', (_case, props, expected) => {
     vi.spyOn(Number.prototype, 'toLocaleString').mockImplementation(function (this: number) {

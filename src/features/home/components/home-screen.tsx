@@ -74,7 +74,13 @@ function homeTiles(props: HomeScreenProps): HomeTileProps[] {
     { shown: hasPlaylist, icon: LayoutGrid, label: 'Multiview', onClick: props.onOpenMultiview },
     { shown: hasPlaylist, icon: CircleDot, label: 'Recordings', onClick: props.onOpenRecordings },
     { shown: hasPlaylist, icon: Heart, label: 'Favorites', onClick: props.onOpenFavorites },
-    { shown: !props.isKids, icon: ListVideo, label: 'Playlists', onClick: props.onOpenAddPlaylist, primary: !hasPlaylist },
+    {
+      shown: !props.isKids,
+      icon: ListVideo,
+      label: 'Playlists',
+      onClick: props.onOpenAddPlaylist,
+      primary: !hasPlaylist,
+    },
     { shown: true, icon: Settings, label: 'Settings', onClick: props.onOpenSettings },
   ]
   return tiles.filter((tile) => tile.shown).map(({ shown: _shown, ...tile }) => tile)

@@ -27,7 +27,9 @@ export function HomeTile({ icon: Icon, label, onClick, primary = false, wide = f
       </span>
       <span className="flex flex-col">
         <span className="text-lg font-bold tracking-tight">{label}</span>
-        {sublabel && <span className={`text-sm ${primary ? 'text-white/80' : 'text-custom-secondary'}`}>{sublabel}</span>}
+        {sublabel && (
+          <span className={`text-sm ${primary ? 'text-white/80' : 'text-custom-secondary'}`}>{sublabel}</span>
+        )}
       </span>
     </button>
   )

@@ -29,7 +29,10 @@ function renderScreen(overrides: Partial<AddPlaylistScreenProps> = {}) {
     ...overrides,
   } satisfies AddPlaylistScreenProps
   const view = render(<AddPlaylistScreen {...props} />)
-  return { props, rerender: (more: Partial<AddPlaylistScreenProps>) => view.rerender(<AddPlaylistScreen {...props} {...more} />) }
+  return {
+    props,
+    rerender: (more: Partial<AddPlaylistScreenProps>) => view.rerender(<AddPlaylistScreen {...props} {...more} />),
+  }
 }
 
 const tab = (name: RegExp) => fireEvent.mouseDown(screen.getByRole('tab', { name }), { button: 0 })
@@ -48,7 +51,9 @@ afterEach(cleanup)
 it('shows the source cards with their badges; the portal card promises only live channels', () => {
   renderScreen()
   const badges = (name: RegExp) =>
-    within(screen.getByRole('tab', { name })).getAllByText(/^(Live|Movies|Series|EPG)$/).map((badge) => badge.textContent)
+    within(screen.getByRole('tab', { name }))
+      .getAllByText(/^(Live|Movies|Series|EPG)$/)
+      .map((badge) => badge.textContent)
   expect(badges(/M3U \/ M3U8 URL/)).toEqual(['Live', 'EPG'])
   expect(badges(/M3U \/ M3U8 File/)).toEqual(['Live', 'EPG'])
   expect(badges(/Xtream Codes/)).toEqual(['Live', 'Movies', 'Series', 'EPG'])
@@ -58,12 +63,15 @@ it('shows the source cards with their badges; the portal card promises only live
 
 it('routes Back, Refresh and Clear, and shows the playlist error in the banner with accounts masked', () => {
   const { props } = renderScreen({
-    errorMessage: 'Failed to load playlist: error sending request for url (http://tv.example/get.php?username=bob&password=pw)',
+    errorMessage:
+      'Failed to load playlist: error sending request for url (http://tv.example/get.php?username=bob&password=pw)',
   })
   press('Back to Home')
   press('Refresh playlist')
   press('Clear playlist')
-  expect([props.onBack, props.onRefresh, props.onClear].map((handler) => vi.mocked(handler).mock.calls.length)).toEqual([1, 1, 1])
+  expect([props.onBack, props.onRefresh, props.onClear].map((handler) => vi.mocked(handler).mock.calls.length)).toEqual(
+    [1, 1, 1],
+  )
   expect(screen.getByRole('alert').textContent).toBe(
     'Failed to load playlist: error sending request for url (http://tv.example/get.php?username=***&password=***)',
   )
@@ -145,7 +153,9 @@ describe('Xtream Codes form', () => {
     type('Username', 'alice')
     type('Server URL', '   ')
     press('Login')
-    expect(props.onValidationError).toHaveBeenCalledWith('Please fill in all Xtream Codes fields with a valid server URL.')
+    expect(props.onValidationError).toHaveBeenCalledWith(
+      'Please fill in all Xtream Codes fields with a valid server URL.',
+    )
     expect([invalid('Server URL'), invalid('Username'), invalid('Password')]).toEqual([true, false, true])
     type('Password', 'p')
     expect([invalid('Server URL'), invalid('Password')]).toEqual([true, false])
@@ -164,7 +174,11 @@ describe('Xtream Codes form', () => {
     expect((screen.getByLabelText('Password') as HTMLInputElement).type).toBe('text')
     expect(screen.getByRole('button', { name: 'Hide password' })).toBeTruthy()
     press('Login')
-    expect(props.onXtreamLogin).toHaveBeenCalledWith({ server: 'http://tv.example:8080', username: 'alice ', password: 'secret' })
+    expect(props.onXtreamLogin).toHaveBeenCalledWith({
+      server: 'http://tv.example:8080',
+      username: 'alice ',
+      password: 'secret',
+    })
     const busy = screen.getByRole('button', { name: 'Logging in...' }) as HTMLButtonElement
     expect(busy.disabled).toBe(true)
     expect(screen.getByRole('status').textContent).toContain('Logging into Xtream Codes server...')
@@ -185,7 +199,10 @@ describe('Stalker portal form', () => {
     type('Portal URL', 'portal.example/c')
     type('MAC Address', 'no colons here')
     press('Login')
-    expect(props.onStalkerLogin).toHaveBeenCalledWith({ server: 'http://portal.example/c', macAddress: 'no colons here' })
+    expect(props.onStalkerLogin).toHaveBeenCalledWith({
+      server: 'http://portal.example/c',
+      macAddress: 'no colons here',
+    })
     expect(screen.getByRole('status').textContent).toContain('Logging into Stalker Portal...')
     await act(async () => login.resolve())
   })

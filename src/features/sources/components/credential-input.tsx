@@ -12,7 +12,11 @@ interface CredentialInputProps<Fields extends Record<string, string>> extends In
 }
 
 /** One field of a login form, bound to the form's value and invalid mark. */
-export function CredentialInput<Fields extends Record<string, string>>({ form, name, ...input }: CredentialInputProps<Fields>) {
+export function CredentialInput<Fields extends Record<string, string>>({
+  form,
+  name,
+  ...input
+}: CredentialInputProps<Fields>) {
   return (
     <TextField
       {...input}

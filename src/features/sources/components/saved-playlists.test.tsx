@@ -5,7 +5,10 @@ import { useAppStore } from '@/features/app-state'
 import { SavedPlaylists } from './saved-playlists'
 
 const XTREAM = { kind: 'xtream', server: 'http://tv.example:8080', username: 'bob', password: 'pw' } as const
-const M3U = { kind: 'url', url: 'http://alice:s3cret@lists.example/get.php?username=alice&password=s3cret&type=m3u' } as const
+const M3U = {
+  kind: 'url',
+  url: 'http://alice:s3cret@lists.example/get.php?username=alice&password=s3cret&type=m3u',
+} as const
 
 const store = () => useAppStore.getState()
 const press = (name: string) => fireEvent.click(screen.getByRole('button', { name }))
@@ -127,7 +130,11 @@ describe('editing an entry', () => {
     expect(screen.getByText('Please fill in the portal URL and MAC address.')).toBeTruthy()
     type('MAC Address', 'AA')
     press('Update Playlist')
-    expect(store().savedPlaylists[0].source).toEqual({ kind: 'stalker', server: 'http://portal2.example:8080/c', macAddress: 'AA' })
+    expect(store().savedPlaylists[0].source).toEqual({
+      kind: 'stalker',
+      server: 'http://portal2.example:8080/c',
+      macAddress: 'AA',
+    })
 
     fireEvent.click(within(openMenu(/Portal/)).getByRole('menuitem', { name: 'Edit' }))
     act(() => store().setSavedPlaylists([]))
