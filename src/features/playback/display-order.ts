@@ -16,10 +16,15 @@ let filtered:
     }
   | undefined
 
+/** The list in A–Z order, sorted once per list. */
+export function sortedChannels(channels: readonly Channel[]): Channel[] {
+  if (sorted?.of !== channels) sorted = { of: channels, list: sortChannelsFlat(channels) }
+  return sorted.list
+}
+
 /** The whole list in A–Z order without the channels a closed lock keeps out; hidden categories stay. */
 export function displayOrderedChannels(channels: readonly Channel[], lock: LockView): Channel[] {
-  if (sorted?.of !== channels) sorted = { of: channels, list: sortChannelsFlat(channels) }
-  const list = sorted.list
+  const list = sortedChannels(channels)
   const f = filtered
   if (
     f?.of === list &&

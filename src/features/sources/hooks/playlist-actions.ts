@@ -1,4 +1,4 @@
-import { clearCachedChannels, saveCachedChannels } from '@/features/sources'
+import { clearCachedChannels, saveCachedChannels } from '../channel-cache'
 import { extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
 import { fetchPlaylistText } from '@/api/providers/playlist'
 import { fetchStalkerChannels } from '@/api/providers/stalker/stalker-api'
@@ -16,6 +16,10 @@ import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadT
 const NO_CHANNELS = 'Error processing playlist: No valid channels found in the playlist'
 const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can’t be refreshed automatically.'
 
+function afterNextPaint(step: () => void): void {
+  requestAnimationFrame(() => setTimeout(step, 0))
+}
+
 const setSession = (state: Partial<PlaylistSessionState>) => usePlaylistStore.setState(state)
 
 function emptyCatalogues(): void {
@@ -31,7 +35,8 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
   }
   useAppStore.getState().setChannels(parsed)
   setSession({ playlistErrorMessage: null, playlistLoadingMessage: null })
-  void saveCachedChannels(parsed)
+  // Storing a large list takes the page's thread for a while: not before its first rows show.
+  afterNextPaint(() => void saveCachedChannels(parsed))
   if (preserveSelection) return true
   // A new list may belong to another account: its catalogues go with the old one.
   emptyCatalogues()

@@ -1,4 +1,4 @@
-import { readCachedChannels } from '@/features/sources'
+import { readCachedChannels } from '../channel-cache'
 import { buildXtreamEpgUrl } from '@/api/providers/xtream/xtream-api'
 import type { StreamSource } from '@/domain/channel'
 import { usePlaylistStore } from '../store'
