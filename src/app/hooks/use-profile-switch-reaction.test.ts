@@ -1,17 +1,8 @@
-import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+import { expect, it } from 'vitest'
 import { act, renderHook } from '@testing-library/react'
-import { freshController, m3u, settle, type Harness } from '@/app/testing/controller-harness'
+import { m3u, settle, useFreshController } from '@/app/testing/controller-harness'
 
-let h: Harness
-
-beforeEach(async () => {
-  localStorage.clear()
-  h = await freshController()
-})
-afterEach(() => {
-  vi.unstubAllGlobals()
-  vi.unstubAllEnvs()
-})
+const h = useFreshController()
 
 it("a switch puts the playlist away (keeping its cache), stops playback, goes home and restores the new profile's own source", async () => {
   renderHook(() => {

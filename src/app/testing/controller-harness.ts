@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto'
 import { IDBFactory } from 'fake-indexeddb'
-import { vi } from 'vitest'
+import { afterEach, beforeEach, vi } from 'vitest'
 
 /** A provider answer the test decides when and how to give. */
 export interface PendingRequest {
@@ -50,6 +50,24 @@ export async function freshController() {
 }
 
 export type Harness = Awaited<ReturnType<typeof freshController>>
+
+/**
+ * A fresh page before each test of the file (module loading is slow on a busy machine); the
+ * returned object always stands for the current test's page.
+ */
+export function useFreshController(): Harness {
+  const holder = {} as { current: Harness }
+  beforeEach(async () => {
+    localStorage.clear()
+    holder.current = await freshController()
+  }, 60_000)
+  afterEach(() => {
+    vi.useRealTimers()
+    vi.unstubAllGlobals()
+    vi.unstubAllEnvs()
+  })
+  return new Proxy({} as Harness, { get: (_target, key) => holder.current[key as keyof Harness] })
+}
 
 /** Lets pending promise steps run (fetch bodies, cache reads). */
 export async function settle(rounds = 20): Promise<void> {

@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { freshController, type Harness } from '@/app/testing/controller-harness'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { useFreshController } from '@/app/testing/controller-harness'
 import type { Channel } from '@/domain/channel'
 import type { Episode } from '@/domain/vod'
 import type { Recording } from '@/domain/jobs'
@@ -11,16 +11,10 @@ vi.mock('@shell/core', () => ({
   convertFileSrc: (path: string) => `http://files${path}`,
 }))
 
-let h: Harness
+const h = useFreshController()
 
-beforeEach(async () => {
-  localStorage.clear()
+beforeEach(() => {
   invoke.mockReset()
-  h = await freshController()
-})
-afterEach(() => {
-  vi.unstubAllGlobals()
-  vi.unstubAllEnvs()
 })
 
 const channel = (name: string, group = 'News'): Channel => ({ name, url: `http://s/${name}`, group, id: `${name}.id` })

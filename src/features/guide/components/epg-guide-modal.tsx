@@ -1,4 +1,4 @@
-import * as Dialog from '@radix-ui/react-dialog'
+import { DialogFrame } from '@/components/ui/dialog-frame'
 import type { Channel, XtreamCredentials } from '@/domain/channel'
 
 export interface EpgGuideModalProps {
@@ -13,18 +13,5 @@ export interface EpgGuideModalProps {
 
 // Stand-in until the guide lands.
 export function EpgGuideModal({ open, onOpenChange }: EpgGuideModalProps) {
-  return (
-    <Dialog.Root open={open} onOpenChange={onOpenChange}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="fixed inset-0 bg-black/60" />
-        <Dialog.Content
-          className="glass fixed top-1/2 left-1/2 -translate-1/2 rounded-2xl p-6"
-          aria-describedby={undefined}
-        >
-          <Dialog.Title className="text-lg font-semibold">TV Guide</Dialog.Title>
-          <Dialog.Close className="btn-ghost mt-4 rounded-lg px-3 py-1">Close</Dialog.Close>
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
-  )
+  return <DialogFrame open={open} onOpenChange={onOpenChange} title="TV Guide" />
 }

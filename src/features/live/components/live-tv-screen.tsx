@@ -1,18 +1,8 @@
 import type { RefObject } from 'react'
 import type { Channel } from '@/domain/channel'
-import type { LayoutDensity } from '@/features/app-state'
-import { Header } from '@/features/header'
+import { Header, type HeaderProps } from '@/features/header'
 
-export interface LiveTvScreenProps {
-  darkMode: boolean
-  onToggleDarkMode: () => void
-  layoutDensity: LayoutDensity
-  onToggleLayoutDensity: () => void
-  onOpenGuide: () => void
-  guideAvailable: boolean
-  onOpenParentalSettings: () => void
-  onOpenProfileSwitcher: () => void
-  showAdminControls: boolean
+export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'> {
   onBack: () => void
   channels: Channel[]
   favorites: string[]
@@ -41,26 +31,14 @@ export interface LiveTvScreenProps {
 const SHOWN_ROWS = 40
 
 export function LiveTvScreen(props: LiveTvScreenProps) {
-  const { channels, favorites, favoritesOnly, activeChannelUrl, activeChannelName } = props
+  const { channels, favorites, favoritesOnly, activeChannelUrl, activeChannelName, ...header } = props
   const shown = (favoritesOnly ? channels.filter((channel) => favorites.includes(channel.url)) : channels).slice(
     0,
     SHOWN_ROWS,
   )
   return (
     <div className="flex min-h-0 flex-1 flex-col">
-      <Header
-        darkMode={props.darkMode}
-        onToggleDarkMode={props.onToggleDarkMode}
-        layoutDensity={props.layoutDensity}
-        onToggleLayoutDensity={props.onToggleLayoutDensity}
-        onOpenGuide={props.onOpenGuide}
-        guideAvailable={props.guideAvailable}
-        onOpenParentalSettings={props.onOpenParentalSettings}
-        onOpenProfileSwitcher={props.onOpenProfileSwitcher}
-        showAdminControls={props.showAdminControls}
-        onBack={props.onBack}
-        title={favoritesOnly ? 'Favorites' : undefined}
-      />
+      <Header {...header} title={favoritesOnly ? 'Favorites' : undefined} />
       <div className="flex min-h-0 flex-1">
         <ul aria-label="Channels" className="w-80 overflow-y-auto p-2">
           {shown.map((channel) => (

@@ -1,16 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { freshController, m3u, settle, type Harness } from '@/app/testing/controller-harness'
+import { beforeEach, describe, expect, it } from 'vitest'
+import { m3u, settle, useFreshController } from '@/app/testing/controller-harness'
 
-let h: Harness
-
-beforeEach(async () => {
-  localStorage.clear()
-  h = await freshController()
-})
-afterEach(() => {
-  vi.unstubAllGlobals()
-  vi.unstubAllEnvs()
-})
+const h = useFreshController()
 
 const names = () => h.app.getState().channels.map((channel) => channel.name)
 

@@ -1,19 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { act, renderHook } from '@testing-library/react'
-import { freshController, m3u, settle, type Harness } from '@/app/testing/controller-harness'
+import { m3u, settle, useFreshController } from '@/app/testing/controller-harness'
 import { sourceToRestore } from './restore'
 
-let h: Harness
-
-beforeEach(async () => {
-  localStorage.clear()
-  h = await freshController()
-})
-afterEach(() => {
-  vi.useRealTimers()
-  vi.unstubAllGlobals()
-  vi.unstubAllEnvs()
-})
+const h = useFreshController()
 
 const urlSource = { kind: 'url', url: 'http://a/list.m3u' } as const
 
