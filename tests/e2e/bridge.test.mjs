@@ -45,7 +45,9 @@ test('commands give their results, and refusals their exact text', async () => {
   ])
   assert.deepEqual(directory, { ok: true, value: data.recordings })
   // The one version number is the build's project(VERSION).
-  const [, built] = readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8').match(/project\(\w+ VERSION ([\d.]+)/)
+  const [, built] = readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8').match(
+    /project\(\w+ VERSION ([\d.]+)/,
+  )
   assert.deepEqual(version, { ok: true, value: built })
   assert.deepEqual(joined, { ok: true, value: '/a/b' })
   assert.deepEqual(refused, { ok: false, error: 'Command plugin:window|set_title not allowed by ACL', isText: true })
