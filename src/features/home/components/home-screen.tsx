@@ -92,7 +92,7 @@ export function HomeScreen(props: HomeScreenProps) {
 
   return (
     <main className="custom-scrollbar flex min-h-0 flex-1 flex-col overflow-y-auto">
-      <header className="grid grid-cols-[1fr_auto_1fr] items-center gap-4 px-8 py-5">
+      <header className="grid grid-cols-[1fr_auto_1fr] items-center gap-4 px-8 py-4">
         <div className="flex items-center gap-3">
           <img src="/logo.png" alt="" width={32} height={32} className="size-8 rounded-lg" />
           <span className="text-xl font-extrabold tracking-tight text-custom-primary">{PRODUCT_NAME}</span>
@@ -124,9 +124,9 @@ export function HomeScreen(props: HomeScreenProps) {
         </div>
       </header>
 
-      <nav aria-label="Home" className="flex flex-1 items-center justify-center px-8 py-6">
+      <nav aria-label="Home" className="flex flex-1 items-center justify-center px-8 py-4">
         <div
-          className={`grid w-full gap-4 ${hasPlaylist ? 'max-w-5xl grid-cols-2 lg:grid-cols-3' : 'max-w-xl grid-cols-2'}`}
+          className={`grid w-full gap-3 ${hasPlaylist ? 'max-w-5xl grid-cols-2 lg:grid-cols-3' : 'max-w-xl grid-cols-2'}`}
         >
           {homeTiles(props).map((tile) => (
             <HomeTile key={tile.label} {...tile} />
@@ -134,7 +134,7 @@ export function HomeScreen(props: HomeScreenProps) {
         </div>
       </nav>
 
-      <footer className="flex items-end justify-between gap-4 px-8 py-4 text-xs text-custom-secondary">
+      <footer className="flex items-end justify-between gap-4 px-8 py-3 text-xs text-custom-secondary">
         <div className="flex flex-col gap-0.5">
           {currentPlaylistName !== null && (
             <span>

@@ -14,16 +14,16 @@ export function HomeTile({ icon: Icon, label, onClick, primary = false, wide = f
     <button
       type="button"
       onClick={onClick}
-      className={`home-tile group flex min-h-32 flex-col justify-between gap-4 rounded-3xl p-6 text-left ${
+      className={`home-tile group flex min-h-28 flex-col justify-between gap-3 rounded-3xl p-5 text-left ${
         primary ? 'home-tile-primary border-transparent' : 'text-custom-primary'
       } ${wide ? 'col-span-2 lg:col-span-3' : ''}`}
     >
       <span
-        className={`flex size-12 items-center justify-center rounded-2xl ${
+        className={`flex size-11 items-center justify-center rounded-2xl ${
           primary ? 'bg-white/20 text-white' : 'bg-accent-wash text-primary'
         }`}
       >
-        <Icon size={24} aria-hidden />
+        <Icon size={22} aria-hidden />
       </span>
       <span className="flex flex-col">
         <span className="text-lg font-bold tracking-tight">{label}</span>

@@ -18,15 +18,19 @@ export function SavedPlaylistCard({ entry, connected, onConnect, onEdit, onDelet
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger
-        className={`source-card flex w-full min-w-0 items-center gap-3 rounded-2xl p-4 text-left ${connected ? 'selected bg-accent-wash' : ''}`}
+        className={`source-card flex h-full w-full min-w-0 items-start gap-3 rounded-2xl p-4 text-left ${connected ? 'selected bg-accent-wash' : ''}`}
       >
         <span className="flex size-10 shrink-0 items-center justify-center rounded-xl bg-fill-subtle text-custom-secondary">
           <ListVideo size={18} aria-hidden />
         </span>
         <span className="flex min-w-0 flex-1 flex-col gap-0.5">
-          <span className="flex min-w-0 items-center gap-2">
-            <span className="truncate text-sm font-semibold text-custom-primary">{entry.name}</span>
-            {connected && <Badge tone="accent">Connected</Badge>}
+          <span className="flex min-w-0 items-start justify-between gap-2">
+            <span className="line-clamp-2 text-sm font-semibold break-words text-custom-primary">{entry.name}</span>
+            {connected && (
+              <span className="shrink-0">
+                <Badge tone="accent">Connected</Badge>
+              </span>
+            )}
           </span>
           <span className="truncate text-xs text-custom-secondary">{sourceSubtitle(entry.source)}</span>
         </span>
