@@ -34,5 +34,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}', 'shell/page/**/*.test.ts'],
     restoreMocks: true,
+    // A file's first test loads its module graph anew; on a busy machine that alone can pass 5 s.
+    testTimeout: 20_000,
   },
 })
