@@ -34,7 +34,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}', 'shell/page/**/*.test.ts'],
     restoreMocks: true,
-    // A file's first test loads its module graph anew; on a busy machine that alone can pass 5 s.
-    testTimeout: 20_000,
+    // A busy machine (parallel builds, CI) can slow jsdom tenfold; correctness, not speed, is tested here.
+    testTimeout: 30_000,
   },
 })
