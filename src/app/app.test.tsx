@@ -20,6 +20,7 @@ it('applies the stored theme at once, shows the splash for 900 ms, then the titl
   try {
     render(<App />)
     expect(document.documentElement.classList.contains('dark')).toBe(false)
+    expect(document.querySelector('meta[name="theme-color"]')?.getAttribute('content')).toBe('#f9fafb')
     await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }), SLOW)
     expect(screen.queryByRole('button', { name: 'Minimize' })).toBeNull()
     await vi.advanceTimersByTimeAsync(900)

@@ -1,27 +1,80 @@
-// The host's recording and download commands, and the shell services their files need. The
-// shell's modules load on first use, not with the page.
+import { z } from 'zod'
+import { invokeChecked, listenChecked } from './checked'
 
-async function invoke<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  const core = await import('@shell/core')
-  return core.invoke<T>(command, args)
+/** What a recording or download job is started with. */
+export interface StartJobArgs {
+  url: string
+  outputPath: string
 }
 
-export const stopRecording = (recordingId: string) => invoke<null>('stop_recording', { recordingId })
-export const deleteRecordingFile = (filePath: string) => invoke<null>('delete_recording', { filePath })
+const FinishedError = z.string().nullable()
 
-export const downloadsDirectory = () => invoke<string>('downloads_directory')
-export const startDownload = (url: string, outputPath: string) =>
-  invoke<string>('start_download', { args: { url, outputPath } })
-export const cancelDownload = (downloadId: string) => invoke<null>('cancel_download', { downloadId })
-export const deleteDownloadFile = (filePath: string) => invoke<null>('delete_download', { filePath })
+const RecordingProgressEventSchema = z.object({
+  recordingId: z.string(),
+  segmentCount: z.number(),
+  bytesWritten: z.number(),
+})
 
-export async function joinPath(...parts: string[]): Promise<string> {
-  const { join } = await import('@shell/path')
-  return join(...parts)
+const RecordingFinishedEventSchema = z.object({
+  recordingId: z.string(),
+  status: z.enum(['completed', 'stopped', 'error']),
+  error: FinishedError,
+})
+
+const DownloadProgressEventSchema = z.object({
+  downloadId: z.string(),
+  bytesWritten: z.number(),
+  totalBytes: z.number().nullable(),
+})
+
+const DownloadFinishedEventSchema = z.object({
+  downloadId: z.string(),
+  status: z.enum(['completed', 'cancelled', 'error']),
+  error: FinishedError,
+})
+
+interface JobNames<Progress, Finished> {
+  directory: string
+  start: string
+  /** Stops a recording or cancels a download. */
+  end: string
+  remove: string
+  idKey: string
+  progress: readonly [event: string, payload: z.ZodType<Progress>]
+  finished: readonly [event: string, payload: z.ZodType<Finished>]
 }
 
-/** The address under which the web view may load a file of the scoped folders. */
-export async function localFileUrl(filePath: string): Promise<string> {
-  const { convertFileSrc } = await import('@shell/core')
-  return convertFileSrc(filePath)
+/** The host's commands and events of one kind of job, typed and with checked answers. */
+function jobHost<Progress, Finished>(names: JobNames<Progress, Finished>) {
+  return {
+    /** The folder the job's files go to, made when missing. */
+    directory: () => invokeChecked(names.directory, {}, z.string()),
+    /** Starts a job and resolves to its id. */
+    start: (args: StartJobArgs) => invokeChecked(names.start, { args }, z.string()),
+    end: (id: string) => invokeChecked(names.end, { [names.idKey]: id }, z.null()),
+    /** Deletes one of the job's files by its full path. */
+    remove: (filePath: string) => invokeChecked(names.remove, { filePath }, z.null()),
+    onProgress: (handler: (event: Progress) => void) => listenChecked(...names.progress, handler),
+    onFinished: (handler: (event: Finished) => void) => listenChecked(...names.finished, handler),
+  }
 }
+
+export const recordingHost = jobHost({
+  directory: 'recordings_directory',
+  start: 'start_recording',
+  end: 'stop_recording',
+  remove: 'delete_recording',
+  idKey: 'recordingId',
+  progress: ['recording-progress', RecordingProgressEventSchema],
+  finished: ['recording-finished', RecordingFinishedEventSchema],
+})
+
+export const downloadHost = jobHost({
+  directory: 'downloads_directory',
+  start: 'start_download',
+  end: 'cancel_download',
+  remove: 'delete_download',
+  idKey: 'downloadId',
+  progress: ['download-progress', DownloadProgressEventSchema],
+  finished: ['download-finished', DownloadFinishedEventSchema],
+})

@@ -1,4 +1,5 @@
-import { deleteDownloadFile, deleteRecordingFile, localFileUrl, stopRecording } from '@/api/host/jobs'
+import { localFileUrl } from '@/api/host/files'
+import { downloadHost, recordingHost } from '@/api/host/jobs'
 import { getErrorMessage } from '@/lib/errors'
 import type { Download, Recording } from '@/domain/jobs'
 import type { Episode, VodItem } from '@/domain/vod'
@@ -118,8 +119,8 @@ async function removeJobFile(removal: JobFileRemoval): Promise<void> {
 
 export function handleDeleteRecording(recording: Recording): Promise<void> {
   return removeJobFile({
-    stopRunning: recording.status === 'recording' ? () => stopRecording(recording.id) : null,
-    deleteFile: () => deleteRecordingFile(recording.filePath),
+    stopRunning: recording.status === 'recording' ? () => recordingHost.end(recording.id) : null,
+    deleteFile: () => recordingHost.remove(recording.filePath),
     consoleText: 'Failed to delete recording file:',
     screenText: 'Failed to delete recording: ',
     errorSlice: 'recordingsErrorMessage',
@@ -130,7 +131,7 @@ export function handleDeleteRecording(recording: Recording): Promise<void> {
 export function handleDeleteDownload(jobs: DownloadJobs, download: Download): Promise<void> {
   return removeJobFile({
     stopRunning: download.status === 'downloading' ? () => jobs.cancel(download.id) : null,
-    deleteFile: () => deleteDownloadFile(download.filePath),
+    deleteFile: () => downloadHost.remove(download.filePath),
     consoleText: 'Failed to delete download file:',
     screenText: 'Failed to delete download: ',
     errorSlice: 'downloadsErrorMessage',

@@ -1,5 +1,6 @@
 import { useMemo } from 'react'
-import { cancelDownload, downloadsDirectory, joinPath, startDownload } from '@/api/host/jobs'
+import { joinPath } from '@/api/host/files'
+import { downloadHost } from '@/api/host/jobs'
 import { useAppStore } from '@/features/app-state'
 
 const UNSAFE_NAME_CHARACTERS = /[\\/:*?"<>|]/g
@@ -16,8 +17,8 @@ export function useDownload() {
   return useMemo(
     () => ({
       start: async (title: string, poster: string | undefined, url: string) => {
-        const outputPath = await joinPath(await downloadsDirectory(), fileNameFor(title, url))
-        const id = await startDownload(url, outputPath)
+        const outputPath = await joinPath(await downloadHost.directory(), fileNameFor(title, url))
+        const id = await downloadHost.start({ url, outputPath })
         useAppStore.getState().addDownload({
           id,
           title,
@@ -31,7 +32,7 @@ export function useDownload() {
         return id
       },
       cancel: async (id: string) => {
-        await cancelDownload(id)
+        await downloadHost.end(id)
       },
     }),
     [],

@@ -1,4 +1,4 @@
-import { DialogFrame } from '@/components/ui/dialog-frame'
+import { Dialog } from '@/components/ui/dialog'
 import type { Channel, XtreamCredentials } from '@/domain/channel'
 
 export interface EpgGuideModalProps {
@@ -13,5 +13,9 @@ export interface EpgGuideModalProps {
 
 // Stand-in until the guide lands.
 export function EpgGuideModal({ open, onOpenChange }: EpgGuideModalProps) {
-  return <DialogFrame open={open} onOpenChange={onOpenChange} title="TV Guide" />
+  return (
+    <Dialog open={open} onOpenChange={onOpenChange} title="TV Guide">
+      {null}
+    </Dialog>
+  )
 }

@@ -1,4 +1,4 @@
-import { DialogFrame } from '@/components/ui/dialog-frame'
+import { Dialog } from '@/components/ui/dialog'
 import { useProfileStore } from '../store'
 
 export interface ProfileSwitcherProps {
@@ -11,7 +11,7 @@ export function ProfileSwitcher({ open, onOpenChange }: ProfileSwitcherProps) {
   const profiles = useProfileStore((state) => state.profiles)
   const switchProfile = useProfileStore((state) => state.switchProfile)
   return (
-    <DialogFrame open={open} onOpenChange={onOpenChange} title="Who’s watching?">
+    <Dialog className="gap-5" open={open} onOpenChange={onOpenChange} title="Who’s watching?">
       <ul className="flex flex-col gap-1">
         {profiles.map((profile) => (
           <li key={profile.id}>
@@ -28,6 +28,6 @@ export function ProfileSwitcher({ open, onOpenChange }: ProfileSwitcherProps) {
           </li>
         ))}
       </ul>
-    </DialogFrame>
+    </Dialog>
   )
 }

@@ -1,8 +1,7 @@
 import { clearCachedChannels, saveCachedChannels } from '../channel-cache'
 import { extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
-import { fetchPlaylistText } from '@/api/providers/playlist'
-import { fetchStalkerChannels } from '@/api/providers/stalker/stalker-api'
-import { buildXtreamEpgUrl, fetchXtreamAccountInfo, fetchXtreamChannels } from '@/api/providers/xtream/xtream-api'
+import { clientFor, type ProviderSource } from '@/api/providers/provider-client'
+import { fetchXtreamAccountInfo } from '@/api/providers/xtream/xtream-api'
 import { getErrorMessage } from '@/lib/errors'
 import type { Channel, StalkerCredentials, StreamSource, XtreamCredentials } from '@/domain/channel'
 import { defaultPlaylistName, sourcesEqual } from '@/domain/stream-source'
@@ -87,70 +86,57 @@ function stillLoaded(source: StreamSource): boolean {
   return loaded !== null && sourcesEqual(loaded, source)
 }
 
-export async function loadM3uPlaylistFromUrl(url: string, preserveSelection = false): Promise<void> {
-  const ticket = begin('Loading playlist...')
-  const source: StreamSource = { kind: 'url', url }
+type LoadKind = 'load' | 'refresh'
+
+const LOADING_TEXT: Record<LoadKind, string> = { load: 'Loading playlist...', refresh: 'Refreshing playlist...' }
+const FAILURE_LEAD: Record<LoadKind, string> = {
+  load: 'Failed to load playlist: ',
+  refresh: 'Failed to refresh playlist: ',
+}
+
+/**
+ * One provider load. A load installs the list and records the source with its guide address;
+ * a refresh only replaces the list of the source still loaded. Resolves to the load's ticket
+ * when it installed channels.
+ */
+async function loadFromProvider(
+  source: ProviderSource,
+  kind: LoadKind,
+  preserveSelection: boolean,
+): Promise<LoadTicket | null> {
+  const lead = LOADING_TEXT[kind]
+  const ticket = begin(lead)
+  let notice: string | undefined
   try {
-    const text = await fetchPlaylistText(url, { signal: ticket.signal })
-    if (!isCurrent(ticket)) return
-    if (preserveSelection && !stillLoaded(source)) return
-    if (!processM3uContent(text, preserveSelection)) return
-    recordSource(source)
-  } catch (error) {
-    fail(ticket, 'Failed to load playlist: ', error)
-  }
-}
-
-function progressText(lead: string, ticket: LoadTicket) {
-  return (loaded: number, total: number) => {
-    if (isCurrent(ticket)) setSession({ playlistLoadingMessage: `${lead} (${loaded}/${total} categories)` })
-  }
-}
-
-interface AccountChannels {
-  channels: Channel[]
-  /** Why the list may be incomplete (a portal that sent fewer channels than it reported). */
-  notice?: string
-}
-
-async function fetchAccountChannels(
-  source: XtreamCredentials | StalkerCredentials,
-  lead: string,
-  ticket: LoadTicket,
-): Promise<AccountChannels> {
-  if ('macAddress' in source) {
-    let notice: string | undefined
-    const onShortfall = (text: string) => (notice = text)
-    const channels = await fetchStalkerChannels(source.server, source.macAddress, {
+    const { channels, guideUrl } = await clientFor(source).loadChannels({
       signal: ticket.signal,
-      onShortfall,
+      onProgress: (loaded, total) => {
+        if (isCurrent(ticket)) setSession({ playlistLoadingMessage: `${lead} (${loaded}/${total} categories)` })
+      },
+      onShortfall: (text) => (notice = text),
     })
-    return { channels, notice }
-  }
-  const { server, username, password } = source
-  const options = { signal: ticket.signal, onProgress: progressText(lead, ticket) }
-  return { channels: await fetchXtreamChannels(server, username, password, options) }
-}
-
-/** Installs an account's list; a shortfall notice stays on show in place of the error text. */
-function installAccount({ channels, notice }: AccountChannels, preserveSelection = false): boolean {
-  if (!applyParsedChannels(channels, preserveSelection)) return false
-  if (notice) setSession({ playlistErrorMessage: notice })
-  return true
-}
-
-export async function handleXtreamLogin(credentials: XtreamCredentials): Promise<void> {
-  const ticket = begin('Loading playlist...')
-  const { server, username, password } = credentials
-  try {
-    const list = await fetchAccountChannels(credentials, 'Loading playlist...', ticket)
-    if (!isCurrent(ticket) || !installAccount(list)) return
-    setSession({ epgUrl: buildXtreamEpgUrl(server, username, password), xtreamExpiresAt: null })
-    recordSource({ kind: 'xtream', server, username, password })
+    if (!isCurrent(ticket) || (preserveSelection && !stillLoaded(source))) return null
+    if (!applyParsedChannels(channels, preserveSelection)) return null
+    // A portal that sent fewer channels than it reported says so where load errors show.
+    if (notice) setSession({ playlistErrorMessage: notice })
+    if (kind === 'load') {
+      setSession({ epgUrl: guideUrl, xtreamExpiresAt: null })
+      recordSource(source)
+    }
+    return ticket
   } catch (error) {
-    fail(ticket, 'Failed to load playlist: ', error)
-    return
+    fail(ticket, FAILURE_LEAD[kind], error)
+    return null
   }
+}
+
+export async function loadM3uPlaylistFromUrl(url: string, preserveSelection = false): Promise<void> {
+  await loadFromProvider({ kind: 'url', url }, 'load', preserveSelection)
+}
+
+export async function handleXtreamLogin({ server, username, password }: XtreamCredentials): Promise<void> {
+  const ticket = await loadFromProvider({ kind: 'xtream', server, username, password }, 'load', false)
+  if (ticket === null) return
   fetchXtreamAccountInfo(server, username, password)
     .then((info) => {
       if (isCurrent(ticket)) setSession({ xtreamExpiresAt: info.expiresAt })
@@ -158,35 +144,16 @@ export async function handleXtreamLogin(credentials: XtreamCredentials): Promise
     .catch(() => {})
 }
 
-export async function handleStalkerLogin(credentials: StalkerCredentials): Promise<void> {
-  const ticket = begin('Loading playlist...')
-  const { server, macAddress } = credentials
-  try {
-    const list = await fetchAccountChannels(credentials, 'Loading playlist...', ticket)
-    if (!isCurrent(ticket) || !installAccount(list)) return
-    setSession({ epgUrl: undefined, xtreamExpiresAt: null })
-    recordSource({ kind: 'stalker', server, macAddress })
-  } catch (error) {
-    fail(ticket, 'Failed to load playlist: ', error)
-  }
+export async function handleStalkerLogin({ server, macAddress }: StalkerCredentials): Promise<void> {
+  await loadFromProvider({ kind: 'stalker', server, macAddress }, 'load', false)
 }
 
-async function refreshAccount(source: Extract<StreamSource, { kind: 'xtream' | 'stalker' }>): Promise<void> {
-  const ticket = begin('Refreshing playlist...')
-  try {
-    const list = await fetchAccountChannels(source, 'Refreshing playlist...', ticket)
-    if (isCurrent(ticket) && stillLoaded(source)) installAccount(list, true)
-  } catch (error) {
-    fail(ticket, 'Failed to refresh playlist: ', error)
-  }
+export async function refreshXtream({ server, username, password }: XtreamCredentials): Promise<void> {
+  await loadFromProvider({ kind: 'xtream', server, username, password }, 'refresh', true)
 }
 
-export function refreshXtream(credentials: XtreamCredentials): Promise<void> {
-  return refreshAccount({ kind: 'xtream', ...credentials })
-}
-
-export function refreshStalker(credentials: StalkerCredentials): Promise<void> {
-  return refreshAccount({ kind: 'stalker', ...credentials })
+export async function refreshStalker({ server, macAddress }: StalkerCredentials): Promise<void> {
+  await loadFromProvider({ kind: 'stalker', server, macAddress }, 'refresh', true)
 }
 
 export async function handleFileUpload(file: Blob): Promise<void> {
