@@ -19,6 +19,8 @@ export interface LoadedChannels {
   channels: Channel[]
   /** The guide (XMLTV) address the source names, if any. */
   guideUrl: string | undefined
+  /** Why the source gave no channel, for the user ("not an M3U playlist", …); only when there is none. */
+  emptyReason?: string
 }
 
 /** What every provider client does, whatever protocol it speaks. */

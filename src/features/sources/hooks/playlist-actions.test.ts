@@ -74,7 +74,13 @@ describe('what a load keeps when it fails', () => {
       'no valid entries',
       200,
       '#EXTM3U\n#EXTINF:-1,Nothing\nrtmp://x/y',
-      'Error processing playlist: No valid channels found in the playlist',
+      'Error processing playlist: No valid channels found in the playlist (no playable entries)',
+    ],
+    [
+      'a page that is no playlist',
+      200,
+      '<html>Sign in</html>',
+      'Error processing playlist: No valid channels found in the playlist (not an M3U playlist)',
     ],
     ['a server error', 500, 'boom', 'Failed to load playlist: HTTP error! status: 500'],
   ])('%s: the text shows, the list and source stay', async (_case, status, body, text) => {

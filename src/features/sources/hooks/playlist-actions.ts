@@ -1,5 +1,5 @@
 import { clearCachedChannels, saveCachedChannels } from '../channel-cache'
-import { extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
+import { emptyPlaylistReason, extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
 import { clientFor, type ProviderSource } from '@/api/providers/provider-client'
 import { fetchXtreamAccountInfo } from '@/api/providers/xtream/xtream-api'
 import { getErrorMessage } from '@/lib/errors'
@@ -26,10 +26,14 @@ function emptyCatalogues(): void {
   setSession(EMPTY_CATALOGUES)
 }
 
-/** Installs a channel list; false (and the old list kept) when it is empty. */
-export function applyParsedChannels(parsed: Channel[], preserveSelection = false): boolean {
+/**
+ * Installs a channel list; false (and the old list kept) when it is empty, with the source's
+ * reason (not an M3U playlist, no playable entries) where one is known.
+ */
+export function applyParsedChannels(parsed: Channel[], preserveSelection = false, emptyReason?: string): boolean {
   if (parsed.length === 0) {
-    setSession({ playlistErrorMessage: NO_CHANNELS, playlistLoadingMessage: null })
+    const text = emptyReason ? `${NO_CHANNELS} (${emptyReason})` : NO_CHANNELS
+    setSession({ playlistErrorMessage: text, playlistLoadingMessage: null })
     return false
   }
   useAppStore.getState().setChannels(parsed)
@@ -46,7 +50,9 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
 }
 
 export function processM3uContent(content: string, preserveSelection = false): boolean {
-  if (!applyParsedChannels(parseM3u(content), preserveSelection)) return false
+  const parsed = parseM3u(content)
+  const emptyReason = parsed.length === 0 ? emptyPlaylistReason(content) : undefined
+  if (!applyParsedChannels(parsed, preserveSelection, emptyReason)) return false
   setSession({ epgUrl: extractTvgUrl(content), xtreamExpiresAt: null })
   return true
 }
@@ -108,7 +114,7 @@ async function loadFromProvider(
   const ticket = begin(lead)
   let notice: string | undefined
   try {
-    const { channels, guideUrl } = await clientFor(source).loadChannels({
+    const { channels, guideUrl, emptyReason } = await clientFor(source).loadChannels({
       signal: ticket.signal,
       onProgress: (loaded, total) => {
         if (isCurrent(ticket)) setSession({ playlistLoadingMessage: `${lead} (${loaded}/${total} categories)` })
@@ -116,7 +122,7 @@ async function loadFromProvider(
       onShortfall: (text) => (notice = text),
     })
     if (!isCurrent(ticket) || (preserveSelection && !stillLoaded(source))) return null
-    if (!applyParsedChannels(channels, preserveSelection)) return null
+    if (!applyParsedChannels(channels, preserveSelection, emptyReason)) return null
     // A portal that sent fewer channels than it reported says so where load errors show.
     if (notice) setSession({ playlistErrorMessage: notice })
     if (kind === 'load') {
