@@ -1,69 +1,75 @@
 // The page's web process ending under the real window: the page is loaded anew once, and a
-// second end within a minute shows a plain message whose Close ends the program.
+// second end within a minute shows a plain message whose Close ends the program. (A web
+// process that ends also ends a WebDriver session, so the program runs here on its own.)
 import assert from 'node:assert/strict'
+import { spawn } from 'node:child_process'
 import { readdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { test } from 'node:test'
 import { makeDataHome } from '../e2e/support/data_home.mjs'
-import { openWindow } from './support/window_session.mjs'
+import { buildDir } from '../e2e/support/paths.mjs'
 import { findWindows, pressKey } from './support/x11.mjs'
 
-/** Kills the web process below the program, as a crash would end it. */
-function crashWebProcess(programPid) {
+/** The web processes below `programPid`. */
+function webProcesses(programPid) {
   const below = new Set([programPid])
-  let killed = 0
-  // Processes are listed in creation order, so a parent comes before its children.
-  for (const entry of readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number).sort((a, b) => a - b)) {
+  const found = []
+  // Process ids grow, so a parent is listed before its children.
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number).sort((a, b) => a - b)) {
     let stat
     try {
-      stat = readFileSync(`/proc/${entry}/stat`, 'utf8')
+      stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
     } catch {
       continue
     }
     const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))
-    const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1])
-    if (!below.has(parent)) continue
-    below.add(entry)
-    if (name.startsWith('WebKitWebProces')) {
-      process.kill(entry, 'SIGKILL')
-      killed++
-    }
+    const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+    if (!below.has(Number(parent))) continue
+    below.add(pid)
+    if (name.startsWith('WebKitWebProces') && state !== 'Z') found.push(pid)
   }
-  assert.ok(killed > 0, 'no web process found')
+  return found
+}
+
+// A web process killed while it starts takes WebKit's own process down with it: each is given
+// time to load the page first.
+const settle = () => new Promise((resolve) => setTimeout(resolve, 3000))
+
+async function until(check, what, timeout = 20000) {
+  const deadline = Date.now() + timeout
+  for (;;) {
+    const value = check()
+    if (value) return value
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
+    await new Promise((resolve) => setTimeout(resolve, 100))
+  }
 }
 
 test('a crashed page is loaded anew once; a second crash within a minute shows a message to close', async () => {
   const data = makeDataHome('window-crash')
-  const session = await openWindow({ dataHome: data.path })
-  const { browser } = session
+  const program = spawn(join(buildDir, 'kelvo'), [], { env: { ...process.env, XDG_DATA_HOME: data.path }, stdio: 'ignore' })
+  const exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)))
   try {
-    await browser.execute(() => {
-      window.__beforeCrash = true
-    })
-    crashWebProcess(session.pid())
-    await browser.waitUntil(
-      async () => {
-        try {
-          return await browser.execute(() => '__SHELL_IPC__' in window && document.readyState === 'complete' && !window.__beforeCrash)
-        } catch {
-          return false   // the page is still coming back
-        }
-      },
-      { timeout: 20000, timeoutMsg: 'the page was not loaded anew' },
-    )
-    assert.equal(session.exitCode(), null)
-    const [main, ...others] = findWindows('Kelvo')
-    assert.deepEqual(others, [])
+    const [main] = await until(() => findWindows('Kelvo').length > 0 && findWindows('Kelvo'), 'the window')
+    const [first] = await until(() => webProcesses(program.pid).length > 0 && webProcesses(program.pid), 'the page')
+    await settle()
+    process.kill(first, 'SIGKILL')
+    // The page comes back in a new web process.
+    const [second] = await until(() => webProcesses(program.pid).filter((pid) => pid !== first).length > 0 &&
+      webProcesses(program.pid).filter((pid) => pid !== first), 'the page loaded anew')
+    await settle()
+    assert.equal(program.exitCode, null)
+    assert.deepEqual(findWindows('Kelvo'), [main])
 
-    crashWebProcess(session.pid())
-    await browser.waitUntil(async () => findWindows('Kelvo').length === 2, {
-      timeout: 20000,
-      timeoutMsg: 'no message after the second crash',
-    })
+    process.kill(second, 'SIGKILL')
+    const message = await until(() => findWindows('Kelvo').find((id) => id !== main), 'the message')
+    await new Promise((resolve) => setTimeout(resolve, 500))
+    assert.deepEqual(webProcesses(program.pid), [], 'loaded anew after a second crash')
     // Its one button, Close, has the focus.
-    pressKey(findWindows('Kelvo').find((id) => id !== main), 'Return')
-    assert.equal(await session.waitForExit(), 0)
+    pressKey(message, 'Return')
+    assert.equal(await exited, 0)
   } finally {
-    await session.close()
+    program.kill()
     data.remove()
   }
 })

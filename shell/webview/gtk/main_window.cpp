@@ -46,7 +46,8 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
-    webkit_web_view_load_uri(view_, (core.origin + "/" + config.url).c_str());
+    start_uri_ = core.origin + "/" + config.url;
+    webkit_web_view_load_uri(view_, start_uri_.c_str());
     gtk_widget_show_all(window_);
 }
 
@@ -94,7 +95,8 @@ void MainWindow::on_view_close(WebKitWebView*, MainWindow* self) { self->close()
 
 // The page's process ended under it (a crash, or out of memory): the frameless window would
 // stay frozen with no way to close it. The page is loaded anew, once; a second end within a
-// minute shows a plain message instead, whose Close button closes the window.
+// minute shows a plain message instead, whose Close button closes the window. The start page is
+// loaded, as the process may have ended before any page was there to reload.
 void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, MainWindow* self) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !self->window_) return;
     const gint64 now = g_get_monotonic_time();
@@ -103,7 +105,7 @@ void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminatio
     if (again) {
         self->show_ended_message();
     } else {
-        webkit_web_view_reload(self->view_);
+        webkit_web_view_load_uri(self->view_, self->start_uri_.c_str());
     }
 }
 

@@ -51,6 +51,7 @@ private:
 
     BackendCore& core_;
     std::string label_;
+    std::string start_uri_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     Press last_press_;
