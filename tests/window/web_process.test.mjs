@@ -15,7 +15,10 @@ function webProcesses(programPid) {
   const below = new Set([programPid])
   const found = []
   // Process ids grow, so a parent is listed before its children.
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name)).map(Number).sort((a, b) => a - b)) {
+  for (const pid of readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number)
+    .sort((a, b) => a - b)) {
     let stat
     try {
       stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
@@ -47,7 +50,10 @@ async function until(check, what, timeout = 20000) {
 
 test('a crashed page is loaded anew once; a second crash within a minute shows a message to close', async () => {
   const data = makeDataHome('window-crash')
-  const program = spawn(join(buildDir, 'kelvo'), [], { env: { ...process.env, XDG_DATA_HOME: data.path }, stdio: 'ignore' })
+  const program = spawn(join(buildDir, 'kelvo'), [], {
+    env: { ...process.env, XDG_DATA_HOME: data.path },
+    stdio: 'ignore',
+  })
   const exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)))
   try {
     const [main] = await until(() => findWindows('Kelvo').length > 0 && findWindows('Kelvo'), 'the window')
@@ -55,8 +61,12 @@ test('a crashed page is loaded anew once; a second crash within a minute shows a
     await settle()
     process.kill(first, 'SIGKILL')
     // The page comes back in a new web process.
-    const [second] = await until(() => webProcesses(program.pid).filter((pid) => pid !== first).length > 0 &&
-      webProcesses(program.pid).filter((pid) => pid !== first), 'the page loaded anew')
+    const [second] = await until(
+      () =>
+        webProcesses(program.pid).filter((pid) => pid !== first).length > 0 &&
+        webProcesses(program.pid).filter((pid) => pid !== first),
+      'the page loaded anew',
+    )
     await settle()
     assert.equal(program.exitCode, null)
     assert.deepEqual(findWindows('Kelvo'), [main])
