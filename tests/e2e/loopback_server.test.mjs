@@ -119,18 +119,11 @@ test('a burst of connections past the open-file limit does not stop the host', a
   const burstHost = await startLoopback({ dataHome: burstData.path, openFiles: 256 })
   try {
     const address = new URL(burstHost.url)
-    const sockets = await Promise.all(
-      Array.from(
-        { length: 600 },
-        () =>
-          new Promise((resolve) => {
-            const socket = connect(Number(address.port), address.hostname)
-            socket.on('connect', () => resolve(socket))
-            socket.on('error', () => resolve(socket))
-          }),
-      ),
+    // More than the host may open; those past its limits wait in the queue, or for the network's retry.
+    const sockets = Array.from({ length: 600 }, () =>
+      connect(Number(address.port), address.hostname).on('error', () => {}),
     )
-    await new Promise((resolve) => setTimeout(resolve, 1000))
+    await new Promise((resolve) => setTimeout(resolve, 2000))
     for (const socket of sockets) socket.destroy()
     const answer = await fetch(burstHost.url, { redirect: 'manual', signal: AbortSignal.timeout(15000) })
     assert.equal(answer.status, 303)
