@@ -49,9 +49,13 @@ private:
     }
 
     // A raised stop flag aborts the request in flight; that ends the job as stopped.
+    static Outcome outcome_of(const http::HttpError& error, std::string_view step) {
+        if (error.kind() == http::ErrorKind::Aborted) return kStopped;
+        return failed(step, error.what());
+    }
+
     [[noreturn]] static void rethrow_http(const http::HttpError& error, std::string_view step) {
-        if (error.kind() == http::ErrorKind::Aborted) throw kStopped;
-        throw failed(step, error.what());
+        throw outcome_of(error, step);
     }
 
     // Whatever a failed write left unreported comes out here: a bad flush is an error.
@@ -111,9 +115,7 @@ private:
             if (seen_.contains(key)) continue;
             if (is_fmp4_segment_url(key))
                 throw failed("This channel uses a segment format (fMP4) recording doesn't support yet.", "");
-            co_await download(key);
-            bytes_written_ += body_.size();
-            co_await append();
+            co_await append_segment(key);
             ++segment_count_;
             seen_.insert(std::move(key));
             emit_recording_progress(*job_.app, {job_.id, segment_count_, bytes_written_});
@@ -121,8 +123,9 @@ private:
         co_return ended;
     }
 
-    // The segment's whole body, into `body_`.
-    asio::awaitable<void> download(const std::string& url) {
+    // The segment, written to the file piece by piece as it arrives. A segment that fails on
+    // the way (or is stopped) is cut off again, so the file holds only whole segments.
+    asio::awaitable<void> append_segment(const std::string& url) {
         http::Request request{"GET", url, {{"User-Agent", std::string(http::kJobUserAgent)}}, "", job_.stop};
         std::optional<http::Response> response;
         try {
@@ -133,30 +136,47 @@ private:
         const int status = response->status();
         if (status < 200 || status > 299)
             throw failed("Segment request returned status ", http::status_display(status));
+        const auto declared = response->content_length();
+        if (declared && *declared > kMaxSegmentBytes) throw too_large();
+
+        std::uint64_t segment_bytes = 0;
+        std::optional<Outcome> failure;
         try {
-            co_await response->read_all_into(body_, kMaxSegmentBytes);
+            while (co_await response->read_chunk_into(chunk_)) {
+                segment_bytes += chunk_.size();
+                if (segment_bytes > kMaxSegmentBytes) throw too_large();
+                co_await jobs::write_all_to_file(file_, std::move(chunk_));
+                chunk_ = jobs::reusable_buffer(file_);
+            }
         } catch (const http::HttpError& error) {
-            rethrow_http(error, "Failed to download segment: ");
+            failure = outcome_of(error, "Failed to download segment: ");
+        } catch (const shell::Error& error) {
+            failure = failed("Failed to write segment: ", error.what());
+        } catch (const Outcome& outcome) {
+            failure = outcome;
         }
+        if (failure) {
+            response.reset();   // the transfer ends now, not after the cut
+            try {
+                co_await jobs::truncate_file(file_, bytes_written_);
+            } catch (const shell::Error&) {
+                // The recording ends with the segment's failure all the same.
+            }
+            throw *failure;
+        }
+        bytes_written_ += segment_bytes;
     }
 
-    // Appends `body_`; a body the writer can take whole is handed over without a copy. The
-    // buffer of the write before comes back for the next segment, so that segments after the
-    // first two fault in no fresh pages.
-    asio::awaitable<void> append() {
-        try {
-            co_await jobs::write_all_to_file(file_, std::move(body_));
-        } catch (const shell::Error& error) {
-            throw failed("Failed to write segment: ", error.what());
-        }
-        body_ = jobs::reusable_buffer(file_);
+    static Outcome too_large() {
+        return failed("Failed to download segment: ", "response body is larger than " +
+                                                          std::to_string(kMaxSegmentBytes >> 20) + " MiB");
     }
 
     RecordingJob job_;
     jobs::FileWriter file_;
     const http::Client client_;
     std::unordered_set<std::string> seen_;
-    std::string body_;   // the segment being downloaded
+    std::string chunk_;   // the piece of a segment being read; its buffer is reused
     std::uint32_t segment_count_ = 0;
     std::uint64_t bytes_written_ = 0;
 };

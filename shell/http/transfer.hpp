@@ -18,6 +18,8 @@ namespace shell::http {
 
 struct Client::Settings {
     int max_redirects = kMaxRedirects;
+    std::chrono::milliseconds connect_timeout{0};
+    std::chrono::milliseconds silence_limit{0};
     ProxySettings proxy;
 };
 
@@ -53,7 +55,7 @@ struct Transfer {
     int status = 0;
     std::vector<Header> response_headers;
     std::string final_url;
-    std::string buffer;
+    std::string buffer;                        // filled by the HTTP thread, swapped out by the reader
     std::size_t buffer_limit = kBufferLimit;   // raised by a reader that takes the whole body
     bool whole_body = false;                   // that reader wakes only at the end
     bool finished = false;
@@ -86,6 +88,8 @@ void release_easy(Transfer& transfer);
 void start_transfer(std::shared_ptr<Transfer> transfer);
 void resume_transfer(std::shared_ptr<Transfer> transfer);
 void cancel_transfer(std::shared_ptr<Transfer> transfer);
+// Drops the transfer at once and wakes its reader with an Aborted error.
+void abort_transfer(std::shared_ptr<Transfer> transfer);
 
 }  // namespace detail
 }  // namespace shell::http

@@ -2,13 +2,13 @@
 
 namespace shell {
 
-asio::awaitable<AsyncMutex::Guard> AsyncMutex::lock() {
+asio::awaitable<AsyncSemaphore::Guard> AsyncSemaphore::acquire() {
     auto executor = co_await asio::this_coro::executor;
     co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
         [this, executor](auto handler) {
             std::unique_lock guard(mutex_);
-            if (!held_) {
-                held_ = true;
+            if (free_ > 0) {
+                --free_;
                 guard.unlock();
                 asio::post(executor, std::move(handler));
                 return;
@@ -20,12 +20,12 @@ asio::awaitable<AsyncMutex::Guard> AsyncMutex::lock() {
     co_return Guard(this);
 }
 
-void AsyncMutex::unlock() {
+void AsyncSemaphore::release() {
     std::function<void()> next;
     {
         std::lock_guard guard(mutex_);
         if (waiters_.empty()) {
-            held_ = false;
+            ++free_;
             return;
         }
         // The permit passes straight to the next waiter.
