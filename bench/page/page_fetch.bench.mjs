@@ -55,7 +55,13 @@ async function measure(run, files, origin, hostPid) {
     const seconds = await run({ url, size, rounds: ROUNDS })
     if (seconds.failure) throw new Error(seconds.failure)
     const curl = median(Array.from({ length: ROUNDS }, () => curlSeconds(url)))
-    rows.push({ size, curl, webview: median(seconds.webview), shell: median(seconds.shell), memory: memoryOf(hostPid()) })
+    rows.push({
+      size,
+      curl,
+      webview: median(seconds.webview),
+      shell: median(seconds.shell),
+      memory: memoryOf(hostPid()),
+    })
   }
   return rows
 }
@@ -80,7 +86,10 @@ try {
     const run = (args) => browser.executeAsync((a, done) => timeFetches(a).then(done), args)
     // The probe travels as source text; the page needs its definition first.
     await browser.execute(`globalThis.timeFetches = ${timeFetches.toString()}`)
-    report('real window (WebKitGTK)', await measure(run, files, files_server.origin, () => pidOf(join(buildDir, 'kelvo'))))
+    report(
+      'real window (WebKitGTK)',
+      await measure(run, files, files_server.origin, () => pidOf(join(buildDir, 'kelvo'))),
+    )
   } finally {
     await window.close()
   }
@@ -93,7 +102,10 @@ try {
     await page.waitForFunction(() => '__SHELL_IPC__' in window)
     await page.evaluate(bundle)
     const run = (args) => page.evaluate(timeFetches, args)
-    report('Chromium (loopback back end)', await measure(run, files, files_server.origin, () => pidOf(join(buildDir, 'kelvo_loopback'))))
+    report(
+      'Chromium (loopback back end)',
+      await measure(run, files, files_server.origin, () => pidOf(join(buildDir, 'kelvo_loopback'))),
+    )
   } finally {
     await chromium.close()
     await host.stop()

@@ -194,7 +194,9 @@ test('a frame of another origin cannot invoke anything', async () => {
       window.__SHELL_IPC__.listen('probe', ({ payload }) => window.probes.push(payload))
     })
     // The host answers each call; the frame may not read the answer, so its fetch fails.
-    const answered = calls.map(([address]) => framing.waitForEvent('requestfailed', (request) => request.url() === address))
+    const answered = calls.map(([address]) =>
+      framing.waitForEvent('requestfailed', (request) => request.url() === address),
+    )
     await framing.evaluate((source) => {
       const frame = document.createElement('iframe')
       frame.src = source

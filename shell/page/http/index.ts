@@ -47,7 +47,10 @@ const droppedBodies = new FinalizationRegistry<number>((rid) => {
 // The body from its address. A read that fails rejects with the host's text for a broken
 // body, or with the abort reason; a cancel (or abort) closes the connection, which ends the
 // host's transfer at once.
-async function bodyStream(head: ResponseHead, signal: AbortSignal | null | undefined): Promise<ReadableStream<Uint8Array>> {
+async function bodyStream(
+  head: ResponseHead,
+  signal: AbortSignal | null | undefined,
+): Promise<ReadableStream<Uint8Array>> {
   const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
   let reader: ReadableStreamDefaultReader<Uint8Array>
   try {
