@@ -12,21 +12,21 @@ using detail::Transfer;
 template <class Ready>
 asio::awaitable<void> wait_until(Transfer& transfer, Ready ready) {
     auto executor = co_await asio::this_coro::executor;
-    for (bool done = false; !done;) {
-        co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
-            [&transfer, &ready, &done, executor](auto handler) {
-                std::unique_lock lock(transfer.mutex);
-                if (ready()) {
-                    done = true;
-                    lock.unlock();
-                    asio::post(executor, std::move(handler));
-                    return;
-                }
-                auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-                transfer.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
-            },
-            asio::use_awaitable);
-    }
+    bool done = false;
+    // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice, and the
+    // executor it holds may be a strand that counts its owners.
+    const auto wait = [&transfer, &ready, &done, executor](auto handler) {
+        std::unique_lock lock(transfer.mutex);
+        if (ready()) {
+            done = true;
+            lock.unlock();
+            asio::post(executor, std::move(handler));
+            return;
+        }
+        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+        transfer.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
+    };
+    while (!done) co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(wait, asio::use_awaitable);
 }
 
 // A copy that shares no text with the transfer's error, which the HTTP thread may free.

@@ -28,10 +28,18 @@ namespace detail {
 // A reader falls this far behind before its transfer pauses.
 inline constexpr std::size_t kBufferLimit = 1 << 20;
 
+// Body buffers of ended transfers, kept for the next ones (a few, of bounded size): a client
+// that makes request after request fills memory that is mapped already.
+std::string reused_buffer();
+void keep_buffer(std::string buffer);
+
 struct Transfer {
     Transfer(std::shared_ptr<const Client::Settings> s, Request r, Url u)
         : settings(std::move(s)), method(std::move(r.method)), headers(std::move(r.headers)),
           body(std::move(r.body)), abort(std::move(r.abort)), url(std::move(u)) {}
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { keep_buffer(std::move(buffer)); }
 
     const std::shared_ptr<const Client::Settings> settings;
 
@@ -55,7 +63,7 @@ struct Transfer {
     int status = 0;
     std::vector<Header> response_headers;
     std::string final_url;
-    std::string buffer;                        // filled by the HTTP thread, swapped out by the reader
+    std::string buffer = reused_buffer();      // filled by the HTTP thread, swapped out by the reader
     std::size_t buffer_limit = kBufferLimit;   // raised by a reader that takes the whole body
     bool whole_body = false;                   // that reader wakes only at the end
     bool finished = false;

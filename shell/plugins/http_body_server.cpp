@@ -86,8 +86,10 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     asio::awaitable<void> accept_loop() {
         auto self = shared_from_this();
         for (;;) {
+            // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
+            const auto connection_strand = asio::make_strand(runtime::io());
             asio::error_code error;
-            tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(runtime::io()),
+            tcp::socket socket = co_await acceptor.async_accept(connection_strand,
                                                                 asio::redirect_error(asio::use_awaitable, error));
             if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
             if (error) continue;   // out of descriptors, say: the next accept may succeed
@@ -145,10 +147,11 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             co_await asio::async_write(*socket, asio::buffer(failure), asio::use_awaitable);
             co_return;
         }
-        co_await stream(socket, std::move(*offer));
+        co_await stream(socket, *offer);
     }
 
-    static asio::awaitable<void> stream(const std::shared_ptr<tcp::socket>& socket, BodyOffer offer) {
+    // `offer` belongs to the caller, which waits for this to end.
+    static asio::awaitable<void> stream(const std::shared_ptr<tcp::socket>& socket, BodyOffer& offer) {
         struct Ended {
             std::function<void()> call;
             ~Ended() { if (call) call(); }

@@ -4,19 +4,19 @@ namespace shell {
 
 asio::awaitable<AsyncSemaphore::Guard> AsyncSemaphore::acquire() {
     auto executor = co_await asio::this_coro::executor;
-    co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
-        [this, executor](auto handler) {
-            std::unique_lock guard(mutex_);
-            if (free_ > 0) {
-                --free_;
-                guard.unlock();
-                asio::post(executor, std::move(handler));
-                return;
-            }
-            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            waiters_.push_back([shared, executor] { asio::post(executor, std::move(*shared)); });
-        },
-        asio::use_awaitable);
+    // Named: g++ 12 destroys a temporary inside co_await twice (and with it the executor).
+    const auto wait = [this, executor](auto handler) {
+        std::unique_lock guard(mutex_);
+        if (free_ > 0) {
+            --free_;
+            guard.unlock();
+            asio::post(executor, std::move(handler));
+            return;
+        }
+        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+        waiters_.push_back([shared, executor] { asio::post(executor, std::move(*shared)); });
+    };
+    co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(wait, asio::use_awaitable);
     co_return Guard(this);
 }
 

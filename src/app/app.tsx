@@ -1,12 +1,13 @@
-import { lazy, Suspense, useEffect, useState } from 'react'
+import { useEffect, useState } from 'react'
 import { ParentalLockSettings, ParentalPinModal, useParentalStore } from '@/features/parental'
 import { PlaceholderHome } from '@/features/home'
 import { isLockEnforced } from '@/domain/parental-lock'
 import { applyDarkModeEffect } from '@/lib/theme'
 import { useAppStore } from '@/features/app-state'
-
-const SplashScreen = lazy(() => import('./layout/splash-screen').then((m) => ({ default: m.SplashScreen })))
-const TitleBar = lazy(() => import('./layout/title-bar').then((m) => ({ default: m.TitleBar })))
+// The splash and the frame are in the entry chunk: nothing stands between the start and the
+// first paint. Screens load on first use.
+import { SplashScreen } from './layout/splash-screen'
+import { TitleBar } from './layout/title-bar'
 
 const SPLASH_DURATION_MS = 900
 const NO_CATEGORIES: never[] = []
@@ -28,23 +29,12 @@ export default function App() {
     if (isLockEnforced(useParentalStore.getState())) setPinModalOpen(true)
   }
 
-  if (showSplash) {
-    return (
-      <Suspense fallback={null}>
-        <SplashScreen />
-      </Suspense>
-    )
-  }
+  if (showSplash) return <SplashScreen />
 
   return (
     <div className="flex h-screen flex-col overflow-hidden">
-      <Suspense fallback={null}>
-        <TitleBar />
-        <PlaceholderHome
-          onOpenParentalSettings={() => setParentalSettingsOpen(true)}
-          onOpenLockedItem={openLockedItem}
-        />
-      </Suspense>
+      <TitleBar />
+      <PlaceholderHome onOpenParentalSettings={() => setParentalSettingsOpen(true)} onOpenLockedItem={openLockedItem} />
       <ParentalPinModal open={pinModalOpen} onOpenChange={setPinModalOpen} onUnlocked={() => {}} />
       <ParentalLockSettings
         open={parentalSettingsOpen}

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "../support/run_sync.hpp"
@@ -229,22 +230,25 @@ TEST_F(HttpFetch, ABurstOfRequestsIsSentAFewAtATime) {
         harness.app->dispatch(shell::ipc::Call{"plugin:http|fetch_send", Json{{"rid", rids.back()}}, kelvo::testing::kAppOrigin,
                                                true, "main", nullptr, nullptr, shell::ipc::ReplyChannel([](shell::ipc::Reply) {})});
     }
+    // Which of them reached the server (read past the plug-in, whose turns are all taken).
     const auto arrived = [&] {
-        // Read past the plug-in, whose turns are all taken.
         const std::string log = get_address(server->url("/__log"), "").second;
-        int count = 0;
-        for (auto at = log.find("burst="); at != std::string::npos; at = log.find("burst=", at + 1)) ++count;
-        return count;
+        std::set<int> seen;
+        for (auto at = log.find("burst="); at != std::string::npos; at = log.find("burst=", at + 1))
+            seen.insert(std::atoi(log.c_str() + at + 6));
+        return seen;
     };
-    const auto settled = [&](int expected) {
-        for (int i = 0; i < 100 && arrived() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto settled = [&](std::size_t expected) {
+        for (int i = 0; i < 100 && arrived().size() < expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         return arrived();
     };
-    EXPECT_EQ(settled(64), 64);
+    const std::set<int> first = settled(64);
+    EXPECT_EQ(first.size(), 64u);
     // Each request that ends lets one that waits go.
-    for (int i = 0; i < 3; ++i) harness.value("plugin:http|fetch_cancel", {{"rid", rids[i]}});
-    EXPECT_EQ(settled(67), 67);
+    for (auto it = first.begin(); it != std::next(first.begin(), 3); ++it)
+        harness.value("plugin:http|fetch_cancel", {{"rid", rids[*it]}});
+    EXPECT_EQ(settled(67).size(), 67u);
     for (const Json& rid : rids) harness.value("plugin:http|fetch_cancel", {{"rid", rid}});
 }
 
