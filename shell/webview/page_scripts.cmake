@@ -1,4 +1,4 @@
-# Compiles the page scripts of shell/page/inject/ into kelvo_shell as
+# Compiles the page scripts of shell/page/inject/ into shell as
 # shell::page_scripts::<name>() (see shell/include/shell/page_scripts.hpp).
 set(page_scripts_dir "${CMAKE_CURRENT_SOURCE_DIR}/page/inject")
 set(page_scripts_cpp "${CMAKE_CURRENT_BINARY_DIR}/page_scripts.cpp")
@@ -20,4 +20,4 @@ endif()
 if(NOT page_scripts_old STREQUAL page_scripts_text)
   file(WRITE "${page_scripts_cpp}" "${page_scripts_text}")
 endif()
-target_sources(kelvo_shell PRIVATE "${page_scripts_cpp}")
+target_sources(shell PRIVATE "${page_scripts_cpp}")

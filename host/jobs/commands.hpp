@@ -2,22 +2,26 @@
 // The four command shapes the recorder and the download manager share: start, stop/cancel,
 // delete and directory. Each engine passes its own folder name, keys and texts.
 #include <asio.hpp>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "host/lib/registries.hpp"
+#include "jobs/registries.hpp"
+#include "jobs/start_args.hpp"
+#include "shell/app.hpp"
 #include "shell/ipc.hpp"
 
 namespace kelvo::jobs {
 
-// Makes a job's task from its id and its stop/cancel flag.
-using JobTaskMaker = std::function<asio::awaitable<void>(std::string, JobFlag)>;
+// Makes a job's task from the application, the job's id, its start record and its stop/cancel
+// flag. The task checks the output path itself and reports a refused one in its finished event.
+using JobTaskMaker = asio::awaitable<void> (*)(std::shared_ptr<shell::AppHandle>, std::string, StartArgs, JobFlag);
 
-// Enters a new job under an id made from `prefix` and answers with the id; `task(id, flag)`
-// makes the job's task, which starts once the page holds the id.
-asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, JobRegistry& registry, std::string_view prefix,
-                                             JobTaskMaker task);
+// Reads the start record named `record` ({url, outputPath}), enters a new job under an id made
+// from `prefix` and answers with the id; the job's task, made by `task`, starts once the page
+// holds the id.
+asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, JobRegistry& registry, std::string_view record,
+                                             std::string_view prefix, JobTaskMaker task);
 
 // Raises the flag of the job named by the argument `id_key`; `unknown` is the text for an id
 // the registry does not hold.

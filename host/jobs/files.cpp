@@ -1,4 +1,4 @@
-#include "host/lib/jobs_files.hpp"
+#include "jobs/files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,19 +1,22 @@
-#include "host/lib/jobs_commands.hpp"
+#include "jobs/commands.hpp"
 
-#include "host/lib/jobs_files.hpp"
-#include "host/lib/jobs_folder.hpp"
-#include "host/lib/jobs_registry.hpp"
+#include "jobs/files.hpp"
+#include "jobs/folder.hpp"
+#include "jobs/registry.hpp"
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
 
 namespace kelvo::jobs {
 
-asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, JobRegistry& registry, std::string_view prefix,
-                                             JobTaskMaker task) {
+asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, JobRegistry& registry, std::string_view record,
+                                             std::string_view prefix, JobTaskMaker task) {
+    StartArgs args = read_start_args(call, record);
     auto flag = std::make_shared<std::atomic<bool>>(false);
     std::string id = co_await register_job(registry, prefix, flag);
     // The page holds the id before the job's first event can reach it.
-    after_reply(call, [task = std::move(task), id, flag] { shell::runtime::spawn_detached(task(id, flag)); });
+    after_reply(call, [task, app = call.app, id, args = std::move(args), flag] {
+        shell::runtime::spawn_detached(task(app, id, args, flag));
+    });
     co_return shell::ipc::Reply::text(id);
 }
 

@@ -1,4 +1,4 @@
-#include "host/lib/invoke_handler.hpp"
+#include "app/invoke_handler.hpp"
 
 #include "shell/command_task.hpp"
 

@@ -1,4 +1,4 @@
-#include "host/lib/jobs_registry.hpp"
+#include "jobs/registry.hpp"
 
 #include <chrono>
 

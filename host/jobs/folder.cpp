@@ -1,4 +1,4 @@
-#include "host/lib/jobs_folder.hpp"
+#include "jobs/folder.hpp"
 
 #include "shell/error.hpp"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <span>
 
-#include "host/lib/command_table.hpp"
+#include "app/command_table.hpp"
 #include "shell/app.hpp"
 
 namespace kelvo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/lib/registries.hpp"
+#include "jobs/registries.hpp"
 #include "shell/app.hpp"
 #include "shell/error.hpp"
 #include "shell/ipc.hpp"

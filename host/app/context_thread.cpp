@@ -1,4 +1,4 @@
-#include "host/lib/context_thread.hpp"
+#include "app/context_thread.hpp"
 
 #include <pthread.h>
 

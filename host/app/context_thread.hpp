@@ -1,5 +1,5 @@
 #pragma once
-#include "host/lib/run.hpp"
+#include "app/run.hpp"
 
 namespace kelvo {
 

@@ -1,7 +1,7 @@
-#include "host/lib/command_table.hpp"
+#include "app/command_table.hpp"
 
-#include "host/download/commands.hpp"
-#include "host/recording/commands.hpp"
+#include "download/commands.hpp"
+#include "recording/commands.hpp"
 
 namespace kelvo {
 

@@ -1,4 +1,4 @@
-#include "host/lib/jobs_start_args.hpp"
+#include "jobs/start_args.hpp"
 
 #include <optional>
 
