@@ -54,7 +54,8 @@ async function measure(run, files, origin, hostPid) {
     const url = `${origin}/${name}`
     const seconds = await run({ url, size, rounds: ROUNDS })
     if (seconds.failure) throw new Error(seconds.failure)
-    const curl = median(Array.from({ length: ROUNDS }, () => curlSeconds(url)))
+    const curl = []
+    for (let round = 0; round < ROUNDS; round++) curl.push(await curlSeconds(url))
     rows.push({
       size,
       curl,
@@ -83,7 +84,8 @@ try {
     const { browser } = window
     await browser.setTimeout({ script: 600_000 })
     await browser.execute(bundle)
-    const run = (args) => browser.executeAsync((a, done) => timeFetches(a).then(done), args)
+    const run = (args) =>
+      browser.executeAsync((a, done) => timeFetches(a).then(done, (error) => done({ failure: String(error) })), args)
     // The probe travels as source text; the page needs its definition first.
     await browser.execute(`globalThis.timeFetches = ${timeFetches.toString()}`)
     report(
@@ -101,7 +103,7 @@ try {
     await page.goto(host.url)
     await page.waitForFunction(() => '__SHELL_IPC__' in window)
     await page.evaluate(bundle)
-    const run = (args) => page.evaluate(timeFetches, args)
+    const run = (args) => page.evaluate(timeFetches, args).catch((error) => ({ failure: String(error) }))
     report(
       'Chromium (loopback back end)',
       await measure(run, files, files_server.origin, () => pidOf(join(buildDir, 'kelvo_loopback'))),

@@ -1,11 +1,14 @@
 // What the page benchmarks share: a file server for the web view's own fetch(), the shell's
 // page modules bundled for injection, the host's memory, and a display for the real window.
-import { execFileSync } from 'node:child_process'
+import { execFile } from 'node:child_process'
 import { createReadStream, readFileSync, readdirSync, statSync } from 'node:fs'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
+import { promisify } from 'node:util'
 import { build } from 'vite'
 import { repoRoot } from '../../tests/e2e/support/paths.mjs'
+
+const run = promisify(execFile)
 
 /** Serves the files of `folder` to any origin (so the web view's own fetch() may read them). */
 export async function serveFolder(folder) {
@@ -64,10 +67,10 @@ export function memoryOf(pid) {
   return { rss: kib('VmRSS') / 1024, peak: kib('VmHWM') / 1024 }
 }
 
-/** Seconds that `curl -o /dev/null` takes for `url`. */
-export function curlSeconds(url) {
-  const out = execFileSync('curl', ['-s', '-o', '/dev/null', '-w', '%{time_total}', url], { encoding: 'utf8' })
-  return Number(out)
+/** Seconds that `curl -o /dev/null` takes for `url` (not blocking: the server may be ours). */
+export async function curlSeconds(url) {
+  const { stdout } = await run('curl', ['-s', '-o', '/dev/null', '-w', '%{time_total}', url])
+  return Number(stdout)
 }
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
