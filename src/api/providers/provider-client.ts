@@ -11,12 +11,16 @@ export interface LoadChannelsOptions {
   onProgress?: (loaded: number, total: number) => void
   /** A text for the user when the provider sent fewer channels than it reported. */
   onShortfall?: (notice: string) => void
+  /** Ends the requests in flight (a newer load or Clear took over). */
+  signal?: AbortSignal
 }
 
 export interface LoadedChannels {
   channels: Channel[]
   /** The guide (XMLTV) address the source names, if any. */
   guideUrl: string | undefined
+  /** Why the source gave no channel, for the user ("not an M3U playlist", …); only when there is none. */
+  emptyReason?: string
 }
 
 /** What every provider client does, whatever protocol it speaks. */
