@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
-struct Outcome { int code; std::string stderr_text; };
+struct Outcome {
+    int code;
+    std::string stderr_text;
+};
 
 Outcome run_scenario(const std::string& scenario) {
     const std::string command =
@@ -23,7 +26,10 @@ Outcome run_scenario(const std::string& scenario) {
 }  // namespace
 
 TEST(Startup, FatalPathsEndWithCode101) {
-    struct Case { std::string scenario; std::string message; };
+    struct Case {
+        std::string scenario;
+        std::string message;
+    };
     const std::vector<Case> cases = {
         {"duplicate-state", "state for type 'kelvo::host::RecordingState' is already being managed"},
         {"reserved-plugin", "valid plugin"},
@@ -37,6 +43,4 @@ TEST(Startup, FatalPathsEndWithCode101) {
     }
 }
 
-TEST(Startup, ClosingTheWindowEndsWithCode0AndArgumentsAreIgnored) {
-    EXPECT_EQ(run_scenario("closes").code, 0);
-}
+TEST(Startup, ClosingTheWindowEndsWithCode0AndArgumentsAreIgnored) { EXPECT_EQ(run_scenario("closes").code, 0); }

@@ -51,7 +51,8 @@ public:
     std::string sign(const std::filesystem::path& file, bool legacy = false, const std::string& trusted = {}) const {
         const auto signature = dir_ / "last.minisig";
         run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + shell_quoted(dir_ / "key.sec") + " -m " +
-            shell_quoted(file) + " -x " + shell_quoted(signature) + (trusted.empty() ? "" : " -t " + shell_quoted(trusted)));
+            shell_quoted(file) + " -x " + shell_quoted(signature) +
+            (trusted.empty() ? "" : " -t " + shell_quoted(trusted)));
         return base64(read_file(signature));
     }
 

@@ -18,7 +18,7 @@ bool version_newer(std::string_view candidate, std::string_view current);
 // its file (the pre-hashed "ED" form and the plain "Ed" form both count), including the
 // signature over the trusted comment, which must name `file_name`. Throws Error saying why
 // the signature is refused.
-void verify_signature(std::string_view data, std::string_view signature_base64,
-                      std::string_view public_key_base64, std::string_view file_name);
+void verify_signature(std::string_view data, std::string_view signature_base64, std::string_view public_key_base64,
+                      std::string_view file_name);
 
 }  // namespace shell::updater

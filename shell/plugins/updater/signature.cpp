@@ -37,8 +37,8 @@ std::optional<std::string> base64_decode(std::string_view text, const char* igno
     std::string out(text.size() * 3 / 4 + 3, '\0');
     std::size_t length = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
-                          ignore, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), ignore,
+                          &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         end != text.data() + text.size())
         return std::nullopt;
     out.resize(length);
@@ -86,8 +86,10 @@ Signature read_signature(std::string_view file_base64) {
     if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_BYTES) refuse("its signature line cannot be read");
     Signature signature;
     const std::string_view algorithm = std::string_view(*raw).substr(0, 2);
-    if (algorithm == "ED") signature.prehashed = true;
-    else if (algorithm != "Ed") refuse("it uses an unknown algorithm");
+    if (algorithm == "ED")
+        signature.prehashed = true;
+    else if (algorithm != "Ed")
+        refuse("it uses an unknown algorithm");
     copy_into(signature.key_id, std::string_view(*raw).substr(2, kKeyIdBytes));
     copy_into(signature.signature, std::string_view(*raw).substr(2 + kKeyIdBytes));
     signature.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
@@ -137,7 +139,8 @@ void verify_signature(std::string_view data, std::string_view signature_base64, 
     if (!ed25519_valid(signature.global_signature, signed_comment, key)) refuse("its trusted comment was altered");
     const auto named = signed_file_name(signature.trusted_comment);
     if (!named || *named != file_name)
-        refuse("it was made for " + std::string(named ? *named : "an unnamed file") + ", not " + std::string(file_name));
+        refuse("it was made for " + std::string(named ? *named : "an unnamed file") + ", not " +
+               std::string(file_name));
 }
 
 }  // namespace shell::updater

@@ -29,8 +29,8 @@ void FileServer::on_request(SoupServer*, SoupServerMessage* message, const char*
     std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
     const std::string_view method = soup_server_message_get_method(message);
     const auto slash = path.find('/', 1);
-    if (path.size() < 2 || slash == std::string_view::npos || !webview::same_secret(path.substr(1, slash - 1), self->secret_) ||
-        (method != "GET" && method != "HEAD")) {
+    if (path.size() < 2 || slash == std::string_view::npos ||
+        !webview::same_secret(path.substr(1, slash - 1), self->secret_) || (method != "GET" && method != "HEAD")) {
         soup_server_message_set_status(message, 403, nullptr);
         soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_STATIC, "Forbidden", 9);
         return;

@@ -7,9 +7,9 @@
 #include "webview/bridge.hpp"
 #include "webview/ipc_exchange.hpp"
 #include "webview/local_files.hpp"
-#include "webview/open_windows.hpp"
 #include "webview/loopback/server_core.hpp"
 #include "webview/loopback/token_gate.hpp"
+#include "webview/open_windows.hpp"
 #include "webview/secret_token.hpp"
 #include "webview/soup_listen.hpp"
 
@@ -37,8 +37,9 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
 
     core.token = webview::new_secret();
     core.origin = "http://127.0.0.1:" + std::to_string(core.port);
-    core.prelude = webview::page_prelude(
-        app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix), core.origin + std::string(kNoticePath)});
+    core.prelude =
+        webview::page_prelude(app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix),
+                                    core.origin + std::string(kNoticePath)});
     for (const WindowConfig& window : config.windows) {
         core.windows.push_back(std::make_unique<VirtualWindow>(window, [&core] {
             for (const auto& other : core.windows)
@@ -53,7 +54,8 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
 }
 
 void LoopbackBackend::emit(std::string_view event, std::string payload_json) {
-    post([core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.broadcast(notice); });
+    post(
+        [core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.broadcast(notice); });
 }
 
 std::string LoopbackBackend::app_origin() const { return core_->origin; }
