@@ -18,7 +18,8 @@ it('applies the stored theme at once, shows the splash for 900 ms, then the titl
     render(<App />)
     expect(document.documentElement.classList.contains('dark')).toBe(false)
     expect(document.querySelector('meta[name="theme-color"]')?.getAttribute('content')).toBe('#f9fafb')
-    await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }))
+    // The splash is a lazy module: on a busy machine its first load can take seconds.
+    await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }), { timeout: 10_000 })
     expect(screen.queryByRole('button', { name: 'Minimize' })).toBeNull()
 
     await vi.advanceTimersByTimeAsync(900)

@@ -1,6 +1,5 @@
-import { isLockEnforced } from '@/domain/parental-lock'
 import { useAppStore } from '@/features/app-state'
-import { useParentalStore } from '@/features/parental'
+import { useLockEnforced } from '@/features/parental'
 import { useProfileStore } from '@/features/profiles'
 import { AVATAR_COLORS } from '@/domain/profile'
 
@@ -13,10 +12,11 @@ interface PlaceholderHomeProps {
 export function PlaceholderHome({ onOpenParentalSettings, onOpenLockedItem }: PlaceholderHomeProps) {
   const profiles = useProfileStore((state) => state.profiles)
   const activeProfileId = useProfileStore((state) => state.activeProfileId)
-  const { createProfile, switchProfile } = useProfileStore.getState()
+  const createProfile = useProfileStore((state) => state.createProfile)
+  const switchProfile = useProfileStore((state) => state.switchProfile)
   const darkMode = useAppStore((state) => state.darkMode)
   const setDarkMode = useAppStore((state) => state.setDarkMode)
-  const locked = useParentalStore((state) => isLockEnforced(state))
+  const locked = useLockEnforced()
 
   return (
     <main className="desktop-screen-panel flex flex-col gap-6 overflow-y-auto p-8">
