@@ -33,6 +33,7 @@ struct Transfer {
           headers(std::move(r.headers)),
           body(std::move(r.body)),
           abort(std::move(r.abort)),
+          https_only(r.https_only),
           url(std::move(u)) {}
 
     const std::shared_ptr<const Client::Settings> settings;
@@ -42,6 +43,7 @@ struct Transfer {
     std::vector<Header> headers;
     std::string body;
     const std::shared_ptr<const std::atomic<bool>> abort;
+    const bool https_only;
     Url url;  // without user name and password
     int redirects = 0;
     CURL* easy = nullptr;

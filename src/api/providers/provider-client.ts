@@ -11,6 +11,8 @@ export interface LoadChannelsOptions {
   onProgress?: (loaded: number, total: number) => void
   /** A text for the user when the provider sent fewer channels than it reported. */
   onShortfall?: (notice: string) => void
+  /** Ends the requests in flight (a newer load or Clear took over). */
+  signal?: AbortSignal
 }
 
 export interface LoadedChannels {

@@ -4,8 +4,8 @@ import { emptyPlaylistReason, extractTvgUrl, parseM3u } from './m3u-parser'
 
 export function m3uClient(url: string): ProviderClient {
   return {
-    async loadChannels() {
-      const content = await fetchPlaylistText(url)
+    async loadChannels(options = {}) {
+      const content = await fetchPlaylistText(url, { signal: options.signal })
       const channels = parseM3u(content)
       const loaded = { channels, guideUrl: extractTvgUrl(content) }
       return channels.length > 0 ? loaded : { ...loaded, emptyReason: emptyPlaylistReason(content) }

@@ -6,7 +6,10 @@ export function stalkerClient({ server, macAddress }: StalkerCredentials): Provi
     async loadChannels(options = {}) {
       // The portal client is loaded on first use, not with the page.
       const { fetchStalkerChannels } = await import('./stalker-api')
-      const channels = await fetchStalkerChannels(server, macAddress, { onShortfall: options.onShortfall })
+      const channels = await fetchStalkerChannels(server, macAddress, {
+        onShortfall: options.onShortfall,
+        signal: options.signal,
+      })
       // A portal names no guide address.
       return { channels, guideUrl: undefined }
     },

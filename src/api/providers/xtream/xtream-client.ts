@@ -5,7 +5,10 @@ import { buildXtreamEpgUrl, fetchXtreamChannels } from './xtream-api'
 export function xtreamClient({ server, username, password }: XtreamCredentials): ProviderClient {
   return {
     async loadChannels(options = {}) {
-      const channels = await fetchXtreamChannels(server, username, password, { onProgress: options.onProgress })
+      const channels = await fetchXtreamChannels(server, username, password, {
+        onProgress: options.onProgress,
+        signal: options.signal,
+      })
       return { channels, guideUrl: buildXtreamEpgUrl(server, username, password) }
     },
   }
