@@ -17,8 +17,8 @@
 
 #include "child_run.hpp"
 #include "folder_server.hpp"
-#include "jobs/registries.hpp"
 #include "job_child.hpp"
+#include "jobs/registries.hpp"
 
 namespace fs = std::filesystem;
 using kelvo::bench::best;
@@ -47,8 +47,8 @@ fs::path make_media() {
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25 -t " + std::to_string(kSegments) +
         " -c:v libx264 -preset ultrafast -b:v 8M -g 25 -keyint_min 25 -sc_threshold 0 -f hls -hls_time 1"
-        " -hls_list_size 0 -hls_segment_filename " + (media / "seg%03d.ts").string() + " " +
-        (media / "index.m3u8").string();
+        " -hls_list_size 0 -hls_segment_filename " +
+        (media / "seg%03d.ts").string() + " " + (media / "index.m3u8").string();
     std::printf("making the media with ffmpeg (once)...\n");
     if (std::system(command.c_str()) != 0) std::exit(1);
     // The same list cut after its first segments, for the memory comparison.
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     Run recorder, ffmpeg, plain_curl, short_recorder, many_recorders;
     for (int round = 0; round < 3; ++round) {
         recorder = best(recorder, record(1, "index.m3u8", by_recorder));
-        ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy",
-                                         "-f", "mpegts", by_ffmpeg}));
+        ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy", "-f",
+                                         "mpegts", by_ffmpeg}));
         plain_curl = best(plain_curl, run_child(curl, by_curl));
         short_recorder = best(short_recorder, record(1, "short.m3u8", by_short));
         many_recorders = best(many_recorders, record(kConcurrent, "index.m3u8", by_many));

@@ -50,7 +50,11 @@ int run_job(shell::Builder builder, const JobCommand& job) {
         const std::string output = job.output.string() + (copy == 0 ? "" : "." + std::to_string(copy));
         shell::ipc::Call call{job.command,
                               shell::Json{{"args", {{"url", job.url}, {"outputPath", output}}}},
-                              "", true, "main", nullptr, app,
+                              "",
+                              true,
+                              "main",
+                              nullptr,
+                              app,
                               shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
                                   if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
                               })};

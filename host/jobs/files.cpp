@@ -33,8 +33,8 @@ struct FileWriter::State {
     std::mutex mutex;
     bool in_flight = false;
     std::optional<shell::Error> failure;
-    std::function<void()> waiter;   // the coroutine waiting for the write in flight
-    std::string spare;              // the emptied buffer of the last finished write
+    std::function<void()> waiter;  // the coroutine waiting for the write in flight
+    std::string spare;             // the emptied buffer of the last finished write
 
     // Writes every byte or records the failure (blocking pool).
     void write_all(std::string bytes) {
@@ -157,7 +157,8 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     auto state = file.state_;
     co_await wait_idle(*state);
     auto cut = [state, size] {
-        if (::ftruncate(state->fd, static_cast<off_t>(size)) != 0 || ::lseek(state->fd, static_cast<off_t>(size), SEEK_SET) < 0)
+        if (::ftruncate(state->fd, static_cast<off_t>(size)) != 0 ||
+            ::lseek(state->fd, static_cast<off_t>(size), SEEK_SET) < 0)
             throw os_error(errno);
     };
     co_await shell::runtime::run_blocking(std::move(cut));

@@ -154,7 +154,7 @@ private:
             bytes_written_ += segment_bytes;
             co_return std::nullopt;
         }
-        response.reset();   // the transfer ends now, not after the cut
+        response.reset();  // the transfer ends now, not after the cut
         try {
             co_await jobs::truncate_file(file_, bytes_written_);
         } catch (const shell::Error&) {
@@ -172,7 +172,7 @@ private:
     jobs::FileWriter file_;
     const http::Client client_;
     std::unordered_set<std::string> seen_;
-    std::string chunk_;   // the piece of a segment being read; its buffer is reused
+    std::string chunk_;  // the piece of a segment being read; its buffer is reused
     std::uint32_t segment_count_ = 0;
     std::uint64_t bytes_written_ = 0;
 };

@@ -55,8 +55,9 @@ asio::awaitable<Response> Client::send(Request request) const {
     if ((scheme != "http" && scheme != "https") || parsed->host().empty())
         throw HttpError(ErrorKind::Builder, error_text(ErrorKind::Builder, parsed->display()));
     if (parsed->has_credentials()) {
-        const bool own = std::any_of(request.headers.begin(), request.headers.end(),
-                                     [](const Header& h) { return detail::header_name_equals(h.name, "Authorization"); });
+        const bool own = std::any_of(request.headers.begin(), request.headers.end(), [](const Header& h) {
+            return detail::header_name_equals(h.name, "Authorization");
+        });
         if (!own) request.headers.push_back(Header{"Authorization", detail::basic_authorization_header(*parsed)});
         parsed = parsed->without_credentials();
     }
@@ -110,9 +111,8 @@ asio::awaitable<std::optional<std::string>> Response::read_chunk() {
 
 asio::awaitable<bool> Response::read_chunk_into(std::string& chunk) {
     Transfer& transfer = *transfer_;
-    co_await wait_until(transfer, [&] {
-        return !transfer.buffer.empty() || transfer.finished || transfer.error.has_value();
-    });
+    co_await wait_until(transfer,
+                        [&] { return !transfer.buffer.empty() || transfer.finished || transfer.error.has_value(); });
     bool resume = false;
     {
         std::lock_guard lock(transfer.mutex);

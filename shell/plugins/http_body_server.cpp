@@ -69,10 +69,10 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     asio::strand<asio::io_context::executor_type> strand;
     tcp::acceptor acceptor;
     std::string secret = webview::new_secret();
-    std::string base;   // "http://127.0.0.1:<port>/<secret>/"
+    std::string base;  // "http://127.0.0.1:<port>/<secret>/"
     std::atomic<int> connections{0};
     std::mutex mutex;
-    std::map<std::string, BodyOffer, std::less<>> offers;   // by id
+    std::map<std::string, BodyOffer, std::less<>> offers;  // by id
 
     std::optional<BodyOffer> take(std::string_view id) {
         std::lock_guard lock(mutex);
@@ -89,11 +89,11 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
             const auto connection_strand = asio::make_strand(runtime::io());
             asio::error_code error;
-            tcp::socket socket = co_await acceptor.async_accept(connection_strand,
-                                                                asio::redirect_error(asio::use_awaitable, error));
+            tcp::socket socket =
+                co_await acceptor.async_accept(connection_strand, asio::redirect_error(asio::use_awaitable, error));
             if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-            if (error) continue;   // out of descriptors, say: the next accept may succeed
-            if (connections.load() >= kMaxConnections) continue;   // the socket closes here
+            if (error) continue;  // out of descriptors, say: the next accept may succeed
+            if (connections.load() >= kMaxConnections) continue;  // the socket closes here
             const auto executor = socket.get_executor();
             asio::co_spawn(executor, serve(self, std::make_shared<tcp::socket>(std::move(socket))), asio::detached);
         }
@@ -154,7 +154,9 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     static asio::awaitable<void> stream(const std::shared_ptr<tcp::socket>& socket, BodyOffer& offer) {
         struct Ended {
             std::function<void()> call;
-            ~Ended() { if (call) call(); }
+            ~Ended() {
+                if (call) call();
+            }
         } ended{std::move(offer.ended)};
         std::optional<http::Response> claimed = offer.claim();
         if (!claimed) {
@@ -163,9 +165,11 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             co_return;
         }
         auto response = std::make_shared<http::Response>(std::move(*claimed));
-        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                 "Transfer-Encoding: chunked\r\nCache-Control: no-store\r\n"
-                                 "Access-Control-Allow-Origin: " + offer.origin + "\r\nConnection: close\r\n\r\n";
+        const std::string head =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+            "Transfer-Encoding: chunked\r\nCache-Control: no-store\r\n"
+            "Access-Control-Allow-Origin: " +
+            offer.origin + "\r\nConnection: close\r\n\r\n";
         co_await asio::async_write(*socket, asio::buffer(head), asio::use_awaitable);
 
         // The reader sends nothing more: whatever arrives (its close, mostly) ends the transfer.

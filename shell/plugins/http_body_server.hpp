@@ -21,9 +21,9 @@
 namespace shell::plugins {
 
 struct BodyOffer {
-    std::string origin;                                     // the page that may read it
-    std::function<std::optional<http::Response>()> claim;   // nothing once taken another way
-    std::function<void()> ended;                            // sent, failed, refused or dropped
+    std::string origin;                                    // the page that may read it
+    std::function<std::optional<http::Response>()> claim;  // nothing once taken another way
+    std::function<void()> ended;                           // sent, failed, refused or dropped
 };
 
 class BodyServer {

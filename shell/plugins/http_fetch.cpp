@@ -33,11 +33,11 @@ constexpr std::chrono::seconds kSilenceLimit{30};
 struct Fetch {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
-    std::optional<http::Request> request;     // until sent
-    std::optional<http::Response> response;   // from the head until the body is taken or ends
-    bool reading = false;                      // a read of the body is under way
-    std::string body_address;                  // where the page's fetch() may take the body
-    std::optional<AsyncSemaphore::Guard> turn; // held while in flight
+    std::optional<http::Request> request;       // until sent
+    std::optional<http::Response> response;     // from the head until the body is taken or ends
+    bool reading = false;                       // a read of the body is under way
+    std::string body_address;                   // where the page's fetch() may take the body
+    std::optional<AsyncSemaphore::Guard> turn;  // held while in flight
 };
 
 bool is_token(std::string_view text) {
@@ -145,7 +145,8 @@ private:
         std::optional<http::Response> response;
         try {
             // A client per request: it takes the proxy settings as they are now.
-            const http::Client client(http::ClientOptions{.connect_timeout = kConnectTimeout, .silence_limit = kSilenceLimit});
+            const http::Client client(
+                http::ClientOptions{.connect_timeout = kConnectTimeout, .silence_limit = kSilenceLimit});
             response.emplace(co_await client.send(std::move(*request)));
         } catch (...) {
             finish(rid);

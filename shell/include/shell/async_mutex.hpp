@@ -21,7 +21,10 @@ public:
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
         Guard& operator=(Guard&&) = delete;
-        ~Guard() { if (owner_) owner_->release(); }
+        ~Guard() {
+            if (owner_) owner_->release();
+        }
+
     private:
         AsyncSemaphore* owner_;
     };
