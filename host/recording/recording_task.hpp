@@ -13,14 +13,14 @@ namespace kelvo::recording {
 
 // The pause after a cycle's last segment before the playlist is fetched again.
 inline constexpr std::chrono::milliseconds kPollPause{4000};
-// A segment body is never held past this size.
+// A segment longer than this ends the recording with an error.
 inline constexpr std::size_t kMaxSegmentBytes = 512 * 1024 * 1024;
 
 struct RecordingJob {
     std::shared_ptr<shell::AppHandle> app;
     std::string id;
-    std::string url;           // the source playlist, as the page sent it
-    std::string output_path;   // as the page sent it
+    std::string url;          // the source playlist, as the page sent it
+    std::string output_path;  // as the page sent it
     JobFlag stop;
 };
 

@@ -21,8 +21,7 @@ std::string percent_decode(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
             i += 2;
         } else {
@@ -43,8 +42,7 @@ std::string asset_path(std::string_view request_path) {
 
 }  // namespace
 
-Response serve(const Table& table, std::string_view csp, std::string_view request_path,
-               std::string_view page_origin) {
+Response serve(const Table& table, std::string_view csp, std::string_view request_path, std::string_view page_origin) {
     auto path = asset_path(request_path);
     Response response;
     response.headers["Access-Control-Allow-Origin"] = std::string(page_origin);

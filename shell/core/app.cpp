@@ -15,8 +15,8 @@ void refuse(ipc::Call& call, const std::string& text) { call.reply.send(ipc::Rep
 
 }  // namespace
 
-AppHandle::AppHandle(Context context, std::vector<PluginPtr> plugins, StateTable state,
-                     InvokeHandler handler, SetupHook setup)
+AppHandle::AppHandle(Context context, std::vector<PluginPtr> plugins, StateTable state, InvokeHandler handler,
+                     SetupHook setup)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       state_(std::move(state)),
@@ -80,8 +80,8 @@ std::shared_ptr<AppHandle> Builder::build(Context context) {
     std::vector<PluginPtr> all = builtin_plugins();
     for (auto& plugin : plugins_) all.push_back(std::move(plugin));
     plugins_.clear();
-    auto app = std::make_shared<AppHandle>(std::move(context), std::move(all), std::move(state_),
-                                           std::move(handler_), std::move(setup_));
+    auto app = std::make_shared<AppHandle>(std::move(context), std::move(all), std::move(state_), std::move(handler_),
+                                           std::move(setup_));
     for (auto& plugin : app->plugins_) plugin->initialise(*app);
     return app;
 }

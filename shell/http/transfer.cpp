@@ -10,8 +10,7 @@ bool is_followed_redirect(long status) {
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
 }
@@ -47,14 +46,45 @@ void end_of_header_block(Transfer& transfer) {
                 transfer.block.clear();
                 return;
             } catch (const UrlError&) {
-                break;   // an unusable Location: the redirect itself is the answer
+                break;  // an unusable Location: the redirect itself is the answer
             }
         }
     }
     publish_head(transfer, status);
 }
 
+struct KeptBuffers {
+    std::mutex mutex;
+    std::vector<std::string> buffers;
+};
+
+// Never destroyed: a transfer may end while the process exits.
+KeptBuffers& kept_buffers() {
+    static auto* kept = new KeptBuffers();
+    return *kept;
+}
+
+constexpr std::size_t kKeptBuffers = 8;
+
 }  // namespace
+
+std::string reused_buffer() {
+    auto& kept = kept_buffers();
+    std::lock_guard lock(kept.mutex);
+    if (kept.buffers.empty()) return {};
+    std::string buffer = std::move(kept.buffers.back());
+    kept.buffers.pop_back();
+    return buffer;
+}
+
+void keep_buffer(std::string buffer) {
+    // A whole body read at once may be far larger than a piece: that one goes.
+    if (buffer.capacity() == 0 || buffer.capacity() > 2 * kBufferLimit) return;
+    buffer.clear();
+    auto& kept = kept_buffers();
+    std::lock_guard lock(kept.mutex);
+    if (kept.buffers.size() < kKeptBuffers) kept.buffers.push_back(std::move(buffer));
+}
 
 void Transfer::notify() {
     std::function<void()> wake;
@@ -86,15 +116,14 @@ bool header_name_equals(std::string_view a, std::string_view b) {
 size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t length = size * count;
-    if (transfer.head_published || transfer.redirect_to) return length;   // trailers, skipped hop
+    if (transfer.head_published || transfer.redirect_to) return length;  // trailers, skipped hop
     const std::string_view line = trim(std::string_view(data, length));
     if (line.starts_with("HTTP/")) {
         transfer.block.clear();
     } else if (line.empty()) {
         end_of_header_block(transfer);
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        transfer.block.push_back(Header{std::string(line.substr(0, colon)),
-                                        std::string(trim(line.substr(colon + 1)))});
+        transfer.block.push_back(Header{std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1)))});
     }
     return length;
 }
@@ -112,7 +141,7 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
         } else {
             transfer.buffer.append(data, length);
         }
-        wake = pause;   // otherwise the HTTP thread wakes the reader after its pass
+        wake = pause;  // otherwise the HTTP thread wakes the reader after its pass
     }
     if (wake) transfer.notify();
     return pause ? CURL_WRITEFUNC_PAUSE : length;

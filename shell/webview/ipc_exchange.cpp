@@ -63,9 +63,7 @@ std::string read_command(std::string_view encoded_command) {
     return std::move(*command);
 }
 
-std::string read_callback_id(std::string_view query) {
-    return percent_decode(query_value(query, "id")).value_or("");
-}
+std::string read_callback_id(std::string_view query) { return percent_decode(query_value(query, "id")).value_or(""); }
 
 ipc::Payload read_payload(std::string_view query, std::string body) {
     if (query_value(query, "bytes") == "1") return ipc::Bytes(body.begin(), body.end());
@@ -78,8 +76,7 @@ ipc::Payload read_payload(std::string_view query, std::string body) {
 }
 
 HttpAnswer http_answer(const ipc::Reply& reply) {
-    return HttpAnswer{reply.ok ? 200 : 400, reply.binary ? "application/octet-stream" : "application/json",
-                      reply.body};
+    return HttpAnswer{reply.ok ? 200 : 400, reply.binary ? "application/octet-stream" : "application/json", reply.body};
 }
 
 std::string reply_notice(std::string_view callback_id) {
@@ -93,8 +90,8 @@ std::string event_notice(std::string_view event, std::string_view payload_json) 
     return notice;
 }
 
-void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query,
-                  std::string body, Caller caller, IpcExchange exchange) {
+void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query, std::string body,
+                  Caller caller, IpcExchange exchange) {
     auto pending = std::make_shared<PendingReply>(app.backend(), read_callback_id(query), std::move(exchange));
     std::string command;
     ipc::Payload payload;

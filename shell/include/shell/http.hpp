@@ -5,6 +5,7 @@
 // redirect; the system proxy variables; the compiled-in root certificates.
 #include <asio.hpp>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -20,17 +21,18 @@ namespace shell::http {
 inline constexpr int kMaxRedirects = 10;
 
 enum class ErrorKind {
-    Builder,    // "builder error": URL without host or of another scheme, or no URL at all
-    Request,    // "error sending request": lookup, connect, proxy, TLS, protocol before the head
-    Redirect,   // "error following redirect": more redirects in a row than allowed
-    Body,       // "error decoding response body": any failure while the body is read
-    Aborted,    // the request's abort flag was raised
+    Builder,   // "builder error": URL without host or of another scheme, or no URL at all
+    Request,   // "error sending request": lookup, connect, proxy, TLS, protocol before the head
+    Redirect,  // "error following redirect": more redirects in a row than allowed
+    Body,      // "error decoding response body": any failure while the body is read
+    Aborted,   // the request's abort flag was raised
 };
 
 class HttpError : public Error {
 public:
     HttpError(ErrorKind kind, std::string text) : Error(std::move(text)), kind_(kind) {}
     ErrorKind kind() const { return kind_; }
+
 private:
     ErrorKind kind_;
 };
@@ -42,7 +44,7 @@ struct Header {
 
 struct Request {
     std::string method = "GET";
-    std::string url;   // text; user name and password in it become a Basic authorization
+    std::string url;  // text; user name and password in it become a Basic authorization
     std::vector<Header> headers;
     std::string body;
     // Raised by a stop or a cancel: the transfer is dropped at once, whatever the server does.
@@ -51,7 +53,9 @@ struct Request {
     bool https_only = false;
 };
 
-namespace detail { struct Transfer; }
+namespace detail {
+struct Transfer;
+}
 
 class Response {
 public:
@@ -71,6 +75,14 @@ public:
 
     // The next piece of the body, or nothing at its end. Throws HttpError (Body, Aborted).
     asio::awaitable<std::optional<std::string>> read_chunk();
+    // The next piece of the body into `chunk`, or false at its end. The capacity `chunk` had
+    // goes back to the transfer to be filled next, so a reader that keeps one buffer makes
+    // no fresh allocation per piece. Throws HttpError (Body, Aborted).
+    asio::awaitable<bool> read_chunk_into(std::string& chunk);
+    // Ends the transfer at once, whatever the server does; a read waiting for the body (in
+    // any coroutine) fails with HttpError (Aborted).
+    void abort();
+
     // The rest of the body. A body past `limit` bytes fails with HttpError (Body).
     asio::awaitable<std::string> read_all(std::size_t limit = std::numeric_limits<std::size_t>::max());
     // The same into `body` (emptied first), whose capacity is reused: a caller that reads
@@ -83,6 +95,11 @@ private:
 
 struct ClientOptions {
     int max_redirects = kMaxRedirects;
+    // Both 0 = no limit (the job clients). A connection not made within `connect_timeout`,
+    // or a server silent for `silence_limit` (before the head or within the body), ends the
+    // request with an error saying so.
+    std::chrono::milliseconds connect_timeout{0};
+    std::chrono::milliseconds silence_limit{0};
 };
 
 class Client {
@@ -96,6 +113,7 @@ public:
     asio::awaitable<Response> send(Request request) const;
 
     struct Settings;
+
 private:
     std::shared_ptr<const Settings> settings_;
 };

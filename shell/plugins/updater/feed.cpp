@@ -33,11 +33,12 @@ int hex_value(char c) {
 
 Release parse_feed(std::string_view body, std::string_view target) {
     Json feed = Json::parse(body, nullptr, false);
-    if (feed.is_discarded() || !feed.is_object()) throw Error(std::string(kInvalidFeed) + "the answer is not a JSON object");
+    if (feed.is_discarded() || !feed.is_object())
+        throw Error(std::string(kInvalidFeed) + "the answer is not a JSON object");
     Release release;
     release.version = required_text(feed, "version", "the feed");
     try {
-        version_newer(release.version, "0.0.0");   // throws for a text that is no version
+        version_newer(release.version, "0.0.0");  // throws for a text that is no version
     } catch (const Error& error) {
         throw Error(std::string(kInvalidFeed) + error.what());
     }
@@ -75,8 +76,7 @@ void require_https(std::string_view url, std::string_view what) {
     bool https = false;
     try {
         https = http::Url(url).scheme() == "https";
-    } catch (const http::UrlError&) {
-    }
+    } catch (const http::UrlError&) {}
     if (!https) throw Error(std::string(what) + " must be an HTTPS address: " + std::string(url));
 }
 

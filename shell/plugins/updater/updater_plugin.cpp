@@ -27,7 +27,7 @@ struct PendingUpdate {
     Release release;
     std::mutex mutex;
     bool downloading = false;
-    std::shared_ptr<const std::string> verified;   // the installer, once downloaded and verified
+    std::shared_ptr<const std::string> verified;  // the installer, once downloaded and verified
 };
 
 bool is_success(int status) { return status >= 200 && status < 300; }
@@ -90,7 +90,9 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
 class UpdaterPlugin final : public Plugin {
 public:
     std::string name() const override { return "updater"; }
-    std::vector<std::string> commands() const override { return {"check", "download", "download_and_install", "install"}; }
+    std::vector<std::string> commands() const override {
+        return {"check", "download", "download_and_install", "install"};
+    }
 
     bool handle(const std::string& command, Call& call) override {
         if (command == "check") {

@@ -47,7 +47,8 @@ void GtkBackend::run(AppHandle& app, const std::function<void()>& on_ready) {
     core_->automated = enable_automation(*core_, context);
     core_->files = std::make_unique<FileServer>(
         webview::resolve_scope(config.asset_protocol_scope, app_local_data_dir(config.identity)), core_->origin);
-    const std::string prelude = webview::page_prelude(app, {std::string(kIpcScheme) + "://localhost/", core_->files->base(), ""});
+    const std::string prelude =
+        webview::page_prelude(app, {std::string(kIpcScheme) + "://localhost/", core_->files->base(), ""});
     for (const WindowConfig& window : config.windows)
         core_->windows.push_back(std::make_unique<MainWindow>(*core_, context, window, app.context().icon, prelude));
     on_ready();
