@@ -102,9 +102,10 @@ void run_event_loop(std::shared_ptr<AppHandle> app, WebviewBackend& backend) {
     app->attach_backend(&backend);
     std::unique_ptr<InstanceGuard> instance;
     try {
-        instance = claim_single_instance(app_local_data_dir(app->config().identity), [&backend] { present_windows(backend); });
+        instance =
+            claim_single_instance(app_local_data_dir(app->config().identity), [&backend] { present_windows(backend); });
     } catch (const Error&) {
-        instance = std::make_unique<InstanceGuard>();   // no data folder to share
+        instance = std::make_unique<InstanceGuard>();  // no data folder to share
     }
     // Another instance runs on this data folder and was asked to show itself.
     if (!instance) {

@@ -82,8 +82,8 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
         emit_progress(app, rid, "Progress", {{"chunkLength", chunk->size()}});
     }
     emit_progress(app, rid, "Finished", nullptr);
-    updater::verify_signature(bytes, release.signature, app.config().updater.pubkey,
-                              updater::file_name_of(release.url), release.version);
+    updater::verify_signature(bytes, release.signature, app.config().updater.pubkey, updater::file_name_of(release.url),
+                              release.version);
     co_return bytes;
 }
 

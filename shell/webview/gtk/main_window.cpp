@@ -111,8 +111,9 @@ void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminatio
 }
 
 void MainWindow::show_ended_message() {
-    GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "The page stopped working.");
+    GtkWidget* dialog =
+        gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "The page stopped working.");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
                                              "It stopped twice within a minute, so it is not loaded again. "
                                              "Close the program and start it again.");
