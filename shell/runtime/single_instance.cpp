@@ -35,7 +35,7 @@ sockaddr_un socket_address(const std::filesystem::path& data_dir) {
     return address;
 }
 
-constexpr socklen_t address_length(const sockaddr_un& address) {
+socklen_t address_length(const sockaddr_un& address) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::strlen(address.sun_path + 1));
 }
 
