@@ -1,6 +1,7 @@
 import type { RefObject } from 'react'
 import type { Channel } from '@/domain/channel'
 import { Header, type HeaderProps } from '@/features/header'
+import { VideoPlayer } from '@/features/player'
 
 export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'> {
   onBack: () => void
@@ -57,6 +58,20 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
         <section className="flex flex-1 flex-col gap-2 p-4">
           <h2 className="text-sm text-custom-secondary">Now playing</h2>
           <p data-testid="now-playing">{activeChannelName}</p>
+          <VideoPlayer
+            videoRef={props.videoRef}
+            activeChannelUrl={activeChannelUrl}
+            activeChannelName={activeChannelName}
+            activeChannelLogo={props.activeChannelLogo}
+            activeChannelId={props.activeChannelId}
+            epgVersion={props.epgVersion}
+            isFavorite={props.isFavorite}
+            onToggleFavorite={props.onToggleFavorite}
+            onPrevious={props.onPrevious}
+            onNext={props.onNext}
+            onPlaybackStatusChange={props.onPlaybackStatusChange}
+            showNavigation={false}
+          />
           {props.loadingMessage && <p>{props.loadingMessage}</p>}
           {props.errorMessage && <p role="alert">{props.errorMessage}</p>}
           <div className="flex gap-2">
