@@ -21,7 +21,17 @@ function ffmpeg(args) {
 }
 
 function makeFiles(dir) {
-  ffmpeg([...PICTURE('320x180'), ...TONE(440), '-t', String(MOVIE_SECONDS), ...H264, ...AAC, '-movflags', '+faststart', join(dir, 'movie.mp4')])
+  ffmpeg([
+    ...PICTURE('320x180'),
+    ...TONE(440),
+    '-t',
+    String(MOVIE_SECONDS),
+    ...H264,
+    ...AAC,
+    '-movflags',
+    '+faststart',
+    join(dir, 'movie.mp4'),
+  ])
   ffmpeg([...PICTURE('320x180'), ...TONE(440), '-t', '10', ...H264, ...AAC, '-f', 'mpegts', join(dir, 'recording.ts')])
 }
 
@@ -76,7 +86,15 @@ function makeVod(dir) {
   writeFileSync(join(vod, 'subs', 'en.vtt'), SUBTITLES)
   writeFileSync(
     join(vod, 'subs', 'index.m3u8'),
-    ['#EXTM3U', '#EXT-X-TARGETDURATION:40', '#EXT-X-PLAYLIST-TYPE:VOD', `#EXTINF:${VOD_SECONDS}.0,`, 'en.vtt', '#EXT-X-ENDLIST', ''].join('\n'),
+    [
+      '#EXTM3U',
+      '#EXT-X-TARGETDURATION:40',
+      '#EXT-X-PLAYLIST-TYPE:VOD',
+      `#EXTINF:${VOD_SECONDS}.0,`,
+      'en.vtt',
+      '#EXT-X-ENDLIST',
+      '',
+    ].join('\n'),
   )
   // ffmpeg writes no subtitle group for a VOD like this one: the master gains it by hand.
   const master = readFileSync(join(vod, 'master.m3u8'), 'utf8')

@@ -1,9 +1,9 @@
 // hls.js and what it runs with; loaded on the first HLS address, so not in the start-up bundle.
-import Hls, { ErrorTypes, Events, type HlsConfig } from 'hls.js'
+import Hls, { Events, type HlsConfig } from 'hls.js'
 import workerPath from 'hls.js/dist/hls.worker.js?url'
 import { HostLoader } from './host-loader'
 
-export { ErrorTypes, Events, Hls }
+export { Events, Hls }
 
 // A multiview tile never needs more picture than its own size, and four live streams must not
 // keep growing their buffers behind the play head.
