@@ -4,6 +4,7 @@ import { pickTextFile } from '@/api/host/text-file'
 import { PRODUCT_NAME, PRODUCT_TAGLINE } from '@/lib/brand'
 import { useAirPlay } from '../hooks/use-air-play'
 import { useAutoHideControls } from '../hooks/use-auto-hide-controls'
+import { useChromecast } from '../hooks/use-chromecast'
 import { useExternalSubtitle } from '../hooks/use-external-subtitle'
 import { useFullscreen } from '../hooks/use-fullscreen'
 import { useHlsPlayer, type ProgressCallback } from '../hooks/use-hls-player'
@@ -88,6 +89,7 @@ export function VideoPlayer(props: VideoPlayerProps) {
   const fullscreen = useFullscreen(frameRef)
   const pip = usePictureInPicture(videoRef)
   const airPlay = useAirPlay(videoRef)
+  const chromecast = useChromecast(videoRef, url, name)
   const sync = useSubtitleSync(videoRef, url)
   const external = useExternalSubtitle(videoRef)
   const loadSubtitleFile = useCallback(async () => {
@@ -136,9 +138,9 @@ export function VideoPlayer(props: VideoPlayerProps) {
               pipSupported={pip.isSupported}
               pipActive={pip.isActive}
               onTogglePip={pip.toggle}
-              castSupported={airPlay.isSupported}
-              castActive={airPlay.isActive}
-              onToggleCast={airPlay.showPicker}
+              castSupported={airPlay.isSupported || chromecast.isSupported}
+              castActive={airPlay.isActive || chromecast.isActive}
+              onToggleCast={airPlay.isSupported ? airPlay.showPicker : chromecast.toggleCast}
             />
           </div>
         )}

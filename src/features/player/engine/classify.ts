@@ -5,7 +5,14 @@ export function isHlsUrl(url: string): boolean {
   return HLS_URL.test(url)
 }
 
-/** What the element is told it plays: hls.js for HLS, the element itself for anything else. */
+const FILE_TYPES: [RegExp, string][] = [
+  [/\.ts(\?.*)?$/i, 'video/mp2t'],
+  [/\.mkv(\?.*)?$/i, 'video/x-matroska'],
+  [/\.webm(\?.*)?$/i, 'video/webm'],
+]
+
+/** The content type a cast receiver is told: HLS by the engine's own rule, else by the file's ending. */
 export function streamContentType(url: string): string {
-  return isHlsUrl(url) ? 'application/x-mpegURL' : 'video/mp4'
+  if (isHlsUrl(url)) return 'application/x-mpegURL'
+  return FILE_TYPES.find(([ending]) => ending.test(url))?.[1] ?? 'video/mp4'
 }

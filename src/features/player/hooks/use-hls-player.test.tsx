@@ -212,7 +212,9 @@ describe('the media keys', () => {
     const other = fakeVideo()
     const mountOne = (video: HTMLVideoElement, owns: boolean) => {
       const ref = { current: video }
-      return renderHook(() => useHlsPlayer(ref, 'http://a/m.mp4', 'M', next, noop, undefined, undefined, undefined, owns))
+      return renderHook(() =>
+        useHlsPlayer(ref, 'http://a/m.mp4', 'M', next, noop, undefined, undefined, undefined, owns),
+      )
     }
     const ownerHook = mountOne(owner.video, true)
     mountOne(other.video, false)

@@ -7,7 +7,9 @@ function videoWithCues(...times: [number, number][]) {
   const cues = times.map(([startTime, endTime]) => ({ startTime, endTime }))
   const track = { kind: 'subtitles', cues: Object.assign([...cues], { length: cues.length }) }
   const video = document.createElement('video')
-  Object.defineProperty(video, 'textTracks', { value: [track, { kind: 'metadata', cues: [{ startTime: 9, endTime: 9 }] }] })
+  Object.defineProperty(video, 'textTracks', {
+    value: [track, { kind: 'metadata', cues: [{ startTime: 9, endTime: 9 }] }],
+  })
   return { ref: { current: video }, cues, track }
 }
 
