@@ -76,6 +76,101 @@ async function fileAndVodPlay(d) {
   await playsPast(d, 0.5)
   await select(d, 'Echo Series')
   await playsPast(d, 0.5)
+}
+
+// Runs in the page: every video's position, sound and source.
+function videoStates() {
+  return [...document.querySelectorAll('video')].map((video) => ({
+    time: video.currentTime,
+    muted: video.muted,
+    src: video.currentSrc,
+  }))
+}
+
+/** The overlay's fullscreen button puts the frame with its controls into fullscreen and back. */
+async function fullscreenOnAndOff(d) {
+  await select(d, 'Alpha Live')
+  await playsPast(d, 0.5)
+  await d.click(ui.button('Fullscreen'))
+  await d.waitFor(ui.button('Exit fullscreen'))
+  assert.equal(await d.evaluate(() => document.fullscreenElement?.classList.contains('video-container')), true)
+  await d.click(ui.button('Exit fullscreen'))
+  await d.waitFor(ui.button('Fullscreen'))
+  assert.equal(await d.evaluate(() => document.fullscreenElement), null)
+}
+
+/** Two tiles play at once; activating the other tile swaps the sound without reloading. */
+async function multiviewSwapsSound(d) {
+  await backHome(d)
+  await d.click(ui.buttonStarting('Multiview'))
+  await d.waitFor(ui.heading('Multiview'))
+  await d.click(ui.button('Dismiss'))
+  await d.click(ui.button('Alpha Live'))
+  await d.waitFor(ui.button('Focus Alpha Live'))
+  await d.click(`(${ui.button('Empty tile — pick a channel from the list')})[3]`)
+  await d.click(ui.button('Bravo Live'))
+  await d.waitFor(ui.button('Focus Bravo Live'))
+  const playing = async () => {
+    const end = Date.now() + 30_000
+    let states
+    while (Date.now() < end) {
+      states = await d.evaluate(videoStates)
+      if (states.length === 2 && states.every((state) => state.time > 1)) return states
+      await sleep(250)
+    }
+    assert.fail(`the tiles did not both play: ${JSON.stringify(states)}`)
+  }
+  const before = await playing()
+  assert.deepEqual(
+    before.map((state) => state.muted),
+    [true, false],
+  )
+  await d.click(ui.button('Focus Alpha Live'))
+  await sleep(500)
+  const after = await d.evaluate(videoStates)
+  assert.deepEqual(
+    after.map((state) => state.muted),
+    [false, true],
+  )
+  assert.deepEqual(
+    after.map((state) => state.src),
+    before.map((state) => state.src),
+  )
+  for (const [index, state] of after.entries()) assert.ok(state.time >= before[index].time, 'a tile restarted')
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(ui.buttonStarting('Settings'))
+}
+
+// Runs in the page: the stored resume positions of the active profile, by item id.
+function storedPositions() {
+  const key = Object.keys(localStorage).find((name) => name.endsWith(':vodProgress'))
+  const entries = key ? JSON.parse(localStorage.getItem(key)) : {}
+  return Object.fromEntries(Object.entries(entries).map(([id, entry]) => [id, entry.position]))
+}
+
+/** A movie left at 0:20 stores its position on Back and resumes there. */
+async function movieResumes(d, provider) {
+  await openPlaylists(d)
+  await d.click(ui.tab('Xtream Codes'))
+  await d.fill(ui.field('Server URL'), provider.url)
+  await d.fill(ui.field('Username'), 'user')
+  await d.fill(ui.field('Password'), 'pass')
+  await d.click(ui.button('Login'))
+  await d.waitFor(nowPlaying)
+  await backHome(d)
+  await d.click(ui.buttonStarting('Movies'))
+  await d.click(ui.button('Movie 1.2'))
+  await d.click(ui.button('Play'))
+  await playsPast(d, 0.5)
+  await d.evaluate(() => (document.querySelector('video').currentTime = 20))
+  await playsPast(d, 20.5)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.button('Play'))
+  const [position] = Object.values(await d.evaluate(storedPositions))
+  assert.ok(position >= 20 && position < 30, `stored ${position}`)
+  await d.click(ui.button('Play'))
+  assert.ok((await playsPast(d, 0)) >= 19, 'the movie did not resume')
+  await d.click(ui.button('Back'))
   await backHome(d)
 }
 
@@ -100,5 +195,10 @@ export function playerFlowTests(where, name) {
   step('a missing stream shows its text after the reconnection ladder', ({ d, provider }) =>
     missingStreamAfterTheLadder(d, provider),
   )
+  step('fullscreen on and off', ({ d }) => fullscreenOnAndOff(d))
   step('an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d))
+  step('multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d))
+  step('a movie resumes at its stored position and stores a new one on Back', ({ d, provider }) =>
+    movieResumes(d, provider),
+  )
 }
