@@ -41,8 +41,11 @@ async function playsPast(d, past, timeout = 30_000) {
   assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}`)
 }
 
+// A channel by its name in the list (the first element that shows it: the list comes first).
+const channel = (name) => `(${ui.text(name)})[1]`
+
 async function select(d, name) {
-  await d.click(ui.button(name))
+  await d.click(channel(name))
   await d.waitFor(`${nowPlaying}[normalize-space(.)="${name}"]`)
 }
 
@@ -105,10 +108,10 @@ async function multiviewSwapsSound(d) {
   await d.click(ui.buttonStarting('Multiview'))
   await d.waitFor(ui.heading('Multiview'))
   await d.click(ui.button('Dismiss'))
-  await d.click(ui.button('Alpha Live'))
+  await d.click(channel('Alpha Live'))
   await d.waitFor(ui.button('Focus Alpha Live'))
   await d.click(`(${ui.button('Empty tile — pick a channel from the list')})[3]`)
-  await d.click(ui.button('Bravo Live'))
+  await d.click(channel('Bravo Live'))
   await d.waitFor(ui.button('Focus Bravo Live'))
   const playing = async () => {
     const end = Date.now() + 30_000

@@ -1,8 +1,8 @@
-import { LayoutGrid, Lock, X } from 'lucide-react'
-import { useMemo, useState } from 'react'
+import { LayoutGrid, X } from 'lucide-react'
+import { useState } from 'react'
 import { BackButton } from '@/components/ui/back-button'
-import { groupNameOf } from '@/domain/channel-order'
 import type { Channel } from '@/domain/channel'
+import { ChannelSidebar } from '@/features/channel-browser'
 import { readText, writeText } from '@/lib/storage'
 import { emptyTiles, NOTICE_DISMISSED_KEY, placeChannel } from '../tiles'
 import { MultiviewTile } from './multiview-tile'
@@ -24,14 +24,10 @@ const NOTICE =
 
 /** Four live channels at once; the active tile has the sound and takes the next pick. */
 export function MultiviewScreen(props: MultiviewScreenProps) {
-  const { channels, hiddenCategories, onGuardedPick } = props
+  const { channels, onGuardedPick } = props
   const [tiles, setTiles] = useState(emptyTiles)
   const [active, setActive] = useState(0)
   const [noticeDismissed, setNoticeDismissed] = useState(() => readText(NOTICE_DISMISSED_KEY) === 'true')
-  const shown = useMemo(() => {
-    const hidden = new Set(hiddenCategories)
-    return channels.filter((channel) => !hidden.has(groupNameOf(channel)))
-  }, [channels, hiddenCategories])
   const activeUrl = tiles[active]?.url ?? ''
 
   const dismissNotice = () => {
@@ -62,23 +58,18 @@ export function MultiviewScreen(props: MultiviewScreenProps) {
         </div>
       )}
       <div className="flex min-h-0 flex-1 flex-col-reverse gap-3 lg:flex-row">
-        <ul aria-label="Channels" className="min-h-0 overflow-y-auto lg:w-72">
-          {shown.map((channel) => (
-            <li key={channel.url}>
-              <button
-                type="button"
-                aria-current={channel.url === activeUrl}
-                onClick={() => pick(channel)}
-                className="channel-item flex w-full items-center gap-2 rounded-lg px-3 py-2 text-left aria-[current=true]:bg-accent-wash"
-              >
-                <span className="truncate">{channel.name}</span>
-                {props.isChannelLocked(channel) && (
-                  <Lock size={12} aria-hidden className="shrink-0 text-custom-secondary" />
-                )}
-              </button>
-            </li>
-          ))}
-        </ul>
+        <ChannelSidebar
+          channels={channels}
+          favorites={props.favorites}
+          activeChannelUrl={activeUrl}
+          onSelect={pick}
+          isChannelLocked={props.isChannelLocked}
+          isGroupLocked={props.isGroupLocked}
+          loadingMessage={null}
+          errorMessage={null}
+          hiddenCategories={props.hiddenCategories}
+          onSetHiddenCategories={props.onSetHiddenCategories}
+        />
         <div className="grid flex-1 grid-cols-2 grid-rows-2 content-start gap-3">
           {tiles.map((channel, index) => (
             <MultiviewTile
