@@ -90,13 +90,20 @@ function videoStates() {
   }))
 }
 
+// Runs in the page: a mouse movement over the picture, which shows the hidden controls.
+function moveOverPicture() {
+  document.querySelector('.video-container').dispatchEvent(new MouseEvent('mousemove', { bubbles: true }))
+}
+
 /** The overlay's fullscreen button puts the frame with its controls into fullscreen and back. */
 async function fullscreenOnAndOff(d) {
   await select(d, 'Alpha Live')
   await playsPast(d, 0.5)
+  await d.evaluate(moveOverPicture)
   await d.click(ui.button('Fullscreen'))
   await d.waitFor(ui.button('Exit fullscreen'))
   assert.equal(await d.evaluate(() => document.fullscreenElement?.classList.contains('video-container')), true)
+  await d.evaluate(moveOverPicture)
   await d.click(ui.button('Exit fullscreen'))
   await d.waitFor(ui.button('Fullscreen'))
   assert.equal(await d.evaluate(() => document.fullscreenElement), null)
@@ -180,20 +187,23 @@ async function movieResumes(d, provider) {
 /** The player's flows; the media is made before the page starts and served by the fake provider. */
 export function playerFlowTests(where, name) {
   const media = scratchFolder(`${name}-media`)
-  let stopLive = () => {}
-  before(async () => {
-    stopLive = await makeTestMedia(media.path)
+  // Node may run a file's before hooks side by side: each step waits for the media itself.
+  let made
+  before(() => {
+    made = makeTestMedia(media.path)
   })
   const current = flowSession(where, name, { mediaDir: media.path })
-  before(() => {
-    const { provider } = current()
-    provider.ctx.playlists['player.m3u'] = playlist(provider.url)
-  })
-  after(() => {
-    stopLive()
+  after(async () => {
+    ;(await made)()
     media.remove()
   })
-  const step = (title, flow) => test(title, () => flow(current()))
+  const step = (title, flow) =>
+    test(title, async () => {
+      await made
+      const { d, provider } = current()
+      provider.ctx.playlists['player.m3u'] = playlist(provider.url)
+      await flow({ d, provider })
+    })
   step('a live channel plays; Next and Previous switch', ({ d, provider }) => livePlaysAndSwitches(d, provider))
   step('a missing stream shows its text after the reconnection ladder', ({ d, provider }) =>
     missingStreamAfterTheLadder(d, provider),
