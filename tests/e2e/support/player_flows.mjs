@@ -181,7 +181,7 @@ async function movieResumes(d, provider) {
   await d.click(ui.button('Play'))
   assert.ok((await playsPast(d, 0)) >= 19, 'the movie did not resume')
   await d.click(ui.button('Back'))
-  await backHome(d)
+  await d.waitFor(ui.button('Play'))
 }
 
 /** The player's flows; the media is made before the page starts and served by the fake provider. */
