@@ -184,8 +184,26 @@ async function movieResumes(d, provider) {
   await d.waitFor(ui.button('Play'))
 }
 
-/** The player's flows; the media is made before the page starts and served by the fake provider. */
-export function playerFlowTests(where, name) {
+const FLOWS = {
+  live: ['a live channel plays; Next and Previous switch', ({ d, provider }) => livePlaysAndSwitches(d, provider)],
+  missing: [
+    'a missing stream shows its text after the reconnection ladder',
+    ({ d, provider }) => missingStreamAfterTheLadder(d, provider),
+  ],
+  fullscreen: ['fullscreen on and off', ({ d }) => fullscreenOnAndOff(d)],
+  files: ['an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d)],
+  multiview: ['multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d)],
+  resume: [
+    'a movie resumes at its stored position and stores a new one on Back',
+    ({ d, provider }) => movieResumes(d, provider),
+  ],
+}
+
+/**
+ * Registers the named flows (keys of FLOWS, in order) for one session; the media is made by
+ * ffmpeg and served by the fake provider.
+ */
+export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
   const media = scratchFolder(`${name}-media`)
   // Node may run a file's before hooks side by side: each step waits for the media itself.
   let made
@@ -204,14 +222,5 @@ export function playerFlowTests(where, name) {
       provider.ctx.playlists['player.m3u'] = playlist(provider.url)
       await flow({ d, provider })
     })
-  step('a live channel plays; Next and Previous switch', ({ d, provider }) => livePlaysAndSwitches(d, provider))
-  step('a missing stream shows its text after the reconnection ladder', ({ d, provider }) =>
-    missingStreamAfterTheLadder(d, provider),
-  )
-  step('fullscreen on and off', ({ d }) => fullscreenOnAndOff(d))
-  step('an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d))
-  step('multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d))
-  step('a movie resumes at its stored position and stores a new one on Back', ({ d, provider }) =>
-    movieResumes(d, provider),
-  )
+  for (const key of flows) step(...FLOWS[key])
 }
