@@ -1,0 +1,2 @@
+export { isFirebaseConfigured } from './config'
+export { getAuthFns, getFirebaseAuth, type AuthFns } from './sdk'

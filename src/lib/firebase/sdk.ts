@@ -1,0 +1,37 @@
+import type { FirebaseApp } from 'firebase/app'
+import type { Auth } from 'firebase/auth'
+import { authEmulatorUrl, firebaseConfig, isFirebaseConfigured } from './config'
+
+export type AuthFns = typeof import('firebase/auth')
+
+/**
+ * Remembers the pending result so that every caller shares one load; a load that fails is
+ * forgotten, so the next call tries again (a chunk that failed to arrive, say).
+ */
+function once<T>(load: () => Promise<T>): () => Promise<T> {
+  let pending: Promise<T> | null = null
+  return () =>
+    (pending ??= load().catch((error: unknown) => {
+      pending = null
+      throw error
+    }))
+}
+
+export const getAuthFns = once((): Promise<AuthFns> => import('firebase/auth'))
+
+const getApp = once(async (): Promise<FirebaseApp> => {
+  const { getApps, initializeApp } = await import('firebase/app')
+  return getApps()[0] ?? initializeApp(firebaseConfig)
+})
+
+const loadAuth = once(async (): Promise<Auth> => {
+  const [app, fns] = await Promise.all([getApp(), getAuthFns()])
+  const auth = fns.getAuth(app)
+  if (authEmulatorUrl && !auth.emulatorConfig) fns.connectAuthEmulator(auth, authEmulatorUrl, { disableWarnings: true })
+  return auth
+})
+
+/** The auth instance, or null in a build without a cloud project (nothing of the SDK loads then). */
+export async function getFirebaseAuth(): Promise<Auth | null> {
+  return isFirebaseConfigured ? loadAuth() : null
+}
