@@ -32,6 +32,21 @@ export interface AuthState {
   signOutUser: () => Promise<void>
 }
 
+// What must reach the service while the account is still signed in (a pending cloud write).
+const signOutTasks = new Set<() => Promise<void>>()
+const SIGN_OUT_TASK_LIMIT_MS = 3000
+
+/** Runs `task` before every sign-out, for at most a few seconds; returns its removal. */
+export function beforeSignOut(task: () => Promise<void>): () => void {
+  signOutTasks.add(task)
+  return () => signOutTasks.delete(task)
+}
+
+function runSignOutTasks(): Promise<unknown> {
+  const limit = new Promise((resolve) => setTimeout(resolve, SIGN_OUT_TASK_LIMIT_MS))
+  return Promise.race([Promise.allSettled([...signOutTasks].map((task) => task())), limit])
+}
+
 export const useAuthStore = create<AuthState>()((set, get) => {
   // The shared steps of the three account actions: every failure ends as a text in authError.
   const accountAction = async (call: (auth: Auth, fns: AuthFns) => Promise<unknown>) => {
@@ -71,7 +86,9 @@ export const useAuthStore = create<AuthState>()((set, get) => {
       set({ signOutError: null })
       try {
         const [auth, fns] = await Promise.all([getFirebaseAuth(), getAuthFns()])
-        if (auth !== null) await fns.signOut(auth)
+        if (auth === null) return
+        await runSignOutTasks()
+        await fns.signOut(auth)
       } catch (error) {
         set({ signOutError: `Failed to sign out: ${getErrorMessage(error)}` })
       }

@@ -1,2 +1,2 @@
 export { isFirebaseConfigured } from './config'
-export { getAuthFns, getFirebaseAuth, type AuthFns } from './sdk'
+export { getAuthFns, getFirebaseAuth, getFirebaseDb, getFirestoreFns, type AuthFns, type FirestoreFns } from './sdk'
