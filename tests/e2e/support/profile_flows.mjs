@@ -14,8 +14,9 @@ async function openProfiles(d) {
   await d.waitFor(ui.heading(WHO))
 }
 
+// The dialog's own Close, not the title bar's.
 async function closeDialog(d, title) {
-  await d.click(ui.button('Close'))
+  await d.click(`//*[@role="dialog"]${ui.button('Close')}`)
   await d.waitGone(ui.heading(title))
 }
 
