@@ -7,6 +7,10 @@
 
 namespace shell::webview {
 
+SoupServer* new_quiet_server() {
+    return SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", static_cast<const char*>(nullptr), nullptr));
+}
+
 std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port) {
     auto address = GRef<GInetAddress>::adopt(g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4));
     auto socket_address = GRef<GSocketAddress>::adopt(g_inet_socket_address_new(address.get(), port));

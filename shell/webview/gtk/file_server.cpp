@@ -12,7 +12,7 @@ namespace shell::gtk {
 
 FileServer::FileServer(std::vector<std::string> resolved_scope, std::string page_origin)
     : scope_(std::move(resolved_scope)), page_origin_(std::move(page_origin)), secret_(webview::new_secret()) {
-    server_ = soup_server_new("server-header", "", nullptr);
+    server_ = webview::new_quiet_server();
     soup_server_add_handler(server_, nullptr, on_request, this, nullptr);
     const auto port = webview::listen_on_loopback(server_, 0);
     base_ = "http://127.0.0.1:" + std::to_string(port) + "/" + secret_ + "/";
@@ -36,8 +36,9 @@ void FileServer::on_request(SoupServer*, SoupServerMessage* message, const char*
         return;
     }
     const char* range = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Range");
-    webview::send_local_file(message, webview::open_local_file(self->scope_, path.substr(slash + 1), range ? range : "",
-                                                               self->page_origin_));
+    webview::serve_local_file(message, [self, encoded = std::string(path.substr(slash + 1)), range = std::string(range ? range : "")] {
+        return webview::open_local_file(self->scope_, encoded, range, self->page_origin_);
+    });
 }
 
 }  // namespace shell::gtk

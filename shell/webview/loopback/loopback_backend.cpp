@@ -31,14 +31,15 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
     core.app = &app;
     core.file_scope = webview::resolve_scope(config.asset_protocol_scope, app_local_data_dir(config.identity));
     core.loop = g_main_loop_new(nullptr, FALSE);
-    core.server = soup_server_new("server-header", "", nullptr);
+    core.server = webview::new_quiet_server();
     soup_server_add_handler(core.server, nullptr, on_request, &core, nullptr);
     core.port = webview::listen_on_loopback(core.server, core.port);
 
     core.token = webview::new_secret();
     core.origin = "http://127.0.0.1:" + std::to_string(core.port);
-    core.prelude = webview::page_prelude(
-        app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix), core.origin + std::string(kNoticePath)});
+    core.frame_key = webview::new_secret();
+    core.prelude = webview::page_prelude(app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix),
+                                               core.origin + std::string(kNoticePath), core.frame_key});
     for (const WindowConfig& window : config.windows) {
         core.windows.push_back(std::make_unique<VirtualWindow>(window, [&core] {
             for (const auto& other : core.windows)

@@ -29,6 +29,7 @@ struct ServerCore {
     std::uint16_t port = 0;
     std::string token;
     std::string origin;                     // "http://127.0.0.1:<port>"
+    std::string frame_key;                  // held by the top frame's bridge only
     std::string prelude;                    // the bridge and the plug-ins' page scripts
     std::vector<std::string> file_scope;
     NoticeStream notices;
