@@ -10,7 +10,7 @@ export default defineConfig({
   base: '/',
   plugins: [react(), tailwindcss()],
   resolve: {
-    alias: { '@shell': `${root}shell/page` },
+    alias: { '@': `${root}src`, '@shell': `${root}shell/page` },
   },
   server: { port: 5173, strictPort: true },
   build: {
@@ -24,7 +24,9 @@ export default defineConfig({
         entryFileNames: 'assets/main-[hash].js',
         chunkFileNames: 'assets/[name]-[hash].js',
         assetFileNames: (asset) =>
-          asset.names.some((name) => name.endsWith('.css')) ? 'assets/main-[hash][extname]' : 'assets/[name]-[hash][extname]',
+          asset.names.some((name) => name.endsWith('.css'))
+            ? 'assets/main-[hash][extname]'
+            : 'assets/[name]-[hash][extname]',
       },
     },
   },
@@ -32,5 +34,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}', 'shell/page/**/*.test.ts'],
     restoreMocks: true,
+    // A busy machine (parallel builds, CI) can slow jsdom tenfold; correctness, not speed, is tested here.
+    testTimeout: 30_000,
   },
 })

@@ -31,9 +31,15 @@ export function expectedEntries(text) {
   return entries
 }
 
+// A blank attribute and a missing one both read as none.
+function attributeValue(value) {
+  return typeof value === 'string' && value.trim() !== '' ? value.trim() : undefined
+}
+
+/** Same URL and name, and the same three attributes: a wrong or borrowed group, logo or id is wrong. */
 function sameEntry(expected, actual) {
   if (!actual || actual.url !== expected.url || actual.name?.trim() !== expected.name) return false
-  return ['id', 'logo', 'group'].every((key) => expected[key] === undefined || actual[key]?.trim() === expected[key])
+  return ['id', 'logo', 'group'].every((key) => attributeValue(actual[key]) === expected[key])
 }
 
 /** Entries of the expected list that the parser produced, matched in order by URL. */

@@ -1,5 +1,6 @@
 // M3U parsing: our parser against iptv-playlist-parser and m3u8-parser.
-// Speed and peak memory on a generated 100,000-entry playlist, correctness on the real fixtures.
+// Speed and peak memory on a generated 100,000-entry playlist and on one entry whose #EXTINF
+// line runs to 2 MB; correctness (name, URL and attributes) on the real fixtures.
 // Run: node bench/m3u.bench.mjs [entries]
 import { execFileSync } from 'node:child_process'
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
@@ -15,13 +16,17 @@ const here = fileURLToPath(new URL('.', import.meta.url))
 const fixturesDir = process.env.KELVO_FIXTURES_DIR ?? fileURLToPath(new URL('../tests/fixtures/real', import.meta.url))
 const names = Object.keys(CONTENDERS)
 
-function speedAndMemory() {
+/** One entry whose attributes fill megabytes before the name comma. */
+function longExtinfPlaylist() {
+  return `#EXTM3U\n#EXTINF:-1 tvg-id="long" ${'x-attr="v" '.repeat(180_000)}group-title="G",Long\nhttp://stream.example.com/long.ts\n`
+}
+
+function speedAndMemory(label, text) {
   const dir = mkdtempSync(join(tmpdir(), 'm3u-bench-'))
-  const file = join(dir, 'generated.m3u')
-  const text = generatePlaylist(ENTRIES)
+  const file = join(dir, 'input.m3u')
   writeFileSync(file, text)
   const expected = expectedEntries(text).length
-  console.log(`Generated playlist: ${ENTRIES} entries, ${(text.length / 1e6).toFixed(1)} MB`)
+  console.log(`\n${label}: ${(text.length / 1e6).toFixed(1)} MB`)
   const results = {}
   for (const name of names) {
     const out = execFileSync(process.execPath, ['--expose-gc', join(here, 'm3u-run-one.mjs'), name, file], { encoding: 'utf8' })
@@ -66,5 +71,6 @@ async function correctness() {
   console.log(`${'total'.padEnd(46)} ${String(expectedTotal).padStart(8)} ${names.map((n) => String(totals[n]).padStart(22)).join('')}`)
 }
 
-speedAndMemory()
+speedAndMemory(`Generated playlist, ${ENTRIES} entries`, generatePlaylist(ENTRIES))
+speedAndMemory('One #EXTINF line of 2 MB', longExtinfPlaylist())
 await correctness()

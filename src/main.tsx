@@ -1,6 +1,6 @@
 import { createRoot } from 'react-dom/client'
-import App from './App'
-import { clearOfflineCaches } from './lib/offlineCache'
+import App from './app/app'
+import { clearOfflineCaches } from './lib/offline-cache'
 import './index.css'
 
 clearOfflineCaches()

@@ -17,7 +17,7 @@
 
 #include "child_run.hpp"
 #include "folder_server.hpp"
-#include "host/lib/registries.hpp"
+#include "jobs/registries.hpp"
 #include "job_child.hpp"
 
 namespace fs = std::filesystem;

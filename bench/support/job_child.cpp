@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "host/lib/command_table.hpp"
-#include "host/lib/invoke_handler.hpp"
+#include "app/command_table.hpp"
+#include "app/invoke_handler.hpp"
 
 namespace kelvo::bench {
 namespace {

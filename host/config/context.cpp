@@ -1,10 +1,11 @@
-#include "host/config/application_context.hpp"
+#include "config/application_context.hpp"
+#include "config/version.hpp"
 
 namespace kelvo::config {
 
 namespace {
 
-const shell::Identity kIdentity{"Kelvo", "0.1.14", "com.brunmoltexar.kelvo"};
+const shell::Identity kIdentity{"Kelvo", std::string(kVersion), "com.brunmoltexar.kelvo"};
 
 shell::WindowConfig main_window() {
     shell::WindowConfig window;

@@ -1,4 +1,4 @@
-#include "host/config/application_context.hpp"
+#include "config/application_context.hpp"
 
 namespace kelvo::config {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "host/config/application_context.hpp"
+#include "config/application_context.hpp"
 
 namespace kelvo::config {
 

@@ -1,4 +1,4 @@
-#include "host/config/application_context.hpp"
+#include "config/application_context.hpp"
 
 // Build settings (host/CMakeLists.txt): a test build points them at its own feed and key.
 #ifndef KELVO_UPDATER_ENDPOINT

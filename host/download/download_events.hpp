@@ -1,24 +1,19 @@
 #pragma once
-// The two events of a download job and their JSON payloads (members in a fixed order).
+// The two events of a download job.
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "shell/app.hpp"
+#include "jobs/events.hpp"
 
 namespace kelvo::download {
 
-std::string download_progress_event_to_json(std::string_view id, std::uint64_t bytes_written,
-                                            std::optional<std::uint64_t> total_bytes);
-std::string download_finished_event_to_json(std::string_view id, std::string_view status,
-                                            const std::optional<std::string>& error);
+inline constexpr jobs::JobEvents kDownloadEvents{"download-progress", "download-finished", "downloadId"};
 
-// "download-progress" to every window; a failed emit is dropped.
+// "download-progress": {downloadId, bytesWritten, totalBytes (null when unknown)}.
 void emit_download_progress(shell::AppHandle& app, std::string_view id, std::uint64_t bytes_written,
                             std::optional<std::uint64_t> total_bytes);
-// "download-finished" to every window; a failed emit is dropped.
-void emit_download_finished(shell::AppHandle& app, std::string_view id, std::string_view status,
-                            std::optional<std::string> error);
+// "download-finished": {downloadId, status ("completed", "cancelled" or "error"), error}.
+void emit_download_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome);
 
 }  // namespace kelvo::download

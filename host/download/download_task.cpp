@@ -1,11 +1,13 @@
-#include "host/download/download_task.hpp"
+#include "download/download_task.hpp"
 
 #include <optional>
 
-#include "host/download/download_events.hpp"
-#include "host/download/progress_throttle.hpp"
-#include "host/lib/jobs_files.hpp"
-#include "host/lib/jobs_outcome.hpp"
+#include "download/download_events.hpp"
+#include "download/progress_throttle.hpp"
+#include "jobs/files.hpp"
+#include "jobs/outcome.hpp"
+#include "jobs/output_file.hpp"
+#include "jobs/user_agent.hpp"
 #include "shell/http.hpp"
 
 namespace kelvo::download {
@@ -15,9 +17,10 @@ namespace http = shell::http;
 
 using jobs::failed;
 using jobs::Outcome;
+using jobs::Status;
 
-const Outcome kCompleted{"completed", std::nullopt};
-const Outcome kCancelled{"cancelled", std::nullopt};
+const Outcome kCompleted{Status::Completed, std::nullopt};
+const Outcome kCancelled{Status::Cancelled, std::nullopt};
 
 bool raised(const JobFlag& flag) { return flag->load(std::memory_order_relaxed); }
 
@@ -25,12 +28,10 @@ bool raised(const JobFlag& flag) { return flag->load(std::memory_order_relaxed);
 // flag, so a cancel ends the wait even while the server sends nothing.
 asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& response,
                                      std::optional<std::uint64_t> total) {
-    std::optional<jobs::FileWriter> file;
-    try {
-        file.emplace(co_await jobs::create_file(job.output));
-    } catch (const shell::Error& error) {
-        co_return failed("Could not create output file: ", error.what());
-    }
+    jobs::Step<jobs::OutputFile> created = co_await jobs::create_output_file(*job.app, job.output_path, "downloads");
+    if (const Outcome* ending = std::get_if<Outcome>(&created)) co_return *ending;
+    const std::filesystem::path output = std::move(std::get<jobs::OutputFile>(created).path);
+    std::optional<jobs::FileWriter> file(std::move(std::get<jobs::OutputFile>(created).writer));
 
     ProgressThrottle throttle;
     std::uint64_t written = 0;
@@ -46,7 +47,7 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
         if (raised(job.cancel)) {
             file.reset();   // closed without a flush, then deleted
             try {
-                co_await jobs::delete_file(job.output);
+                co_await jobs::delete_file(output);
             } catch (const shell::Error&) {
                 // The job is cancelled all the same; the partial file stays.
             }
@@ -81,7 +82,7 @@ asio::awaitable<Outcome> run_download(const DownloadJob& job) {
     const http::Client client;
     http::Request request;
     request.url = job.url;
-    request.headers.push_back({"User-Agent", std::string(http::kJobUserAgent)});
+    request.headers.push_back({"User-Agent", std::string(jobs::kJobUserAgent)});
     request.abort = job.cancel;
     std::optional<http::Response> response;
     try {
@@ -107,7 +108,7 @@ asio::awaitable<void> download_task(DownloadJob job) {
     } catch (const std::exception& error) {
         outcome = failed("Download failed: ", error.what());
     }
-    emit_download_finished(*job.app, job.id, outcome.status, std::move(outcome.error));
+    emit_download_finished(*job.app, job.id, outcome);
 }
 
 }  // namespace kelvo::download

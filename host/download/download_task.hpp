@@ -2,11 +2,10 @@
 // The background task of one download: one GET, its body streamed into one file, progress
 // at most every 200 ms and once more at the end, exactly one finished event.
 #include <asio.hpp>
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "host/lib/registries.hpp"
+#include "jobs/registries.hpp"
 #include "shell/app.hpp"
 
 namespace kelvo::download {
@@ -15,7 +14,7 @@ struct DownloadJob {
     std::shared_ptr<shell::AppHandle> app;
     std::string id;
     std::string url;
-    std::filesystem::path output;
+    std::string output_path;   // as the page sent it
     // Raised by cancel_download; it also aborts the transfer in flight.
     JobFlag cancel;
 };

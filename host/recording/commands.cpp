@@ -1,22 +1,25 @@
 // The stream recorder's commands: the shared job command shapes with the recorder's texts.
-#include "host/recording/commands.hpp"
+#include "recording/commands.hpp"
 
-#include "host/lib/jobs_commands.hpp"
-#include "host/lib/jobs_registry.hpp"
-#include "host/lib/jobs_start_args.hpp"
-#include "host/recording/recording_task.hpp"
+#include "jobs/commands.hpp"
+#include "jobs/registry.hpp"
+#include "recording/recording_task.hpp"
 
 namespace kelvo::recording {
 
+namespace {
+
+asio::awaitable<void> recording_job(std::shared_ptr<shell::AppHandle> app, std::string id, jobs::StartArgs args,
+                                    JobFlag stop) {
+    return recording_task(RecordingJob{std::move(app), std::move(id), std::move(args.url),
+                                       std::move(args.output_path), std::move(stop)});
+}
+
+}  // namespace
+
 asio::awaitable<shell::ipc::Reply> start_recording(shell::ipc::Call& call) {
     auto state = jobs::registry_arg<RecordingState>(call);
-    jobs::StartArgs args = jobs::read_start_args(call, "StartRecordingArgs");
-    // The output path is checked by the task, which reports a refused one in its finished event.
-    jobs::JobTaskMaker task = [app = call.app, url = std::move(args.url),
-                               output = std::move(args.output_path)](std::string id, JobFlag stop) {
-        return recording_task(RecordingJob{app, std::move(id), url, output, stop});
-    };
-    co_return co_await jobs::start_job(call, *state, "rec_", std::move(task));
+    co_return co_await jobs::start_job(call, *state, "StartRecordingArgs", "rec_", recording_job);
 }
 
 asio::awaitable<shell::ipc::Reply> stop_recording(shell::ipc::Call& call) {

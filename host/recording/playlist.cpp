@@ -1,5 +1,6 @@
-#include "host/recording/playlist.hpp"
+#include "recording/playlist.hpp"
 
+#include "jobs/user_agent.hpp"
 #include "shell/http_text.hpp"
 
 namespace kelvo::recording {
@@ -44,7 +45,7 @@ std::vector<std::string_view> playlist_lines(std::string_view text) {
 
 asio::awaitable<PlaylistText> fetch_playlist_text(const http::Client& client, const std::string& url,
                                                   const JobFlag& stop) {
-    http::Request request{"GET", url, {{"User-Agent", std::string(http::kJobUserAgent)}}, "", stop};
+    http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", stop};
     std::optional<http::Response> response;
     try {
         response.emplace(co_await client.send(std::move(request)));

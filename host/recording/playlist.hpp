@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/lib/registries.hpp"
+#include "jobs/registries.hpp"
 #include "shell/http.hpp"
 #include "shell/http_url.hpp"
 

@@ -1,13 +1,14 @@
 #pragma once
-// The two events of a recording job and their JSON payloads (members in a fixed order).
+// The two events of a recording job.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "shell/app.hpp"
+#include "jobs/events.hpp"
 
 namespace kelvo::recording {
+
+inline constexpr jobs::JobEvents kRecordingEvents{"recording-progress", "recording-finished", "recordingId"};
 
 struct RecordingProgressEvent {
     std::string recording_id;
@@ -15,19 +16,9 @@ struct RecordingProgressEvent {
     std::uint64_t bytes_written = 0;
 };
 
-struct RecordingFinishedEvent {
-    std::string recording_id;
-    std::string status;                 // "completed", "stopped" or "error"
-    std::optional<std::string> error;   // the message of an "error"
-};
-
-std::string recording_progress_event_to_json(const RecordingProgressEvent& event);
-std::string recording_finished_event_to_json(const RecordingFinishedEvent& event);
-
-// "recording-progress" to every window; a failed emit is dropped.
+// "recording-progress": {recordingId, segmentCount, bytesWritten}.
 void emit_recording_progress(shell::AppHandle& app, const RecordingProgressEvent& event);
-// "recording-finished" to every window; a failed emit is dropped.
-void emit_recording_finished(shell::AppHandle& app, std::string_view id, std::string_view status,
-                             std::optional<std::string> error);
+// "recording-finished": {recordingId, status ("completed", "stopped" or "error"), error}.
+void emit_recording_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome);
 
 }  // namespace kelvo::recording

@@ -1,13 +1,14 @@
-#include "host/recording/recording_task.hpp"
+#include "recording/recording_task.hpp"
 
 #include <optional>
 #include <unordered_set>
 
-#include "host/lib/jobs_files.hpp"
-#include "host/lib/jobs_folder.hpp"
-#include "host/lib/jobs_outcome.hpp"
-#include "host/recording/playlist.hpp"
-#include "host/recording/recording_events.hpp"
+#include "jobs/files.hpp"
+#include "jobs/outcome.hpp"
+#include "jobs/output_file.hpp"
+#include "jobs/user_agent.hpp"
+#include "recording/playlist.hpp"
+#include "recording/recording_events.hpp"
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
 
@@ -16,12 +17,19 @@ namespace {
 
 namespace http = shell::http;
 
-// How a recording ends; thrown from deep inside a cycle, caught once by the task.
+using jobs::Ending;
 using jobs::failed;
 using jobs::Outcome;
+using jobs::Status;
 
-const Outcome kStopped{"stopped", std::nullopt};
-const Outcome kCompleted{"completed", std::nullopt};
+const Outcome kStopped{Status::Stopped, std::nullopt};
+const Outcome kCompleted{Status::Completed, std::nullopt};
+
+// A raised stop flag aborts the request in flight; that ends the job as stopped.
+Outcome http_ending(const http::HttpError& error, std::string_view step) {
+    if (error.kind() == http::ErrorKind::Aborted) return kStopped;
+    return failed(step, error.what());
+}
 
 class Recorder {
 public:
@@ -29,33 +37,21 @@ public:
 
     // Runs cycles until the recording ends, and says how it ended.
     asio::awaitable<Outcome> run(std::chrono::milliseconds pause) {
-        Outcome outcome = kCompleted;
-        try {
-            for (;;) {
-                stop_point();
-                if (co_await cycle()) break;
-                co_await shell::runtime::sleep_for(pause);
-            }
-        } catch (const Outcome& ending) {
-            outcome = ending;
+        for (;;) {
+            if (stopped()) co_return co_await closed(kStopped);
+            bool ended = false;
+            if (Ending ending = co_await cycle(ended)) co_return co_await closed(*ending);
+            if (ended) co_return co_await closed(kCompleted);
+            co_await shell::runtime::sleep_for(pause);
         }
-        if (outcome.status == "error") co_return outcome;
-        co_return co_await closed(outcome);
     }
 
 private:
-    void stop_point() const {
-        if (job_.stop->load(std::memory_order_relaxed)) throw kStopped;
-    }
-
-    // A raised stop flag aborts the request in flight; that ends the job as stopped.
-    [[noreturn]] static void rethrow_http(const http::HttpError& error, std::string_view step) {
-        if (error.kind() == http::ErrorKind::Aborted) throw kStopped;
-        throw failed(step, error.what());
-    }
+    bool stopped() const { return job_.stop->load(std::memory_order_relaxed); }
 
     // Whatever a failed write left unreported comes out here: a bad flush is an error.
-    asio::awaitable<Outcome> closed(const Outcome& outcome) {
+    asio::awaitable<Outcome> closed(Outcome outcome) {
+        if (outcome.status == Status::Error) co_return outcome;
         try {
             co_await jobs::flush_file(file_);
         } catch (const shell::Error& error) {
@@ -64,92 +60,96 @@ private:
         co_return outcome;
     }
 
-    asio::awaitable<PlaylistText> fetch(const std::string& url) {
+    asio::awaitable<Ending> fetch(const std::string& url, PlaylistText& playlist) {
         try {
-            co_return co_await fetch_playlist_text(client_, url, job_.stop);
+            playlist = co_await fetch_playlist_text(client_, url, job_.stop);
         } catch (const http::HttpError& error) {
-            rethrow_http(error, "");
+            co_return http_ending(error, "");
         } catch (const shell::Error& error) {
-            throw failed("", error.what());
+            co_return failed("", error.what());
         }
+        co_return std::nullopt;
     }
 
     // The media playlist of the source: the source itself, or its master's first variant.
-    asio::awaitable<PlaylistText> media_playlist() {
-        PlaylistText source = co_await fetch(job_.url);
-        if (source.text.find("#EXT-X-STREAM-INF") == std::string::npos) co_return source;
-        std::optional<http::Url> base;
-        try {
-            base.emplace(source.url);
-        } catch (const http::UrlError& error) {
-            throw failed("Invalid manifest URL: ", error.what());
-        }
-        const std::optional<std::string_view> variant = first_variant_line(source.text);
-        if (!variant) throw failed("Master playlist listed no variant streams.", "");
-        std::string variant_url;
-        try {
-            variant_url = base->join(*variant).text();
-        } catch (const http::UrlError&) {
-            throw failed("Could not resolve variant stream URL.", "");
-        }
-        co_return co_await fetch(variant_url);
-    }
-
-    // One poll: every listed segment not written before; true when the list has ended.
-    asio::awaitable<bool> cycle() {
-        const PlaylistText playlist = co_await media_playlist();
+    asio::awaitable<Ending> media_playlist(PlaylistText& playlist) {
+        if (Ending ending = co_await fetch(job_.url, playlist)) co_return ending;
+        if (playlist.text.find("#EXT-X-STREAM-INF") == std::string::npos) co_return std::nullopt;
         std::optional<http::Url> base;
         try {
             base.emplace(playlist.url);
         } catch (const http::UrlError& error) {
-            throw failed("Invalid playlist URL: ", error.what());
+            co_return failed("Invalid manifest URL: ", error.what());
         }
-        const bool ended = playlist.text.find("#EXT-X-ENDLIST") != std::string::npos;
+        const std::optional<std::string_view> variant = first_variant_line(playlist.text);
+        if (!variant) co_return failed("Master playlist listed no variant streams.", "");
+        std::string variant_url;
+        try {
+            variant_url = base->join(*variant).text();
+        } catch (const http::UrlError&) {
+            co_return failed("Could not resolve variant stream URL.", "");
+        }
+        co_return co_await fetch(variant_url, playlist);
+    }
+
+    // One poll: every listed segment not written before; `ended` when the list has ended.
+    asio::awaitable<Ending> cycle(bool& ended) {
+        PlaylistText playlist;
+        if (Ending ending = co_await media_playlist(playlist)) co_return ending;
+        std::optional<http::Url> base;
+        try {
+            base.emplace(playlist.url);
+        } catch (const http::UrlError& error) {
+            co_return failed("Invalid playlist URL: ", error.what());
+        }
+        ended = playlist.text.find("#EXT-X-ENDLIST") != std::string::npos;
         for (const http::Url& segment : collect_segment_urls(playlist.text, *base)) {
-            stop_point();
+            if (stopped()) co_return kStopped;
             std::string key = segment.text();
             if (seen_.contains(key)) continue;
             if (is_fmp4_segment_url(key))
-                throw failed("This channel uses a segment format (fMP4) recording doesn't support yet.", "");
-            co_await download(key);
+                co_return failed("This channel uses a segment format (fMP4) recording doesn't support yet.", "");
+            if (Ending ending = co_await download(key)) co_return ending;
             bytes_written_ += body_.size();
-            co_await append();
+            if (Ending ending = co_await append()) co_return ending;
             ++segment_count_;
             seen_.insert(std::move(key));
             emit_recording_progress(*job_.app, {job_.id, segment_count_, bytes_written_});
         }
-        co_return ended;
+        co_return std::nullopt;
     }
 
     // The segment's whole body, into `body_`.
-    asio::awaitable<void> download(const std::string& url) {
-        http::Request request{"GET", url, {{"User-Agent", std::string(http::kJobUserAgent)}}, "", job_.stop};
+    asio::awaitable<Ending> download(const std::string& url) {
+        http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", job_.stop};
         std::optional<http::Response> response;
         try {
             response.emplace(co_await client_.send(std::move(request)));
         } catch (const http::HttpError& error) {
-            rethrow_http(error, "Segment request failed: ");
+            co_return http_ending(error, "Segment request failed: ");
         }
         const int status = response->status();
         if (status < 200 || status > 299)
-            throw failed("Segment request returned status ", http::status_display(status));
+            co_return failed("Segment request returned status ", http::status_display(status));
         try {
             co_await response->read_all_into(body_, kMaxSegmentBytes);
         } catch (const http::HttpError& error) {
-            rethrow_http(error, "Failed to download segment: ");
+            co_return http_ending(error, "Failed to download segment: ");
         }
+        co_return std::nullopt;
     }
 
     // Appends `body_`; a body the writer can take whole is handed over without a copy. The
     // buffer of the write before comes back for the next segment, so that segments after the
     // first two fault in no fresh pages.
-    asio::awaitable<void> append() {
+    asio::awaitable<Ending> append() {
         try {
             co_await jobs::write_all_to_file(file_, std::move(body_));
         } catch (const shell::Error& error) {
-            throw failed("Failed to write segment: ", error.what());
+            co_return failed("Failed to write segment: ", error.what());
         }
         body_ = jobs::reusable_buffer(file_);
+        co_return std::nullopt;
     }
 
     RecordingJob job_;
@@ -161,29 +161,10 @@ private:
     std::uint64_t bytes_written_ = 0;
 };
 
-// The output file, only directly inside the recordings folder.
-asio::awaitable<jobs::FileWriter> create_output_file(const RecordingJob& job) {
-    std::filesystem::path path;
-    try {
-        path = jobs::file_directly_inside(job.output_path, jobs::job_folder(*job.app, "recordings"), "recordings");
-    } catch (const shell::Error& error) {
-        throw failed("Could not create output file: ", error.what());
-    }
-    try {
-        co_return co_await jobs::create_file(std::move(path));
-    } catch (const shell::Error& error) {
-        throw failed("Could not create output file: ", error.what());
-    }
-}
-
 asio::awaitable<Outcome> record(RecordingJob job, std::chrono::milliseconds pause) {
-    std::optional<jobs::FileWriter> file;
-    try {
-        file.emplace(co_await create_output_file(job));
-    } catch (const Outcome& outcome) {
-        co_return outcome;
-    }
-    Recorder recorder(std::move(job), std::move(*file));
+    jobs::Step<jobs::OutputFile> file = co_await jobs::create_output_file(*job.app, job.output_path, "recordings");
+    if (const Outcome* ending = std::get_if<Outcome>(&file)) co_return *ending;
+    Recorder recorder(std::move(job), std::move(std::get<jobs::OutputFile>(file).writer));
     co_return co_await recorder.run(pause);
 }
 
@@ -196,7 +177,7 @@ asio::awaitable<void> recording_task(RecordingJob job, std::chrono::milliseconds
     } catch (const std::exception& error) {
         outcome = failed("", error.what());
     }
-    emit_recording_finished(*job.app, job.id, outcome.status, std::move(outcome.error));
+    emit_recording_finished(*job.app, job.id, outcome);
 }
 
 }  // namespace kelvo::recording

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "host/lib/registries.hpp"
+#include "jobs/registries.hpp"
 #include "shell/app.hpp"
 
 namespace kelvo::recording {

@@ -1,5 +1,6 @@
 #include "shell/error.hpp"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,7 +8,9 @@
 namespace shell {
 
 [[noreturn]] void fatal(std::string_view message) {
-    std::fprintf(stderr, "kelvo: fatal: %.*s\n", static_cast<int>(message.size()), message.data());
+    // Prefixed with the executable's own name, as command-line tools do.
+    std::fprintf(stderr, "%s: fatal: %.*s\n", program_invocation_short_name, static_cast<int>(message.size()),
+                 message.data());
     std::fflush(stderr);
     std::_Exit(101);
 }

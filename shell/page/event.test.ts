@@ -40,9 +40,13 @@ describe('listen', () => {
   })
 
   it('keeps no handler when the host refuses the subscription', async () => {
-    const bridge = fakeBridge({ 'plugin:event|listen': () => Promise.reject('Command plugin:event|listen not allowed by ACL') })
+    const bridge = fakeBridge({
+      'plugin:event|listen': () => Promise.reject('Command plugin:event|listen not allowed by ACL'),
+    })
     const seen: unknown[] = []
-    await expect(listen('x', ({ payload }) => seen.push(payload))).rejects.toBe('Command plugin:event|listen not allowed by ACL')
+    await expect(listen('x', ({ payload }) => seen.push(payload))).rejects.toBe(
+      'Command plugin:event|listen not allowed by ACL',
+    )
     bridge.deliver('x', 1)
     expect(seen).toEqual([])
   })

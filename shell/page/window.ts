@@ -3,7 +3,7 @@ import { invoke } from './core'
 /**
  * The attribute that marks a drag region: a primary-button press on the element itself (not
  * on a child) moves the window, a double press toggles maximise. The shell's page script
- * (inject/drag_region.js) does the work.
+ * (inject/drag-region.js) does the work.
  */
 export const DRAG_REGION_ATTRIBUTE = 'data-shell-drag-region'
 

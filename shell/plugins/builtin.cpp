@@ -1,5 +1,6 @@
 #include "plugins/builtins.hpp"
 #include "shell/plugin.hpp"
+#include "shell/plugins.hpp"
 
 namespace shell {
 
@@ -9,9 +10,18 @@ std::vector<PluginPtr> builtin_plugins() {
     plugins.push_back(plugins::event_plugin_new());
     plugins.push_back(plugins::path_plugin_new());
     plugins.push_back(plugins::window_plugin_new());
-    for (const char* name : {"webview", "menu", "tray", "image", "resources"})
-        plugins.push_back(plugins::unsupported_plugin_new(name));
+    for (PluginPtr& plugin : plugins::unsupported_plugins()) plugins.push_back(std::move(plugin));
     return plugins;
+}
+
+std::vector<std::string> plugin_commands(std::string_view plugin) {
+    std::vector<PluginPtr> all = builtin_plugins();
+    for (auto* make : {http_fetch_plugin_new, shell_plugin_new, dialog_plugin_new, file_access_plugin_new,
+                       updater_plugin_new, process_plugin_new})
+        all.push_back(make());
+    for (const PluginPtr& candidate : all)
+        if (candidate->name() == plugin) return candidate->commands();
+    return {};
 }
 
 }  // namespace shell

@@ -25,6 +25,11 @@ public:
         answer_now(call, found->second);
         return true;
     }
+    std::vector<std::string> commands() const override {
+        std::vector<std::string> names;
+        for (const auto& entry : commands_) names.push_back(entry.first);
+        return names;
+    }
 
 private:
     std::string name_;
@@ -42,6 +47,7 @@ public:
         answer_detached(call, body_);
         return true;
     }
+    std::vector<std::string> commands() const override { return {command_}; }
 
 private:
     std::string name_;

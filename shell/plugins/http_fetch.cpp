@@ -88,6 +88,9 @@ std::string reason_phrase(int status) {
 class HttpFetchPlugin final : public Plugin {
 public:
     std::string name() const override { return "http"; }
+    std::vector<std::string> commands() const override {
+        return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"};
+    }
 
     bool handle(const std::string& command, Call& call) override {
         if (command == "fetch") {

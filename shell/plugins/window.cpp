@@ -121,6 +121,13 @@ class WindowPlugin final : public Plugin {
 public:
     std::string name() const override { return "window"; }
     std::string page_script() const override { return std::string(page_scripts::drag_region()); }
+    std::vector<std::string> commands() const override {
+        std::vector<std::string> names(std::begin(kMobileOnly), std::end(kMobileOnly));
+        names.emplace_back("get_all_windows");
+        for (const auto& entry : kActions) names.push_back(entry.first);
+        for (const auto& entry : kQueries) names.push_back(entry.first);
+        return names;
+    }
 
     bool handle(const std::string& command, Call& call) override {
         if (std::ranges::find(kMobileOnly, command) != std::end(kMobileOnly)) {

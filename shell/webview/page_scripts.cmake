@@ -1,11 +1,12 @@
-# Compiles the page scripts of shell/page/inject/ into kelvo_shell as
+# Compiles the page scripts of shell/page/inject/ into shell as
 # shell::page_scripts::<name>() (see shell/include/shell/page_scripts.hpp).
 set(page_scripts_dir "${CMAKE_CURRENT_SOURCE_DIR}/page/inject")
 set(page_scripts_cpp "${CMAKE_CURRENT_BINARY_DIR}/page_scripts.cpp")
 set(page_scripts_text "// Generated from shell/page/inject/*.js; edit those files instead.\n")
 string(APPEND page_scripts_text "#include \"shell/page_scripts.hpp\"\n\nnamespace shell::page_scripts {\n")
-foreach(name bridge drag_region link_opener dialog)
-  set(script_file "${page_scripts_dir}/${name}.js")
+foreach(file_name bridge drag-region link-opener dialog)
+  set(script_file "${page_scripts_dir}/${file_name}.js")
+  string(REPLACE "-" "_" name "${file_name}")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${script_file}")
   file(READ "${script_file}" script)
   string(APPEND page_scripts_text "\nstd::string_view ${name}() {\n    return R\"shelljs(${script})shelljs\";\n}\n")
@@ -19,4 +20,4 @@ endif()
 if(NOT page_scripts_old STREQUAL page_scripts_text)
   file(WRITE "${page_scripts_cpp}" "${page_scripts_text}")
 endif()
-target_sources(kelvo_shell PRIVATE "${page_scripts_cpp}")
+target_sources(shell PRIVATE "${page_scripts_cpp}")

@@ -12,6 +12,11 @@ describe('getErrorMessage', () => {
     ['null', null, 'Unknown error'],
     ['undefined', undefined, 'Unknown error'],
     ['a number', 404, 'Unknown error'],
+    [
+      'a text quoting an account address',
+      new Error('load of http://h/live/joe/s3cret/1.ts?token=t failed'),
+      'load of http://h/live/***/***/1.ts?token=*** failed',
+    ],
   ])('%s', (_case, value, expected) => {
     expect(getErrorMessage(value)).toBe(expected)
   })

@@ -1,6 +1,7 @@
 // The real page in Chromium against the real host (loopback back end): commands, refusals,
 // events, local files, the drag region, other origins and the launch token.
 import assert from 'node:assert/strict'
+import { readFileSync } from 'node:fs'
 import { after, before, test } from 'node:test'
 import { launchBrowser, launchChromium } from './support/chromium.mjs'
 import { makeDataHome } from './support/data_home.mjs'
@@ -43,7 +44,11 @@ test('commands give their results, and refusals their exact text', async () => {
     ['no_such_command', {}],
   ])
   assert.deepEqual(directory, { ok: true, value: data.recordings })
-  assert.deepEqual(version, { ok: true, value: '0.1.14' })
+  // The one version number is the build's project(VERSION).
+  const [, built] = readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8').match(
+    /project\(\w+ VERSION ([\d.]+)/,
+  )
+  assert.deepEqual(version, { ok: true, value: built })
   assert.deepEqual(joined, { ok: true, value: '/a/b' })
   assert.deepEqual(refused, { ok: false, error: 'Command plugin:window|set_title not allowed by ACL', isText: true })
   assert.deepEqual(unknown, { ok: false, error: 'Command no_such_command not found', isText: true })
@@ -194,7 +199,9 @@ test('a frame of another origin cannot invoke anything', async () => {
       window.__SHELL_IPC__.listen('probe', ({ payload }) => window.probes.push(payload))
     })
     // The host answers each call; the frame may not read the answer, so its fetch fails.
-    const answered = calls.map(([address]) => framing.waitForEvent('requestfailed', (request) => request.url() === address))
+    const answered = calls.map(([address]) =>
+      framing.waitForEvent('requestfailed', (request) => request.url() === address),
+    )
     await framing.evaluate((source) => {
       const frame = document.createElement('iframe')
       frame.src = source

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/lib/run.hpp"
+#include "app/run.hpp"
+#include "shell/backends.hpp"
 #include "shell/error.hpp"
-#include "shell/webview/loopback/loopback_backend.hpp"
 
 namespace {
 std::uint16_t requested_port = 0;
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         }
     }
     return shell::program_start([] {
-        shell::loopback::LoopbackBackend backend(requested_port);
-        kelvo::run(backend, shell::assets::embedded());
+        const auto backend = shell::make_loopback_backend(requested_port);
+        kelvo::run(*backend, shell::assets::embedded());
     });
 }

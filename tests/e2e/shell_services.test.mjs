@@ -16,12 +16,17 @@ const userAgent = 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'
 let data, profile, tlsFolder, host, context, page, plain, secure
 
 // '@shell/http' as the page bundles it, as one script that defines `shellHttp`.
+/* global shellHttp */
 async function bundleHttpModule() {
   const [result] = await build({
     configFile: false,
     logLevel: 'silent',
     resolve: { alias: { '@shell': join(repoRoot, 'shell/page') } },
-    build: { write: false, minify: false, lib: { entry: join(repoRoot, 'shell/page/http/index.ts'), formats: ['iife'], name: 'shellHttp' } },
+    build: {
+      write: false,
+      minify: false,
+      lib: { entry: join(repoRoot, 'shell/page/http/index.ts'), formats: ['iife'], name: 'shellHttp' },
+    },
   })
   return result.output[0].code
 }
@@ -58,7 +63,12 @@ test('http and https requests carry the page’s User-Agent, cookies and authori
           headers: { 'User-Agent': userAgent, Cookie: 'mac=00:1A:79:00:00:01', Authorization: 'Basic dTpw' },
           body: JSON.stringify({ url: 'http://provider.test/get.php' }),
         })
-        return { status: response.status, ok: response.ok, servedBy: response.headers.get('x-served-by'), echo: await response.json() }
+        return {
+          status: response.status,
+          ok: response.ok,
+          servedBy: response.headers.get('x-served-by'),
+          echo: await response.json(),
+        }
       },
       { url: `${server.origin}/echo`, userAgent },
     )
@@ -73,7 +83,12 @@ test('http and https requests carry the page’s User-Agent, cookies and authori
 })
 
 test('an address of another scheme is refused with the scope text', async () => {
-  const refusal = await page.evaluate(() => shellHttp.fetch('ftp://127.0.0.1/guide.xml').then(() => 'fetched', (error) => error))
+  const refusal = await page.evaluate(() =>
+    shellHttp.fetch('ftp://127.0.0.1/guide.xml').then(
+      () => 'fetched',
+      (error) => error,
+    ),
+  )
   assert.equal(refusal, 'url not allowed on the configured scope: ftp://127.0.0.1/guide.xml')
 })
 
@@ -128,7 +143,10 @@ test('cancelling the body stops the server’s transfer', async () => {
 })
 
 test('a response dropped unread ends its transfer once collected', async () => {
-  const status = await page.evaluate(async (url) => (await shellHttp.fetch(url)).status, `${plain.origin}/endless?id=dropped`)
+  const status = await page.evaluate(
+    async (url) => (await shellHttp.fetch(url)).status,
+    `${plain.origin}/endless?id=dropped`,
+  )
   assert.equal(status, 200)
   const transfer = plain.transfers.dropped
   const cdp = await context.newCDPSession(page)

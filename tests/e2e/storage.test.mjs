@@ -29,7 +29,9 @@ test('local storage and IndexedDB read back after a restart', async () => {
   try {
     const value = `kept ${Date.now()}`
     const first = await session(data.path, profile.path, 0, (page) => page.evaluate(writeStorage, { key: 'k', value }))
-    const second = await session(data.path, profile.path, first.port, (page) => page.evaluate(readStorage, { key: 'k' }))
+    const second = await session(data.path, profile.path, first.port, (page) =>
+      page.evaluate(readStorage, { key: 'k' }),
+    )
     assert.deepEqual(second.result, { local: value, indexed: value })
   } finally {
     data.remove()

@@ -73,20 +73,37 @@ function seriesInfo(series) {
       episode_num: n,
       title: `${series.name} S${season}E${n}`,
       container_extension: 'mp4',
-      info: { duration: '00:42:00', movie_image: `https://posters.example.com/e${series.series_id}-${season}-${n}.jpg` },
+      info: {
+        duration: '00:42:00',
+        movie_image: `https://posters.example.com/e${series.series_id}-${season}-${n}.jpg`,
+      },
       season,
     }))
   }
   return {
     seasons: [{ season_number: 1 }, { season_number: 2 }],
-    info: { name: series.name, plot: `About ${series.name}.`, cast: 'A, B', director: 'C', genre: 'Drama', releaseDate: '2020-01-01' },
+    info: {
+      name: series.name,
+      plot: `About ${series.name}.`,
+      cast: 'A, B',
+      director: 'C',
+      genre: 'Drama',
+      releaseDate: '2020-01-01',
+    },
     episodes,
   }
 }
 
 function vodInfo(movie) {
   return {
-    info: { plot: `About ${movie.name}.`, cast: 'A, B', director: 'C', genre: 'Drama', releasedate: '2021-05-01', duration: '01:52:10' },
+    info: {
+      plot: `About ${movie.name}.`,
+      cast: 'A, B',
+      director: 'C',
+      genre: 'Drama',
+      releasedate: '2021-05-01',
+      duration: '01:52:10',
+    },
     movie_data: { stream_id: movie.stream_id, name: movie.name, container_extension: movie.container_extension },
   }
 }

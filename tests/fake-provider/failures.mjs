@@ -3,7 +3,7 @@
 const HTML_ERROR_PAGE =
   '<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n<body><center><h1>502 Bad Gateway</h1></center><hr><center>nginx</center></body></html>\n'
 
-export const FAILURE_MODES = ['401', '500', 'slow', 'malformed-json', 'json-error', 'html', 'reset']
+export const FAILURE_MODES = ['401', '500', 'slow', 'malformed-json', 'json-error', 'auth-refused', 'html', 'reset']
 
 export class FailureRules {
   #rules = []
@@ -44,9 +44,14 @@ export async function applyFailure(rule, res) {
       res.end('{"user_info":{"auth":1,"status":"Active",')
       return true
     case 'json-error':
-      // What panels send instead of a list when they refuse a request.
+      // What panels send instead of a list when they turn a request down.
       res.writeHead(200, { 'Content-Type': 'application/json' })
-      res.end('{"user_info":{"auth":0},"error":"Too many requests"}')
+      res.end('{"error":"Too many requests"}')
+      return true
+    case 'auth-refused':
+      // What panels send for a wrong password or an account that has run out.
+      res.writeHead(200, { 'Content-Type': 'application/json' })
+      res.end('{"user_info":{"auth":0}}')
       return true
     case 'html':
       res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' })

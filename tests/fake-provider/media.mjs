@@ -3,7 +3,12 @@ import { createReadStream, statSync } from 'node:fs'
 import { resolve, sep } from 'node:path'
 import { sendText } from './respond.mjs'
 
-const TYPES = { '.m3u8': 'application/vnd.apple.mpegurl', '.ts': 'video/mp2t', '.mp4': 'video/mp4', '.mkv': 'video/x-matroska' }
+const TYPES = {
+  '.m3u8': 'application/vnd.apple.mpegurl',
+  '.ts': 'video/mp2t',
+  '.mp4': 'video/mp4',
+  '.mkv': 'video/x-matroska',
+}
 
 function typeOf(path) {
   return TYPES[path.slice(path.lastIndexOf('.'))] ?? 'application/octet-stream'
@@ -11,8 +16,17 @@ function typeOf(path) {
 
 function placeholderLivePlaylist(name) {
   const sequence = Math.floor(Date.now() / 4000)
-  const segments = [0, 1, 2].map((i) => `#EXTINF:4.0,\n/media-placeholder/${encodeURIComponent(name)}-${sequence + i}.ts`)
-  return ['#EXTM3U', '#EXT-X-VERSION:3', '#EXT-X-TARGETDURATION:4', `#EXT-X-MEDIA-SEQUENCE:${sequence}`, ...segments, ''].join('\n')
+  const segments = [0, 1, 2].map(
+    (i) => `#EXTINF:4.0,\n/media-placeholder/${encodeURIComponent(name)}-${sequence + i}.ts`,
+  )
+  return [
+    '#EXTM3U',
+    '#EXT-X-VERSION:3',
+    '#EXT-X-TARGETDURATION:4',
+    `#EXT-X-MEDIA-SEQUENCE:${sequence}`,
+    ...segments,
+    '',
+  ].join('\n')
 }
 
 /** kind 'live' answers an HLS playlist, 'file' a media file. */
@@ -46,7 +60,12 @@ export function sendMediaFile(req, res, relativePath, ctx) {
       res.writeHead(416, { 'Content-Range': `bytes */${size}` })
       return res.end()
     }
-    res.writeHead(206, { 'Content-Type': typeOf(path), 'Content-Length': end - start + 1, 'Content-Range': `bytes ${start}-${end}/${size}`, 'Accept-Ranges': 'bytes' })
+    res.writeHead(206, {
+      'Content-Type': typeOf(path),
+      'Content-Length': end - start + 1,
+      'Content-Range': `bytes ${start}-${end}/${size}`,
+      'Accept-Ranges': 'bytes',
+    })
     return createReadStream(path, { start, end }).pipe(res)
   }
   res.writeHead(200, { 'Content-Type': typeOf(path), 'Content-Length': size, 'Accept-Ranges': 'bytes' })

@@ -30,7 +30,9 @@ function cataloguePlaylist(ctx) {
   const base = `http://127.0.0.1:${ctx.port}`
   const credentials = `${encodeURIComponent(account.username)}/${encodeURIComponent(account.password)}`
   const groups = new Map(ctx.xtream.catalogue.liveCategories.map((c) => [String(c.category_id), c.category_name]))
-  const lines = [`#EXTM3U url-tvg="${base}/xmltv.php?username=${encodeURIComponent(account.username)}&password=${encodeURIComponent(account.password)}"`]
+  const lines = [
+    `#EXTM3U url-tvg="${base}/xmltv.php?username=${encodeURIComponent(account.username)}&password=${encodeURIComponent(account.password)}"`,
+  ]
   for (const s of ctx.xtream.catalogue.liveStreams) {
     lines.push(
       `#EXTINF:-1 tvg-id="${catalogueTag(s.epg_channel_id ?? '')}" tvg-logo="${catalogueTag(s.stream_icon ?? '')}" group-title="${catalogueTag(groups.get(String(s.category_id)) ?? '')}",${s.name}`,
@@ -54,7 +56,10 @@ export async function handlePlaylist(req, res, url, ctx) {
   if (!url.pathname.startsWith('/m3u/')) return false
   const name = basename(decodeURIComponent(url.pathname.slice('/m3u/'.length)))
   if (name in ctx.playlists) {
-    sendText(res, 200, ctx.playlists[name], M3U_TYPE)
+    // A playlist given as { body, type } is sent as those bytes under that content type.
+    const playlist = ctx.playlists[name]
+    if (typeof playlist === 'string') sendText(res, 200, playlist, M3U_TYPE)
+    else sendText(res, 200, playlist.body, playlist.type)
     return true
   }
   try {

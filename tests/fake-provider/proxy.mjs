@@ -21,7 +21,8 @@ export async function handleProxy(req, res, url) {
   }
   try {
     const upstream = await fetch(target)
-    if (!upstream.ok) sendJson(res, 502, { error: `Upstream responded with ${upstream.status}` })
+    // Like many proxies, its error texts quote the address it was asked for.
+    if (!upstream.ok) sendJson(res, 502, { error: `Upstream responded with ${upstream.status} for ${target}` })
     else sendJson(res, 200, { content: await upstream.text() })
   } catch (error) {
     sendJson(res, 502, { error: `Upstream request failed: ${error.message}` })

@@ -1,6 +1,7 @@
 import type { IncomingHttpHeaders } from 'node:http'
 
-export type FailureMode = '401' | '500' | 'slow' | 'malformed-json' | 'json-error' | 'html' | 'reset' | `${number}`
+export type FailureMode =
+  '401' | '500' | 'slow' | 'malformed-json' | 'json-error' | 'auth-refused' | 'html' | 'reset' | `${number}`
 
 export interface FailureRule {
   mode: FailureMode
@@ -14,7 +15,12 @@ export interface XtreamAccount {
   username: string
   password: string
   expDate: unknown
+  /** 0: the panel answers every action with user_info.auth 0 (an expired or disabled account). */
+  auth?: 0 | 1
 }
+
+/** Text is sent as UTF-8; { body, type } as those bytes under that content type. */
+export type FakePlaylist = string | { body: string | Uint8Array; type: string }
 
 export type JsonRecord = Record<string, unknown>
 
@@ -38,16 +44,36 @@ export interface FakeProviderOptions {
   port?: number
   fixturesDir?: string
   mediaDir?: string
-  playlists?: Record<string, string>
-  xtream?: { accounts?: XtreamAccount[]; catalogue?: Partial<XtreamCatalogue>; size?: { categoryCount?: number; perCategory?: number } }
-  stalker?: { macAddresses?: string[]; portal?: Partial<StalkerPortal>; pageSize?: number; tokenTtlMs?: number; size?: { channelCount?: number } }
+  playlists?: Record<string, FakePlaylist>
+  xtream?: {
+    accounts?: XtreamAccount[]
+    catalogue?: Partial<XtreamCatalogue>
+    size?: { categoryCount?: number; perCategory?: number }
+  }
+  /** reportedTotal: the channel count the portal claims, when it is not the true one. */
+  stalker?: {
+    macAddresses?: string[]
+    portal?: Partial<StalkerPortal>
+    pageSize?: number
+    reportedTotal?: number
+    tokenTtlMs?: number
+    size?: { channelCount?: number }
+  }
 }
 
 export interface FakeProviderContext {
   port: number
-  playlists: Record<string, string>
+  playlists: Record<string, FakePlaylist>
   xtream: { accounts: XtreamAccount[]; catalogue: XtreamCatalogue }
-  stalker: { macAddresses: string[]; portal: StalkerPortal; pageSize?: number; tokenTtlMs: number; tokens: Map<string, unknown>; links: Set<string> }
+  stalker: {
+    macAddresses: string[]
+    portal: StalkerPortal
+    pageSize?: number
+    reportedTotal?: number
+    tokenTtlMs: number
+    tokens: Map<string, unknown>
+    links: Set<string>
+  }
 }
 
 export interface LoggedRequest {

@@ -5,7 +5,7 @@
 // (/player_api.php, /xmltv.php, /live|movie|series/<user>/<pass>/<id>.<ext>; account user/pass);
 // a Stalker portal (<any path>/portal.php; MAC 00:1A:79:00:00:01); the hosted playlist proxy
 // (POST /.netlify/functions/fetchPlaylist). Failure modes by hand:
-//   /__control?failure=500&match=get_live_streams&times=1   (modes: 401 500 slow malformed-json json-error html reset, or any status)
+//   /__control?failure=500&match=get_live_streams&times=1   (modes: 401 500 slow malformed-json json-error auth-refused html reset, or any status)
 //   /__control?clear=1
 import { createServer } from 'node:http'
 import { dirname, resolve } from 'node:path'
@@ -39,13 +39,16 @@ function buildContext(options) {
     mediaDir: options.mediaDir,
     playlists: { ...options.playlists },
     xtream: {
-      accounts: options.xtream?.accounts ?? [{ username: 'user', password: 'pass', expDate: String(Math.floor(Date.now() / 1000) + THIRTY_DAYS) }],
+      accounts: options.xtream?.accounts ?? [
+        { username: 'user', password: 'pass', expDate: String(Math.floor(Date.now() / 1000) + THIRTY_DAYS) },
+      ],
       catalogue: { ...buildCatalogue(options.xtream?.size), ...options.xtream?.catalogue },
     },
     stalker: {
       macAddresses: options.stalker?.macAddresses ?? ['00:1A:79:00:00:01'],
       portal: { ...buildPortal(options.stalker?.size), ...options.stalker?.portal },
       pageSize: options.stalker?.pageSize,
+      reportedTotal: options.stalker?.reportedTotal,
       tokenTtlMs: options.stalker?.tokenTtlMs ?? 60_000,
       tokens: new Map(),
       links: new Set(),

@@ -37,13 +37,21 @@ function tokenIsValid(req, mac, ctx) {
   return session !== undefined && session.mac === mac && session.expiresAt > Date.now()
 }
 
+// reportedTotal stands for a portal whose count runs ahead of the channels it hands out.
 function channelsPage(query, ctx) {
   const { channels } = ctx.stalker.portal
-  const pageSize = ctx.stalker.pageSize
-  if (!pageSize) return { total_items: String(channels.length), max_page_items: channels.length, selected_item: 0, cur_page: 0, data: channels }
+  const { pageSize, reportedTotal = channels.length } = ctx.stalker
+  if (!pageSize)
+    return {
+      total_items: String(reportedTotal),
+      max_page_items: channels.length,
+      selected_item: 0,
+      cur_page: 0,
+      data: channels,
+    }
   const page = Math.max(1, Number(query.get('p')) || 1)
   const data = channels.slice((page - 1) * pageSize, page * pageSize)
-  return { total_items: String(channels.length), max_page_items: pageSize, selected_item: 0, cur_page: page - 1, data }
+  return { total_items: String(reportedTotal), max_page_items: pageSize, selected_item: 0, cur_page: page - 1, data }
 }
 
 function createLink(res, query, ctx) {
@@ -52,7 +60,9 @@ function createLink(res, query, ctx) {
   const linkToken = randomBytes(8).toString('hex')
   ctx.stalker.links.add(linkToken)
   const link = `http://127.0.0.1:${ctx.port}/stalker-stream/${channel.id}.m3u8?token=${linkToken}`
-  sendJson(res, 200, { js: { id: channel.id, cmd: `ffmpeg ${link} extra`, streamer_id: 0, link_id: 3538, load: 0, error: '' } })
+  sendJson(res, 200, {
+    js: { id: channel.id, cmd: `ffmpeg ${link} extra`, streamer_id: 0, link_id: 3538, load: 0, error: '' },
+  })
 }
 
 function portalApi(req, res, query, ctx) {

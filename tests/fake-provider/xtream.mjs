@@ -30,13 +30,22 @@ function accountInfo(account, port) {
       max_connections: '2',
       allowed_output_formats: ['m3u8', 'ts'],
     },
-    server_info: { url: '127.0.0.1', port: String(port), server_protocol: 'http', timezone: 'UTC', timestamp_now: Math.floor(Date.now() / 1000) },
+    server_info: {
+      url: '127.0.0.1',
+      port: String(port),
+      server_protocol: 'http',
+      timezone: 'UTC',
+      timestamp_now: Math.floor(Date.now() / 1000),
+    },
   }
 }
 
 function playerApi(res, query, ctx) {
   const account = findAccount(ctx, query.get('username'), query.get('password'))
   if (!account) return sendJson(res, 401, { user_info: { auth: 0 } })
+  // An account the panel no longer accepts (expired, disabled): status 200, auth 0, every action.
+  if (account.auth === 0)
+    return sendJson(res, 200, { user_info: { username: account.username, auth: 0, status: 'Expired' } })
   const action = query.get('action')
   const catalogue = ctx.xtream.catalogue
   if (action === null) return sendJson(res, 200, accountInfo(account, ctx.port))
@@ -44,10 +53,16 @@ function playerApi(res, query, ctx) {
   if (list) {
     const categoryId = query.get('category_id')
     const items = list(catalogue)
-    return sendJson(res, 200, categoryId === null ? items : items.filter((item) => String(item.category_id) === categoryId))
+    return sendJson(
+      res,
+      200,
+      categoryId === null ? items : items.filter((item) => String(item.category_id) === categoryId),
+    )
   }
-  if (action === 'get_vod_info') return sendJson(res, 200, catalogue.vodInfo[query.get('vod_id')] ?? { info: [], movie_data: [] })
-  if (action === 'get_series_info') return sendJson(res, 200, catalogue.seriesInfo[query.get('series_id')] ?? { seasons: [], info: [], episodes: [] })
+  if (action === 'get_vod_info')
+    return sendJson(res, 200, catalogue.vodInfo[query.get('vod_id')] ?? { info: [], movie_data: [] })
+  if (action === 'get_series_info')
+    return sendJson(res, 200, catalogue.seriesInfo[query.get('series_id')] ?? { seasons: [], info: [], episodes: [] })
   return sendJson(res, 200, [])
 }
 
@@ -65,7 +80,9 @@ function guide(ctx) {
   const lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<tv generator-info-name="fake-provider">']
   const channels = ctx.xtream.catalogue.liveStreams.filter((s) => s.epg_channel_id)
   for (const s of channels) {
-    lines.push(`  <channel id="${escapeXml(s.epg_channel_id)}"><display-name>${escapeXml(s.name)}</display-name></channel>`)
+    lines.push(
+      `  <channel id="${escapeXml(s.epg_channel_id)}"><display-name>${escapeXml(s.name)}</display-name></channel>`,
+    )
   }
   for (const s of channels) {
     for (let i = 0; i < 3; i++) {
@@ -88,7 +105,8 @@ export function handleXtream(req, res, url, ctx) {
     return true
   }
   if (url.pathname === '/xmltv.php') {
-    if (!findAccount(ctx, url.searchParams.get('username'), url.searchParams.get('password'))) sendText(res, 401, 'Unauthorized')
+    if (!findAccount(ctx, url.searchParams.get('username'), url.searchParams.get('password')))
+      sendText(res, 401, 'Unauthorized')
     else sendText(res, 200, guide(ctx), 'application/xml; charset=utf-8')
     return true
   }

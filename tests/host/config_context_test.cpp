@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/config/application_context.hpp"
+#include "config/application_context.hpp"
+#include "config/version.hpp"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
 TEST(ApplicationConfig, IdentityWindowAndLocalFileScope) {
     const shell::Config config = kelvo::config::application_config();
     EXPECT_EQ(config.identity.product_name, "Kelvo");
-    EXPECT_EQ(config.identity.version, "0.1.14");
+    EXPECT_EQ(config.identity.version, kelvo::config::kVersion);
     EXPECT_EQ(config.identity.identifier, "com.brunmoltexar.kelvo");
 
     ASSERT_EQ(config.windows.size(), 1u);
@@ -173,7 +174,7 @@ TEST(ApplicationContext, CarriesConfigurationPermissionsAssetsIconAndPackage) {
     EXPECT_EQ(context.permissions.size(), 109u);
     EXPECT_EQ(context.icon.rgba.size(), 4096u);
     EXPECT_EQ(context.package.name, "Kelvo");
-    EXPECT_EQ(context.package.version, "0.1.14");
+    EXPECT_EQ(context.package.version, kelvo::config::kVersion);
 }
 
 }  // namespace

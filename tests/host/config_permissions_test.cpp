@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/config/application_context.hpp"
+#include "config/application_context.hpp"
 #include "shell/error.hpp"
 
 namespace {

@@ -100,7 +100,9 @@ TEST_F(DownloadCommands, StartArgumentFailuresLeaveNoTrace) {
     EXPECT_TRUE(fs::is_empty(app.folder()));
 }
 
-TEST_F(DownloadCommands, StartWritesOnlyRegularFilesDirectlyInsideTheDownloadsFolder) {
+// The start answers an id whatever the path; the task refuses the path before it writes.
+TEST_F(DownloadCommands, JobsWriteOnlyRegularFilesDirectlyInsideTheDownloadsFolder) {
+    TestServer server(fs::temp_directory_path());
     const fs::path outside = make_traps();
     const std::string folder = app.folder().string();
     struct Case { std::string path; std::string cause; };
@@ -116,10 +118,9 @@ TEST_F(DownloadCommands, StartWritesOnlyRegularFilesDirectlyInsideTheDownloadsFo
         {folder + std::string("/x.mp4\0/../../outside.txt", 25), "the path contains a NUL character"},
     };
     for (const Case& c : cases) {
-        const auto reply = start({{"args", {{"url", "http://127.0.0.1:9/x"}, {"outputPath", c.path}}}});
-        EXPECT_EQ(rejection(reply), "Could not start download: " + c.cause) << c.path;
+        const std::string id = app.start(server.url("/big?size=10"), c.path);
+        EXPECT_EQ(app.finished(id)["error"], "Could not create output file: " + c.cause) << c.path;
     }
-    EXPECT_TRUE(app.registry().jobs.empty());
     EXPECT_EQ(read_file(outside), "precious");
     EXPECT_TRUE(fs::is_symlink(app.folder() / "link.mp4"));
     EXPECT_TRUE(fs::is_empty(app.folder() / "sub"));

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "../support/run_sync.hpp"
-#include "host/lib/jobs_files.hpp"
+#include "jobs/files.hpp"
 #include "shell/error.hpp"
 
 using kelvo::testing::run_sync;

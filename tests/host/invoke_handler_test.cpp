@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/lib/invoke_handler.hpp"
+#include "app/invoke_handler.hpp"
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
 

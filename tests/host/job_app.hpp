@@ -11,9 +11,9 @@
 #include <future>
 #include <mutex>
 
-#include "host/lib/command_table.hpp"
-#include "host/lib/invoke_handler.hpp"
-#include "host/lib/registries.hpp"
+#include "app/command_table.hpp"
+#include "app/invoke_handler.hpp"
+#include "jobs/registries.hpp"
 #include "shell/app.hpp"
 
 namespace kelvo::testing {

@@ -4,7 +4,7 @@
 #include "../support/hls_media.hpp"
 #include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
-#include "host/recording/recording_task.hpp"
+#include "recording/recording_task.hpp"
 #include "job_app.hpp"
 #include "shell/http.hpp"
 #include "shell/runtime.hpp"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/recording/playlist.hpp"
+#include "recording/playlist.hpp"
 
 using namespace kelvo::recording;
 using shell::http::Url;

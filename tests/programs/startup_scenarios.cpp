@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/lib/registries.hpp"
-#include "host/lib/run.hpp"
+#include "jobs/registries.hpp"
+#include "app/run.hpp"
 #include "shell/app.hpp"
 #include "shell/error.hpp"
 

@@ -76,9 +76,9 @@ TEST(HttpStatusDisplay, UsesTheFixedPhraseTable) {
 }
 
 TEST_F(HttpClientTest, SendsTheCallersHeadersAndTheDefaultAccept) {
-    const auto request = echo(client, Request{"GET", server->url("/echo"), {{"User-Agent", std::string(kJobUserAgent)}}, "", nullptr});
+    const auto request = echo(client, Request{"GET", server->url("/echo"), {{"User-Agent", "Agent/1.0"}}, "", nullptr});
     EXPECT_EQ(request["method"], "GET");
-    EXPECT_EQ(request["headers"]["user-agent"], kJobUserAgent);
+    EXPECT_EQ(request["headers"]["user-agent"], "Agent/1.0");
     EXPECT_EQ(request["headers"]["accept"], "*/*");
     EXPECT_FALSE(request["headers"].contains("authorization"));
 }

@@ -4,7 +4,13 @@ import assert from 'node:assert/strict'
 import { after, before, test } from 'node:test'
 import { makeDataHome } from '../e2e/support/data_home.mjs'
 import { checkResultComesBeforeEvents } from '../e2e/support/download_order.mjs'
-import { emitAndReceive, fetchLocalFile, invokeEach, playLocalFile, secureServices } from '../e2e/support/page_probes.mjs'
+import {
+  emitAndReceive,
+  fetchLocalFile,
+  invokeEach,
+  playLocalFile,
+  secureServices,
+} from '../e2e/support/page_probes.mjs'
 import { startStaticServer } from '../e2e/support/static_server.mjs'
 import { openWindow } from './support/window_session.mjs'
 import { findWindow, windowHints } from './support/x11.mjs'
@@ -36,7 +42,11 @@ test('the window opens at 1280 × 800 without a frame, paints the page and keeps
 })
 
 test('the page is a secure context', async () => {
-  assert.deepEqual(await browser.execute(secureServices), { secure: true, uuid: true, digest: [0xba, 0x78, 0x16, 0xbf] })
+  assert.deepEqual(await browser.execute(secureServices), {
+    secure: true,
+    uuid: true,
+    digest: [0xba, 0x78, 0x16, 0xbf],
+  })
 })
 
 test('commands give their results, and refusals their exact text', async () => {

@@ -17,8 +17,6 @@
 
 namespace shell::http {
 
-// The only header the job requests add of their own.
-inline constexpr std::string_view kJobUserAgent = "IPTVSmartersPro/3.1.5 (Linux; Android 12)";
 inline constexpr int kMaxRedirects = 10;
 
 enum class ErrorKind {

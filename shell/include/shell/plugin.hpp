@@ -20,6 +20,8 @@ public:
     // Takes the call (command is the part after "|"). Return false when the command is
     // unknown to the plug-in; the shell then rejects it. The plug-in answers the call itself.
     virtual bool handle(const std::string& command, ipc::Call& call) = 0;
+    // The commands handle() takes: the list an application's permission set admits from.
+    virtual std::vector<std::string> commands() const { return {}; }
 };
 
 using PluginPtr = std::unique_ptr<Plugin>;

@@ -11,4 +11,8 @@ PluginPtr file_access_plugin_new();    // "fs"
 PluginPtr updater_plugin_new();        // "updater"
 PluginPtr process_plugin_new();        // "process"
 
+// The commands of the shell's plug-in named `plugin` (built-in or above); empty for any other
+// name. A permission set admits these, so it never lists a command no handler takes.
+std::vector<std::string> plugin_commands(std::string_view plugin);
+
 }  // namespace shell

@@ -58,7 +58,7 @@ public:
     virtual void run(AppHandle& app, const std::function<void()>& on_ready) = 0;
     // Delivers an event to every web view, in order with replies; callable from any thread.
     virtual void emit(std::string_view event, std::string payload_json) = 0;
-    // The origin of the application's own pages ("kelvo://localhost"); only that origin,
+    // The origin of the application's own pages ("<app scheme>://localhost"); only that origin,
     // in the top-level frame, may call anything.
     virtual std::string app_origin() const = 0;
     // Runs `task` on the UI thread after everything queued before it (replies, events);

@@ -36,12 +36,13 @@ const { fetch } = await import('./index')
 
 const text = (value: string) => new TextEncoder().encode(value)
 const commands = () => host.calls.map((call) => call.command)
-const config = () => host.calls.find((call) => call.command === 'plugin:http|fetch')!.args.clientConfig as {
-  method: string
-  url: string
-  headers: [string, string][]
-  data: number[] | null
-}
+const config = () =>
+  host.calls.find((call) => call.command === 'plugin:http|fetch')!.args.clientConfig as {
+    method: string
+    url: string
+    headers: [string, string][]
+    data: number[] | null
+  }
 
 beforeEach(() => {
   host.calls = []
@@ -57,7 +58,11 @@ describe('fetch', () => {
     host.pieces = [text('{"ok":'), text('true}')]
     const response = await fetch('http://provider.test/api', {
       method: 'post',
-      headers: { 'User-Agent': 'IPTVSmartersPro/3.1.5 (Linux; Android 12)', Cookie: 'mac=00:1A', Authorization: 'Bearer t' },
+      headers: {
+        'User-Agent': 'IPTVSmartersPro/3.1.5 (Linux; Android 12)',
+        Cookie: 'mac=00:1A',
+        Authorization: 'Bearer t',
+      },
       body: JSON.stringify({ url: 'x' }),
     })
     const sent = config()
@@ -78,7 +83,12 @@ describe('fetch', () => {
   })
 
   it('answers a standard response whose body arrives piece by piece', async () => {
-    host.head = { status: 404, statusText: 'Not Found', url: 'http://x.test/', headers: [['Content-Type', 'text/plain']] }
+    host.head = {
+      status: 404,
+      statusText: 'Not Found',
+      url: 'http://x.test/',
+      headers: [['Content-Type', 'text/plain']],
+    }
     host.pieces = [text('not '), text('found')]
     const response = await fetch('http://x.test/')
     expect(response.status).toBe(404)

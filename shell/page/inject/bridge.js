@@ -71,7 +71,10 @@ function installShellBridge(global, transport) {
         handler({ event: notice.event, payload: notice.payload })
       } catch (error) {
         if (typeof global.reportError === 'function') global.reportError(error)
-        else setTimeout(() => { throw error })
+        else
+          setTimeout(() => {
+            throw error
+          })
       }
     }
   }

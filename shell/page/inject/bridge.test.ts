@@ -140,6 +140,8 @@ describe('bridge', () => {
 
   it('addresses local files by their percent-encoded path', () => {
     const { shell } = install()
-    expect(shell.convertFileSrc('/home/u/rec ordings/a#1.ts')).toBe('asset://localhost/%2Fhome%2Fu%2Frec%20ordings%2Fa%231.ts')
+    expect(shell.convertFileSrc('/home/u/rec ordings/a#1.ts')).toBe(
+      'asset://localhost/%2Fhome%2Fu%2Frec%20ordings%2Fa%231.ts',
+    )
   })
 })

@@ -50,7 +50,14 @@ describe('updater', () => {
   })
 
   it('reports its own download’s events, then stops listening', async () => {
-    host.update = { rid: 3, currentVersion: '0.1.14', version: '0.1.15', body: 'Notes', date: '2026-08-31T01:33:36Z', rawJson: {} }
+    host.update = {
+      rid: 3,
+      currentVersion: '0.1.14',
+      version: '0.1.15',
+      body: 'Notes',
+      date: '2026-08-31T01:33:36Z',
+      rawJson: {},
+    }
     host.notices = [
       { rid: 3, event: 'Started', data: { contentLength: 10 } },
       { rid: 2, event: 'Progress', data: { chunkLength: 99 } },

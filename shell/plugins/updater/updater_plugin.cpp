@@ -91,6 +91,7 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
 class UpdaterPlugin final : public Plugin {
 public:
     std::string name() const override { return "updater"; }
+    std::vector<std::string> commands() const override { return {"check", "download", "download_and_install", "install"}; }
 
     bool handle(const std::string& command, Call& call) override {
         if (command == "check") {

@@ -107,20 +107,20 @@ bool version_newer(std::string_view candidate, std::string_view current) {
 
 std::string_view target_key() {
 #if defined(_WIN32)
-#define KELVO_TARGET_OS "windows"
+#define SHELL_TARGET_OS "windows"
 #elif defined(__APPLE__)
-#define KELVO_TARGET_OS "darwin"
+#define SHELL_TARGET_OS "darwin"
 #else
-#define KELVO_TARGET_OS "linux"
+#define SHELL_TARGET_OS "linux"
 #endif
 #if defined(__x86_64__) || defined(_M_X64)
-    return KELVO_TARGET_OS "-x86_64";
+    return SHELL_TARGET_OS "-x86_64";
 #elif defined(__aarch64__) || defined(_M_ARM64)
-    return KELVO_TARGET_OS "-aarch64";
+    return SHELL_TARGET_OS "-aarch64";
 #elif defined(__i386__) || defined(_M_IX86)
-    return KELVO_TARGET_OS "-i686";
+    return SHELL_TARGET_OS "-i686";
 #else
-    return KELVO_TARGET_OS "-armv7";
+    return SHELL_TARGET_OS "-armv7";
 #endif
 }
 

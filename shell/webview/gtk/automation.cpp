@@ -6,7 +6,7 @@
 
 namespace shell::gtk {
 
-#ifdef KELVO_TEST_BUILD
+#ifdef SHELL_TEST_BUILD
 namespace {
 
 // The driver asks for a browsing context: it gets the window the application already shows.

@@ -20,7 +20,7 @@
 namespace shell::gtk {
 namespace {
 
-// The application's own scheme: its product name in lower case ("kelvo").
+// The application's own scheme: its product name in lower case, letters and digits only.
 std::string app_scheme_of(const Identity& identity) {
     std::string scheme;
     for (unsigned char c : identity.product_name)

@@ -47,7 +47,7 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
             g_main_loop_quit(core.loop);
         }));
     }
-    std::printf("KELVO_LOOPBACK_URL=%s/?token=%s\n", core.origin.c_str(), core.token.c_str());
+    std::printf("LOOPBACK_URL=%s/?token=%s\n", core.origin.c_str(), core.token.c_str());
     std::fflush(stdout);
     on_ready();
     if (!core.windows.empty()) g_main_loop_run(core.loop);

@@ -15,7 +15,7 @@ struct ServerCore;
 class LoopbackBackend final : public WebviewBackend {
 public:
     // Port 0 takes a free one. Once listening, run() prints the page's address with its token
-    // as one line, "KELVO_LOOPBACK_URL=http://127.0.0.1:<port>/?token=<token>", to standard output.
+    // as one line, "LOOPBACK_URL=http://127.0.0.1:<port>/?token=<token>", to standard output.
     explicit LoopbackBackend(std::uint16_t port = 0);
     ~LoopbackBackend() override;
 

@@ -20,7 +20,21 @@ export function makeDataHome(name) {
   writeFileSync(files.outside, 'secret')
   symlinkSync(files.outside, files.linkOut)
   // Two seconds of VP8 that both Chromium and WebKit play.
-  execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=160x120:rate=10', '-t', '2',
-    '-c:v', 'libvpx', '-b:v', '200k', '-y', files.video])
+  execFileSync('ffmpeg', [
+    '-loglevel',
+    'error',
+    '-f',
+    'lavfi',
+    '-i',
+    'testsrc=size=160x120:rate=10',
+    '-t',
+    '2',
+    '-c:v',
+    'libvpx',
+    '-b:v',
+    '200k',
+    '-y',
+    files.video,
+  ])
   return { path: home.path, app, recordings, files, remove: home.remove }
 }

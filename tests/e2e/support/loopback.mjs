@@ -16,7 +16,7 @@ export async function startLoopback({ dataHome, port = 0 }) {
   const address = await new Promise((resolve, reject) => {
     const lines = createInterface({ input: child.stdout })
     lines.on('line', (line) => {
-      if (line.startsWith('KELVO_LOOPBACK_URL=')) resolve(line.slice('KELVO_LOOPBACK_URL='.length))
+      if (line.startsWith('LOOPBACK_URL=')) resolve(line.slice('LOOPBACK_URL='.length))
     })
     child.on('exit', (code) => reject(new Error(`kelvo_loopback ended with code ${code} before listening`)))
   })

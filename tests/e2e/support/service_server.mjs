@@ -10,13 +10,52 @@ import { buildDir } from './paths.mjs'
 /** A certificate for 127.0.0.1 issued from the test build's own root, into `folder`. */
 export function issueCertificate(folder) {
   const root = join(buildDir, 'test-tls')
-  const [key, request, cert, ext] = ['server.key', 'server.csr', 'server.pem', 'server.ext'].map((name) => join(folder, name))
+  const [key, request, cert, ext] = ['server.key', 'server.csr', 'server.pem', 'server.ext'].map((name) =>
+    join(folder, name),
+  )
   writeFileSync(ext, 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n')
   const quiet = { stdio: 'ignore' }
-  execFileSync('openssl', ['req', '-new', '-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes',
-    '-subj', '/CN=127.0.0.1', '-keyout', key, '-out', request], quiet)
-  execFileSync('openssl', ['x509', '-req', '-in', request, '-CA', join(root, 'root.pem'), '-CAkey', join(root, 'root.key'),
-    '-set_serial', String(Date.now()), '-days', '2', '-extfile', ext, '-out', cert], quiet)
+  execFileSync(
+    'openssl',
+    [
+      'req',
+      '-new',
+      '-newkey',
+      'ec',
+      '-pkeyopt',
+      'ec_paramgen_curve:prime256v1',
+      '-nodes',
+      '-subj',
+      '/CN=127.0.0.1',
+      '-keyout',
+      key,
+      '-out',
+      request,
+    ],
+    quiet,
+  )
+  execFileSync(
+    'openssl',
+    [
+      'x509',
+      '-req',
+      '-in',
+      request,
+      '-CA',
+      join(root, 'root.pem'),
+      '-CAkey',
+      join(root, 'root.key'),
+      '-set_serial',
+      String(Date.now()),
+      '-days',
+      '2',
+      '-extfile',
+      ext,
+      '-out',
+      cert,
+    ],
+    quiet,
+  )
   return { key: readFileSync(key), cert: readFileSync(cert) }
 }
 
@@ -33,7 +72,11 @@ export async function startServiceServer(tls) {
       const chunks = []
       request.on('data', (chunk) => chunks.push(chunk))
       request.on('end', () => {
-        const body = JSON.stringify({ method: request.method, headers: request.headers, body: Buffer.concat(chunks).toString() })
+        const body = JSON.stringify({
+          method: request.method,
+          headers: request.headers,
+          body: Buffer.concat(chunks).toString(),
+        })
         response.writeHead(200, { 'Content-Type': 'application/json', 'X-Served-By': 'service-server' }).end(body)
       })
       return
@@ -43,7 +86,10 @@ export async function startServiceServer(tls) {
       const transfer = (transfers[url.searchParams.get('id') ?? ''] = { sent: 0, closed: false })
       const block = Buffer.alloc(1 << 16)
       for (let i = 0; i < block.length; i++) block[i] = i % 251
-      response.writeHead(200, size === Infinity ? { 'Content-Type': 'application/octet-stream' } : { 'Content-Length': size })
+      response.writeHead(
+        200,
+        size === Infinity ? { 'Content-Type': 'application/octet-stream' } : { 'Content-Length': size },
+      )
       response.on('close', () => (transfer.closed = true))
       const pump = () => {
         while (transfer.sent < size && !transfer.closed) {
@@ -64,9 +110,10 @@ export async function startServiceServer(tls) {
   return {
     origin,
     transfers,
-    close: () => new Promise((resolve) => {
-      server.closeAllConnections()
-      server.close(resolve)
-    }),
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections()
+        server.close(resolve)
+      }),
   }
 }

@@ -62,12 +62,17 @@ export async function openWindow({ dataHome }) {
     })
     const browser = await Promise.race([ended, starting])
     watching = false
-    await browser.waitUntil(() => browser.execute(() => '__SHELL_IPC__' in window && document.readyState === 'complete'))
+    await browser.waitUntil(() =>
+      browser.execute(() => '__SHELL_IPC__' in window && document.readyState === 'complete'),
+    )
     return {
       browser,
       exitCode,
       async waitForExit() {
-        await browser.waitUntil(async () => existsSync(exitFile), { timeout: 10000, timeoutMsg: 'the program did not end' })
+        await browser.waitUntil(async () => existsSync(exitFile), {
+          timeout: 10000,
+          timeoutMsg: 'the program did not end',
+        })
         return exitCode()
       },
       // Has the page close its window and gives the program's exit code.

@@ -19,7 +19,7 @@ export function windowHints(id) {
   const fields = motif ? motif[1].split(',').map((field) => Number(field.trim())) : []
   return {
     // Flag 0x2 says the decorations field is set; 0 there means no title bar or border.
-    decorated: !(fields.length > 2 && (fields[0] & 2) && fields[2] === 0),
+    decorated: !(fields.length > 2 && fields[0] & 2 && fields[2] === 0),
     minimum: minimum ? { width: Number(minimum[1]), height: Number(minimum[2]) } : null,
   }
 }

@@ -1,0 +1,93 @@
+import js from '@eslint/js'
+import boundaries from 'eslint-plugin-boundaries'
+import checkFile from 'eslint-plugin-check-file'
+import reactHooks from 'eslint-plugin-react-hooks'
+import prettier from 'eslint-config-prettier'
+import globals from 'globals'
+import tseslint from 'typescript-eslint'
+
+// The page's layers. Each may import only what its policy lists; a feature reaches another
+// feature through that feature's index.ts alone.
+const layers = [
+  { type: 'testing', pattern: ['src/testing', 'src/**/testing'] },
+  { type: 'app', pattern: 'src/app' },
+  { type: 'feature', pattern: 'src/features/*', capture: ['featureName'] },
+  { type: 'api', pattern: 'src/api' },
+  { type: 'domain', pattern: 'src/domain' },
+  { type: 'ui', pattern: 'src/components/ui' },
+  { type: 'lib', pattern: 'src/lib' },
+  { type: 'shell', pattern: 'shell/page' },
+  { type: 'tests', pattern: 'tests' },
+]
+
+const to = (...types) => ({ to: { element: { types: { anyOf: types } } } })
+const featureFace = { to: { element: { type: 'feature', fileInternalPath: 'index.ts' } } }
+const sameFeature = {
+  to: { element: { type: 'feature', captured: { featureName: '{{ from.element.captured.featureName }}' } } },
+}
+const below = ['api', 'domain', 'ui', 'lib']
+
+const layerPolicies = [
+  { from: { element: { type: 'app' } }, allow: [to('app', ...below), featureFace] },
+  { from: { element: { type: 'feature' } }, allow: [to(...below), featureFace, sameFeature] },
+  { from: { element: { type: 'api' } }, allow: to('api', 'domain', 'lib', 'shell') },
+  { from: { element: { type: 'domain' } }, allow: to('domain', 'lib') },
+  { from: { element: { type: 'ui' } }, allow: to('ui', 'lib') },
+  { from: { element: { type: 'lib' } }, allow: to('lib') },
+  { from: { element: { type: 'shell' } }, allow: to('shell') },
+  // Test harnesses and test files may reach whatever they set up.
+  { from: { element: { type: 'testing' } }, allow: { to: { element: { type: '*' } } } },
+  { from: { file: { categories: 'test' } }, allow: { to: { element: { type: '*' } } } },
+]
+
+export default tseslint.config(
+  { ignores: ['dist', 'build*', 'node_modules', 'public', 'bench', 'tools', 'host', 'tests/fixtures'] },
+  js.configs.recommended,
+  ...tseslint.configs.recommended,
+  {
+    files: ['src/**/*.{ts,tsx}', 'shell/page/**/*.ts'],
+    languageOptions: { globals: globals.browser },
+    plugins: { 'react-hooks': reactHooks },
+    rules: {
+      ...reactHooks.configs.recommended.rules,
+      '@typescript-eslint/no-unused-vars': ['error', { varsIgnorePattern: '^_', argsIgnorePattern: '^_' }],
+      'prefer-const': ['error', { destructuring: 'all' }],
+    },
+  },
+  {
+    // Test helpers named use… are set-up calls, not React hooks.
+    files: ['src/**/*.test.{ts,tsx}', 'src/**/testing/**'],
+    rules: { 'react-hooks/rules-of-hooks': 'off' },
+  },
+  {
+    files: ['src/**/*.{ts,tsx}', 'shell/page/**/*.{ts,js}'],
+    plugins: { boundaries, 'check-file': checkFile },
+    settings: {
+      'boundaries/elements': layers,
+      'boundaries/files': [{ category: 'test', pattern: '**/*.test.{ts,tsx}' }],
+      'boundaries/include': ['src/**/*', 'shell/page/**/*', 'tests/**/*'],
+      'import/resolver': { typescript: { project: 'tsconfig.test.json' } },
+    },
+    rules: {
+      'boundaries/dependencies': ['error', { default: 'disallow', policies: layerPolicies }],
+      'check-file/filename-naming-convention': [
+        'error',
+        { '**/*.{ts,tsx,js,css}': 'KEBAB_CASE' },
+        { ignoreMiddleExtensions: true },
+      ],
+      'check-file/folder-naming-convention': ['error', { '**/': 'KEBAB_CASE' }],
+    },
+  },
+  {
+    // Scripts the shell injects: each declares the one function the back end calls.
+    files: ['shell/page/inject/**/*.js'],
+    languageOptions: { sourceType: 'script', globals: globals.browser },
+    rules: { '@typescript-eslint/no-unused-vars': ['error', { varsIgnorePattern: '^install' }] },
+  },
+  {
+    // Test drivers run in Node and hand functions to the page, so both sets of globals apply.
+    files: ['tests/**/*.{js,mjs}', '*.config.{js,ts}'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+  prettier,
+)

@@ -1,0 +1,25 @@
+#pragma once
+// The two events of a job engine, "<engine>-progress" and "<engine>-finished", sent to every
+// window. Each payload is a JSON object that begins with the job id under the engine's key;
+// a failed emit is dropped.
+#include <string_view>
+
+#include "jobs/outcome.hpp"
+#include "shell/app.hpp"
+#include "shell/json.hpp"
+
+namespace kelvo::jobs {
+
+struct JobEvents {
+    std::string_view progress;   // "recording-progress"
+    std::string_view finished;   // "recording-finished"
+    std::string_view id_key;     // "recordingId"
+};
+
+// {<id key>: id} followed by the members of `fields`, in their order.
+void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id, const shell::OrderedJson& fields);
+
+// {<id key>: id, "status": …, "error": the message or null}.
+void emit_finished(shell::AppHandle& app, const JobEvents& events, std::string_view id, const Outcome& outcome);
+
+}  // namespace kelvo::jobs

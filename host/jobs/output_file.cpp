@@ -1,0 +1,25 @@
+#include "jobs/output_file.hpp"
+
+#include "jobs/folder.hpp"
+#include "shell/error.hpp"
+
+namespace kelvo::jobs {
+
+asio::awaitable<Step<OutputFile>> create_output_file(const shell::AppHandle& app, std::string_view text,
+                                                     std::string_view folder_name) {
+    constexpr std::string_view kFailure = "Could not create output file: ";
+    std::filesystem::path path;
+    try {
+        path = file_directly_inside(text, job_folder(app, folder_name), folder_name);
+    } catch (const shell::Error& error) {
+        co_return failed(kFailure, error.what());
+    }
+    try {
+        FileWriter writer = co_await create_file(path);
+        co_return OutputFile{std::move(path), std::move(writer)};
+    } catch (const shell::Error& error) {
+        co_return failed(kFailure, error.what());
+    }
+}
+
+}  // namespace kelvo::jobs

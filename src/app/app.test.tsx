@@ -1,0 +1,31 @@
+import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+import { cleanup, render, screen } from '@testing-library/react'
+
+vi.mock('@shell/window', () => ({ getCurrentWindow: () => ({}) }))
+
+beforeEach(() => {
+  localStorage.clear()
+  document.documentElement.className = 'dark'
+})
+afterEach(cleanup)
+
+it('applies the stored theme at once, shows the splash for 900 ms, then the title bar above the screen', async () => {
+  localStorage.setItem('duvetrax:profile:default:darkMode', 'false')
+  vi.resetModules()
+  const { default: App } = await import('./app')
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
+  try {
+    render(<App />)
+    expect(document.documentElement.classList.contains('dark')).toBe(false)
+    expect(document.querySelector('meta[name="theme-color"]')?.getAttribute('content')).toBe('#f9fafb')
+    await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }))
+    expect(screen.queryByRole('button', { name: 'Minimize' })).toBeNull()
+
+    await vi.advanceTimersByTimeAsync(900)
+  } finally {
+    vi.useRealTimers()
+  }
+  expect(await screen.findByRole('button', { name: 'Minimize' })).toBeTruthy()
+  expect(screen.queryByRole('status', { name: 'Loading' })).toBeNull()
+  expect(screen.getByRole('button', { name: /Default/ })).toBeTruthy()
+})

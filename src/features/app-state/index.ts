@@ -1,0 +1,2 @@
+export { useAppStore, type AppState } from './store'
+export type { LayoutDensity, TimeFormat } from './stored-slices'

@@ -1,0 +1,1 @@
+export { PlaceholderHome } from './components/placeholder-home'

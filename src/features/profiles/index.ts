@@ -1,0 +1,2 @@
+export { useProfileStore } from './store'
+export { getActiveProfileId, profileKey } from './profile-storage'

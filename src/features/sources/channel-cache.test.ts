@@ -1,0 +1,71 @@
+import 'fake-indexeddb/auto'
+import { IDBFactory } from 'fake-indexeddb'
+import { openDB } from 'idb'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { useProfileStore } from '@/features/profiles'
+import type { Channel } from '@/domain/channel'
+import { clearCachedChannels, readCachedChannels, saveCachedChannels } from './channel-cache'
+
+const channels: Channel[] = [
+  { name: 'One', url: 'http://h/1', group: 'News', tvArchive: true, tvArchiveDuration: 3 },
+  { name: 'Two', url: 'stalker://play?server=s&mac=m&cmd=c' },
+]
+
+beforeEach(() => {
+  vi.stubGlobal('indexedDB', new IDBFactory())
+})
+
+afterEach(() => {
+  vi.unstubAllGlobals()
+})
+
+describe('channel cache', () => {
+  it('saves, reads and clears the active profile list under the per-profile key', async () => {
+    await expect(readCachedChannels()).resolves.toBeNull()
+    await saveCachedChannels(channels)
+    await expect(readCachedChannels()).resolves.toEqual(channels)
+    const db = await openDB('kelvo-cache', 1)
+    const profileId = useProfileStore.getState().activeProfileId
+    expect(await db.getAllKeys('channels')).toEqual([`duvetrax:profile:${profileId}:channelCache`])
+    db.close()
+    await clearCachedChannels()
+    await expect(readCachedChannels()).resolves.toBeNull()
+  })
+
+  it('keeps each profile to its own list', async () => {
+    const first = useProfileStore.getState().activeProfileId
+    await saveCachedChannels(channels)
+    const other = useProfileStore.getState().createProfile('Kid', true, '#E0208B')
+    useProfileStore.getState().switchProfile(other.id)
+    try {
+      await expect(readCachedChannels()).resolves.toBeNull()
+      // the key is taken when the save starts, so a switch right after cannot misfile it
+      const saving = saveCachedChannels([channels[1]])
+      useProfileStore.getState().switchProfile(first)
+      await saving
+      await expect(readCachedChannels()).resolves.toEqual(channels)
+      useProfileStore.getState().switchProfile(other.id)
+      await expect(readCachedChannels()).resolves.toEqual([channels[1]])
+    } finally {
+      useProfileStore.getState().switchProfile(first)
+      useProfileStore.getState().deleteProfile(other.id)
+    }
+  })
+
+  it('drops damaged entries and reads a value that is not a list as nothing', async () => {
+    const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
+    const db = await openDB('kelvo-cache', 1, { upgrade: (d) => void d.createObjectStore('channels') })
+    await db.put('channels', [channels[0], { name: 5, url: 'x' }, null], key)
+    await expect(readCachedChannels()).resolves.toEqual([channels[0]])
+    await db.put('channels', { not: 'a list' }, key)
+    await expect(readCachedChannels()).resolves.toBeNull()
+    db.close()
+  })
+
+  it('does nothing and reads nothing without an indexed database', async () => {
+    vi.stubGlobal('indexedDB', undefined)
+    await expect(saveCachedChannels(channels)).resolves.toBeUndefined()
+    await expect(clearCachedChannels()).resolves.toBeUndefined()
+    await expect(readCachedChannels()).resolves.toBeNull()
+  })
+})

@@ -1,0 +1,62 @@
+import { openDB, type IDBPDatabase } from 'idb'
+import { z } from 'zod'
+import { profileKey } from '@/features/profiles'
+import { ChannelSchema, type Channel } from '@/domain/channel'
+
+const DATABASE = 'kelvo-cache'
+const STORE = 'channels'
+const KEY_SUFFIX = 'channelCache'
+
+// Structure only: the cache holds what a load produced, so this guards against damage, not the URL rule.
+const CachedChannel = ChannelSchema.extend({ url: z.string() })
+
+function openCache(): Promise<IDBPDatabase> {
+  return openDB(DATABASE, 1, {
+    upgrade(db) {
+      if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE)
+    },
+  })
+}
+
+/** Runs one step on a connection of its own; any failure gives the fallback. */
+async function withCache<T>(fallback: T, step: (db: IDBPDatabase) => Promise<T>): Promise<T> {
+  let db: IDBPDatabase | undefined
+  try {
+    db = await openCache()
+    return await step(db)
+  } catch {
+    return fallback
+  } finally {
+    db?.close()
+  }
+}
+
+// Each operation takes its key when called, so a profile switch during it cannot misfile the list.
+
+export function saveCachedChannels(channels: Channel[]): Promise<void> {
+  const key = profileKey(KEY_SUFFIX)
+  return withCache(undefined, async (db) => {
+    const tx = db.transaction(STORE, 'readwrite')
+    await Promise.all([tx.store.put(channels, key), tx.done])
+  })
+}
+
+export function readCachedChannels(): Promise<Channel[] | null> {
+  const key = profileKey(KEY_SUFFIX)
+  return withCache(null, async (db) => {
+    const stored: unknown = await db.get(STORE, key)
+    if (!Array.isArray(stored)) return null
+    return stored.flatMap((entry) => {
+      const channel = CachedChannel.safeParse(entry)
+      return channel.success ? [channel.data] : []
+    })
+  })
+}
+
+export function clearCachedChannels(): Promise<void> {
+  const key = profileKey(KEY_SUFFIX)
+  return withCache(undefined, async (db) => {
+    const tx = db.transaction(STORE, 'readwrite')
+    await Promise.all([tx.store.delete(key), tx.done])
+  })
+}

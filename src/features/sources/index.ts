@@ -1,0 +1,1 @@
+export { clearCachedChannels, readCachedChannels, saveCachedChannels } from './channel-cache'

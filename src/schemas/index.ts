@@ -1,4 +1,0 @@
-export * from './channel'
-export * from './vod'
-export * from './streamSource'
-export { UrlText, NonEmptyText } from './url'
