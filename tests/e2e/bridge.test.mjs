@@ -231,9 +231,15 @@ test('a range past what 64 bits can count is refused, the unit is read in any ca
           return [response.status, response.headers.get('Server')]
         }),
       ),
-    { address: (await page.evaluate(fetchLocalFile, { path: data.files.recording })).address, ranges: ['BYTES=7-', 'bytes=0-18446744073709551616'] },
+    {
+      address: (await page.evaluate(fetchLocalFile, { path: data.files.recording })).address,
+      ranges: ['BYTES=7-', 'bytes=0-18446744073709551616'],
+    },
   )
-  assert.deepEqual(answers, [[206, null], [416, null]])
+  assert.deepEqual(answers, [
+    [206, null],
+    [416, null],
+  ])
   const index = await page.evaluate(async () => (await fetch('/')).headers.get('Server'))
   assert.equal(index, null)
 })
@@ -256,7 +262,10 @@ test('same-origin srcdoc and blob frames and pop-ups get no bridge, and their ow
     await framing.waitForFunction(() => '__SHELL_IPC__' in window)
     await framing.evaluate(async () => {
       const blob = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }))
-      for (const [attribute, value] of [['srcdoc', '<p>srcdoc</p>'], ['src', blob]]) {
+      for (const [attribute, value] of [
+        ['srcdoc', '<p>srcdoc</p>'],
+        ['src', blob],
+      ]) {
         const frame = document.createElement('iframe')
         frame.setAttribute(attribute, value)
         const loaded = new Promise((resolve) => (frame.onload = resolve))
@@ -274,7 +283,11 @@ test('same-origin srcdoc and blob frames and pop-ups get no bridge, and their ow
         const bridge = await fetch(`${origin}/__shell/init.js`)
         return { bridge: typeof window.__SHELL_IPC__, call: [call.status, await call.text()], script: bridge.status }
       }, host.origin)
-      assert.deepEqual(seen, { bridge: 'undefined', call: [400, '"Command plugin:app|name not allowed by ACL"'], script: 403 }, frame.url())
+      assert.deepEqual(
+        seen,
+        { bridge: 'undefined', call: [400, '"Command plugin:app|name not allowed by ACL"'], script: 403 },
+        frame.url(),
+      )
     }
   } finally {
     await browser.close()

@@ -98,7 +98,10 @@ test('a local-file range past what 64 bits can count is refused, the unit is rea
     const response = await fetch(address, { headers: { Range: range } })
     answers.push([response.status, response.headers.get('Server'), await response.text()])
   }
-  assert.deepEqual(answers, [[206, null, '789'], [416, null, 'Range Not Satisfiable']])
+  assert.deepEqual(answers, [
+    [206, null, '789'],
+    [416, null, 'Range Not Satisfiable'],
+  ])
 })
 
 test('a command request without its id gets an error answer and the program stays up', async () => {
