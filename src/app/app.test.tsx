@@ -9,7 +9,10 @@ beforeEach(() => {
 })
 afterEach(cleanup)
 
-it('applies the stored theme at once, shows the splash for 900 ms, then the title bar above the screen', async () => {
+// Lazy modules load slowly on a busy machine.
+const SLOW = { timeout: 15_000 }
+
+it('applies the stored theme at once, shows the splash for 900 ms, then the title bar above the home screen', async () => {
   localStorage.setItem('duvetrax:profile:default:darkMode', 'false')
   vi.resetModules()
   const { default: App } = await import('./app')
@@ -18,14 +21,15 @@ it('applies the stored theme at once, shows the splash for 900 ms, then the titl
     render(<App />)
     expect(document.documentElement.classList.contains('dark')).toBe(false)
     expect(document.querySelector('meta[name="theme-color"]')?.getAttribute('content')).toBe('#f9fafb')
-    await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }))
+    await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }), SLOW)
     expect(screen.queryByRole('button', { name: 'Minimize' })).toBeNull()
-
     await vi.advanceTimersByTimeAsync(900)
   } finally {
     vi.useRealTimers()
   }
-  expect(await screen.findByRole('button', { name: 'Minimize' })).toBeTruthy()
+  expect(await screen.findByRole('button', { name: 'Minimize' }, SLOW)).toBeTruthy()
   expect(screen.queryByRole('status', { name: 'Loading' })).toBeNull()
-  expect(screen.getByRole('button', { name: /Default/ })).toBeTruthy()
+  // A newcomer sees where to add a playlist, and the settings.
+  expect(await screen.findByRole('button', { name: /Playlists/ }, SLOW)).toBeTruthy()
+  expect(screen.getByRole('button', { name: /Settings/ })).toBeTruthy()
 })

@@ -24,7 +24,6 @@ export const StalkerCredentialsSchema = z.object({
   server: UrlText,
   macAddress: NonEmptyText,
 })
-/** @public The portal form checks its fields with this. */
 export type StalkerCredentials = z.output<typeof StalkerCredentialsSchema>
 
 const UrlSourceShape = z.object({ kind: z.literal('url'), url: z.string() })

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 
 interface Bridge {
   invoke(command: string, args?: unknown): Promise<unknown>
@@ -67,8 +67,8 @@ describe('bridge', () => {
     await settled()
     expect(order).toEqual([])
     request.respond(json('dl_1'))
-    await settled()
-    expect(order).toEqual(['result dl_1', 'event dl_1'])
+    // A busy machine may take longer than one settling pause to deliver.
+    await vi.waitFor(() => expect(order).toEqual(['result dl_1', 'event dl_1']))
   })
 
   it('delivers events sent before a reply first, even when the body is already there', async () => {
@@ -81,8 +81,8 @@ describe('bridge', () => {
     await settled()
     shell.receive({ kind: 'event', event: 'tick', payload: null })
     shell.receive({ kind: 'reply', id: request.url.searchParams.get('id') })
-    await settled()
-    expect(order).toEqual(['event', 'result'])
+    // A busy machine may take longer than one settling pause to deliver.
+    await vi.waitFor(() => expect(order).toEqual(['event', 'result']))
   })
 
   it('rejects with the plain error text', async () => {

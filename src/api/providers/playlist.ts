@@ -8,6 +8,8 @@ const PROXY_PATH = '/.netlify/functions/fetchPlaylist'
 
 export interface FetchPlaylistOptions {
   headers?: Record<string, string>
+  /** Ends the request in flight (a newer load or Clear took over); no proxy retry then. */
+  signal?: AbortSignal
 }
 
 /** The hosted proxy endpoint, or undefined when the build names no proxy host. */
@@ -47,14 +49,18 @@ export async function fetchPlaylistText(url: string, options: FetchPlaylistOptio
 
 async function fetchPlaylistTextOnce(url: string, options: FetchPlaylistOptions): Promise<string> {
   try {
-    const response = await httpFetch(url, { method: 'GET', headers: withUserAgent(options.headers) })
+    const response = await httpFetch(url, {
+      method: 'GET',
+      headers: withUserAgent(options.headers),
+      signal: options.signal,
+    })
     if (!response.ok) throw httpStatusError(response.status)
     return decodeBodyText(new Uint8Array(await response.arrayBuffer()), response.headers.get('content-type'))
   } catch (directFailure) {
     // Without a proxy the direct failure already has the forms the proxy would report.
-    if (hostedProxyEndpoint() === undefined) throw directFailure
+    if (hostedProxyEndpoint() === undefined || options.signal?.aborted) throw directFailure
   }
-  return fetchPlaylistTextViaHostedProxy(url)
+  return fetchPlaylistTextViaHostedProxy(url, options.signal)
 }
 
 async function readJsonOrNothing(response: Response): Promise<unknown> {
@@ -71,13 +77,14 @@ const ProxyReply = z
   .catch({})
 
 /** The second attempt: the proxy gets the URL alone, without the caller's headers. */
-export async function fetchPlaylistTextViaHostedProxy(url: string): Promise<string> {
+export async function fetchPlaylistTextViaHostedProxy(url: string, signal?: AbortSignal): Promise<string> {
   const endpoint = hostedProxyEndpoint()
   if (endpoint === undefined) throw new Error('No playlist proxy is configured.')
   const response = await httpFetch(endpoint, {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ url }),
+    signal,
   })
   const { content, error } = ProxyReply.parse(await readJsonOrNothing(response))
   if (!response.ok) throw error ? new Error(error) : httpStatusError(response.status)

@@ -1,25 +1,17 @@
 import { create } from 'zustand'
-import type { Channel, SavedPlaylist, StreamSource } from '@/domain/channel'
+import type { SavedPlaylist, StreamSource } from '@/domain/channel'
 import type { Download, Recording } from '@/domain/jobs'
-import { removeKey, writeJson, writeText } from '@/lib/storage'
-import { profileScopedKey } from '@/lib/storage-keys'
-import { useProfileStore } from '@/features/profiles'
-import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
-import { nextVodProgress } from '@/domain/vod-progress'
 import type { LastPlayedChannel } from '@/domain/last-played-channel'
+import { nextVodProgress } from '@/domain/vod-progress'
+import { createProfileScope } from '@/features/profiles'
+import { createPlayingSlice, type PlayingState } from './playing'
+import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
 
 export type SavedPlaylistUpdates = Partial<Pick<SavedPlaylist, 'name' | 'source'>>
 export type RecordingUpdates = Partial<Omit<Recording, 'id'>>
 export type DownloadUpdates = Partial<Omit<Download, 'id'>>
 
-export interface AppState extends StoredSlices {
-  channels: Channel[]
-  activeChannelName: string
-  activeChannelUrl: string
-  activeChannelId: string
-
-  setChannels: (channels: Channel[]) => void
-  selectChannel: (url: string, name: string, id?: string) => void
+export interface AppState extends PlayingState, StoredSlices {
   toggleFavorite: (key: string) => void
   setFavorites: (keys: string[]) => void
   setDarkMode: (enabled: boolean) => void
@@ -45,19 +37,7 @@ export interface AppState extends StoredSlices {
   reloadForProfile: () => void
 }
 
-// The profile whose values the store holds; writes go to its keys and no other.
-let ownerProfileId = useProfileStore.getState().activeProfileId
-
-const sliceKey = (suffix: string) => profileScopedKey(ownerProfileId, suffix)
-
-function storeJson(suffix: string, value: unknown) {
-  writeJson(sliceKey(suffix), value)
-}
-
-function storeOrRemove(suffix: string, value: unknown) {
-  if (value === null) removeKey(sliceKey(suffix))
-  else writeJson(sliceKey(suffix), value)
-}
+const scope = createProfileScope(() => useAppStore.getState().reloadForProfile())
 
 function mergeById<T extends { id: string }>(list: T[], id: string, updates: Partial<Omit<T, 'id'>>): T[] {
   return list.map((entry) => (entry.id === id ? { ...entry, ...updates, id: entry.id } : entry))
@@ -72,23 +52,16 @@ type StoredList =
   | 'recordings'
   | 'downloads'
 
-export const useAppStore = create<AppState>()((set, get) => {
+export const useAppStore = create<AppState>()((set, get, store) => {
   // Write first, then set: a refused write leaves the state as it was.
   const persistList = <K extends StoredList>(slice: K, value: AppState[K]) => {
-    storeJson(SLICE_KEYS[slice], value)
+    scope.writeJson(SLICE_KEYS[slice], value)
     set({ [slice]: value } as Pick<AppState, K>)
   }
 
   return {
-    channels: [],
-    activeChannelName: '',
-    activeChannelUrl: '',
-    activeChannelId: '',
-    ...readStoredSlices(ownerProfileId),
-
-    setChannels: (channels) => set({ channels }),
-    selectChannel: (url, name, id) =>
-      set({ activeChannelUrl: url, activeChannelName: name, activeChannelId: id ?? '' }),
+    ...createPlayingSlice(set, get, store),
+    ...readStoredSlices(scope.ownerId),
 
     toggleFavorite: (key) => {
       const favorites = get().favorites
@@ -100,31 +73,31 @@ export const useAppStore = create<AppState>()((set, get) => {
     setFavorites: (keys) => persistList('favorites', keys),
 
     setDarkMode: (enabled) => {
-      writeText(sliceKey(SLICE_KEYS.darkMode), enabled ? 'true' : 'false')
+      scope.writeText(SLICE_KEYS.darkMode, enabled ? 'true' : 'false')
       set({ darkMode: enabled })
     },
     setLayoutDensity: (density) => {
-      writeText(sliceKey(SLICE_KEYS.layoutDensity), density)
+      scope.writeText(SLICE_KEYS.layoutDensity, density)
       set({ layoutDensity: density })
     },
     setTimeFormat: (format) => {
-      writeText(sliceKey(SLICE_KEYS.timeFormat), format)
+      scope.writeText(SLICE_KEYS.timeFormat, format)
       set({ timeFormat: format })
     },
 
     setLastPlayedChannel: (channel) => {
-      storeOrRemove(SLICE_KEYS.lastPlayedChannel, channel)
+      scope.writeOrRemove(SLICE_KEYS.lastPlayedChannel, channel)
       set({ lastPlayedChannel: channel })
     },
 
     setVodProgress: (id, position, duration) => {
       const next = nextVodProgress(get().vodProgress, id, position, duration, Date.now())
       if (next === null) return
-      storeJson(SLICE_KEYS.vodProgress, next)
+      scope.writeJson(SLICE_KEYS.vodProgress, next)
       set({ vodProgress: next })
     },
     clearWatchProgress: () => {
-      removeKey(sliceKey(SLICE_KEYS.vodProgress))
+      scope.remove(SLICE_KEYS.vodProgress)
       set({ vodProgress: {} })
     },
 
@@ -145,7 +118,7 @@ export const useAppStore = create<AppState>()((set, get) => {
     setSavedPlaylists: (playlists) => persistList('savedPlaylists', playlists),
 
     setLastLoadedSource: (source) => {
-      storeOrRemove(SLICE_KEYS.lastLoadedSource, source)
+      scope.writeOrRemove(SLICE_KEYS.lastLoadedSource, source)
       set({ lastLoadedSource: source })
     },
 
@@ -169,14 +142,6 @@ export const useAppStore = create<AppState>()((set, get) => {
         get().downloads.filter((entry) => entry.id !== id),
       ),
 
-    reloadForProfile: () => {
-      ownerProfileId = useProfileStore.getState().activeProfileId
-      set(readStoredSlices(ownerProfileId))
-    },
+    reloadForProfile: () => set(readStoredSlices(scope.adoptActiveProfile())),
   }
-})
-
-// Reload inside the switch itself, so no action can ever mix two profiles' data.
-useProfileStore.subscribe((state, previous) => {
-  if (state.activeProfileId !== previous.activeProfileId) useAppStore.getState().reloadForProfile()
 })

@@ -1,1 +1,4 @@
-export { PlaceholderHome } from './components/placeholder-home'
+import { lazyNamed } from '@/lib/lazy-named'
+
+export { HomeTile } from './components/home-tile'
+export const HomeScreen = lazyNamed(() => import('./components/home-screen'), 'HomeScreen')

@@ -1,10 +1,9 @@
 import { create } from 'zustand'
 import { z } from 'zod'
 import { hashPin } from '@/domain/parental-lock'
-import { readStored, readText, writeJson } from '@/lib/storage'
-import { profileScopedKey } from '@/lib/storage-keys'
+import { readStored, readText } from '@/lib/storage'
 import { listOf } from '@/lib/stored-shapes'
-import { useProfileStore } from '@/features/profiles'
+import { createProfileScope } from '@/features/profiles'
 
 export interface ParentalLockConfig {
   pinHash: string | null
@@ -46,10 +45,12 @@ export interface ParentalState extends ParentalLockConfig {
   reloadForProfile: () => void
 }
 
-const configKey = (profileId: string) => profileScopedKey(profileId, PARENTAL_LOCK_SUFFIX)
+// Actions capture the owner before hashing, so a digest that resolves after a profile switch
+// still lands on the profile it was meant for.
+const scope = createProfileScope(() => useParentalStore.getState().reloadForProfile())
 
 function readConfig(profileId: string): ParentalLockConfig {
-  const key = configKey(profileId)
+  const key = scope.key(PARENTAL_LOCK_SUFFIX, profileId)
   if (!readText(key)) return EMPTY_CONFIG
   return readStored(key, StoredConfigSchema, EMPTY_CONFIG)
 }
@@ -63,19 +64,15 @@ function toggled(list: string[], value: string): string[] {
   return list.includes(value) ? list.filter((entry) => entry !== value) : [...list, value]
 }
 
-// The profile whose configuration the store holds. Actions capture it before hashing, so a
-// digest that resolves after a profile switch still lands on the profile it was meant for.
-let ownerProfileId = useProfileStore.getState().activeProfileId
-
 export const useParentalStore = create<ParentalState>()((set, get) => {
-  const currentConfig = (profileId: string) => (profileId === ownerProfileId ? configOf(get()) : readConfig(profileId))
+  const currentConfig = (profileId: string) => (profileId === scope.ownerId ? configOf(get()) : readConfig(profileId))
 
   // Write the whole object first; the state follows only for the profile it holds.
   const commit = (profileId: string, change: (config: ParentalLockConfig) => Partial<ParentalLockConfig>) => {
     const config = currentConfig(profileId)
     const next = configOf({ ...config, ...change(config) })
-    writeJson(configKey(profileId), next)
-    if (profileId === ownerProfileId) set(next)
+    scope.writeJson(PARENTAL_LOCK_SUFFIX, next, profileId)
+    if (profileId === scope.ownerId) set(next)
   }
 
   const pinMatches = async (profileId: string, pin: string) => {
@@ -85,17 +82,17 @@ export const useParentalStore = create<ParentalState>()((set, get) => {
   }
 
   return {
-    ...readConfig(ownerProfileId),
+    ...readConfig(scope.ownerId),
     isUnlocked: false,
 
     setPin: async (pin) => {
-      const profileId = ownerProfileId
+      const profileId = scope.ownerId
       const pinHash = await hashPin(pin)
       commit(profileId, () => ({ pinHash }))
     },
 
     changePin: async (currentPin, newPin) => {
-      const profileId = ownerProfileId
+      const profileId = scope.ownerId
       const [matches, pinHash] = await Promise.all([pinMatches(profileId, currentPin), hashPin(newPin)])
       if (!matches) return false
       commit(profileId, () => ({ pinHash }))
@@ -103,34 +100,27 @@ export const useParentalStore = create<ParentalState>()((set, get) => {
     },
 
     clearPin: async (currentPin) => {
-      const profileId = ownerProfileId
+      const profileId = scope.ownerId
       if (!(await pinMatches(profileId, currentPin))) return false
       commit(profileId, () => ({ pinHash: null }))
       return true
     },
 
     verifyPin: async (pin) => {
-      const profileId = ownerProfileId
+      const profileId = scope.ownerId
       if (get().pinHash === null) return false
       const digest = await hashPin(pin)
       // An unlock never carries over to a profile that became active meanwhile.
-      if (profileId !== ownerProfileId || digest !== get().pinHash) return false
+      if (profileId !== scope.ownerId || digest !== get().pinHash) return false
       set({ isUnlocked: true })
       return true
     },
 
     toggleLockedGroup: (name) =>
-      commit(ownerProfileId, (config) => ({ lockedGroups: toggled(config.lockedGroups, name) })),
+      commit(scope.ownerId, (config) => ({ lockedGroups: toggled(config.lockedGroups, name) })),
     toggleLockedVodCategory: (categoryId) =>
-      commit(ownerProfileId, (config) => ({ lockedVodCategories: toggled(config.lockedVodCategories, categoryId) })),
+      commit(scope.ownerId, (config) => ({ lockedVodCategories: toggled(config.lockedVodCategories, categoryId) })),
 
-    reloadForProfile: () => {
-      ownerProfileId = useProfileStore.getState().activeProfileId
-      set({ ...readConfig(ownerProfileId), isUnlocked: false })
-    },
+    reloadForProfile: () => set({ ...readConfig(scope.adoptActiveProfile()), isUnlocked: false }),
   }
-})
-
-useProfileStore.subscribe((state, previous) => {
-  if (state.activeProfileId !== previous.activeProfileId) useParentalStore.getState().reloadForProfile()
 })

@@ -1,2 +1,4 @@
+export { ProfileSwitcher, type ProfileSwitcherProps } from './components/profile-switcher'
 export { useProfileStore } from './store'
 export { getActiveProfileId, profileKey } from './profile-storage'
+export { createProfileScope } from './profile-scope'

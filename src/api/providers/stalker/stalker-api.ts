@@ -57,15 +57,21 @@ export function unwrapJs(text: string): unknown {
   return reply.js
 }
 
-async function portalCall<T>(server: string, query: string, headers: PortalHeaders, shape: z.ZodType<T>): Promise<T> {
-  const parsed = shape.safeParse(unwrapJs(await fetchPlaylistText(portalUrl(server, query), { headers })))
+async function portalCall<T>(
+  server: string,
+  query: string,
+  headers: PortalHeaders,
+  shape: z.ZodType<T>,
+  signal?: AbortSignal,
+): Promise<T> {
+  const parsed = shape.safeParse(unwrapJs(await fetchPlaylistText(portalUrl(server, query), { headers, signal })))
   if (!parsed.success) throw new Error(UNEXPECTED_RESPONSE)
   return parsed.data
 }
 
-export async function handshake(server: string, macAddress: string): Promise<string> {
+export async function handshake(server: string, macAddress: string, signal?: AbortSignal): Promise<string> {
   const payload = unwrapJs(
-    await fetchPlaylistText(portalUrl(server, QUERIES.handshake), { headers: cookieHeader(macAddress) }),
+    await fetchPlaylistText(portalUrl(server, QUERIES.handshake), { headers: cookieHeader(macAddress), signal }),
   )
   const parsed = Token.safeParse(payload)
   if (!parsed.success) throw new Error(NO_TOKEN)
@@ -73,14 +79,18 @@ export async function handshake(server: string, macAddress: string): Promise<str
 }
 
 /** A fresh token for one operation; the profile call lets portals that ask for it bind the token to the device. */
-async function openSession(server: string, macAddress: string): Promise<PortalHeaders> {
+async function openSession(server: string, macAddress: string, signal?: AbortSignal): Promise<PortalHeaders> {
   const headers = authHeaders(macAddress, await handshake(server, macAddress))
-  await fetchPlaylistText(portalUrl(server, QUERIES.profile), { headers }).catch(() => undefined)
+  await fetchPlaylistText(portalUrl(server, QUERIES.profile), { headers, signal }).catch(() => undefined)
   return headers
 }
 
-async function fetchGenreTitles(server: string, headers: PortalHeaders): Promise<Map<string, string>> {
-  const genres = await portalCall(server, QUERIES.genres, headers, z.array(z.unknown()))
+async function fetchGenreTitles(
+  server: string,
+  headers: PortalHeaders,
+  signal?: AbortSignal,
+): Promise<Map<string, string>> {
+  const genres = await portalCall(server, QUERIES.genres, headers, z.array(z.unknown()), signal)
   const titles = new Map<string, string>()
   for (const entry of genres) {
     const genre = Genre.safeParse(entry)
@@ -94,6 +104,8 @@ async function fetchGenreTitles(server: string, headers: PortalHeaders): Promise
 export interface FetchStalkerChannelsOptions {
   /** Called with a text for the user when the portal sent fewer channels than it reported. */
   onShortfall?: (notice: string) => void
+  /** Ends the requests in flight (a newer load or Clear took over). */
+  signal?: AbortSignal
 }
 
 export function portalShortfallNotice(loaded: number, total: number): string {
@@ -110,14 +122,15 @@ async function fetchChannelEntries(
   headers: PortalHeaders,
   options: FetchStalkerChannelsOptions,
 ): Promise<unknown[]> {
-  const reply = await portalCall(server, QUERIES.channels(1), headers, ChannelPage)
+  const { signal } = options
+  const reply = await portalCall(server, QUERIES.channels(1), headers, ChannelPage, signal)
   const first = reply.data ?? []
   const total = Number(reply.total_items)
   const pageCount = Number.isFinite(total) && first.length > 0 ? Math.ceil(total / first.length) : 1
   const pages: unknown[][] = [first]
   const seen = new Set(first.map(entryKey))
   await runWithConcurrency(pageCount - 1, CATEGORY_FETCH_CONCURRENCY, async (index) => {
-    const data = (await portalCall(server, QUERIES.channels(index + 2), headers, ChannelPage)).data ?? []
+    const data = (await portalCall(server, QUERIES.channels(index + 2), headers, ChannelPage, signal)).data ?? []
     const fresh = data.filter((entry) => !seen.has(entryKey(entry)))
     for (const entry of fresh) seen.add(entryKey(entry))
     pages[index + 1] = data
@@ -173,8 +186,8 @@ export async function fetchStalkerChannels(
   macAddress: string,
   options: FetchStalkerChannelsOptions = {},
 ): Promise<Channel[]> {
-  const headers = await openSession(server, macAddress)
-  const genres = await fetchGenreTitles(server, headers)
+  const headers = await openSession(server, macAddress, options.signal)
+  const genres = await fetchGenreTitles(server, headers, options.signal)
   const entries = await fetchChannelEntries(server, headers, options)
   return entries
     .map((entry) => readChannel(entry, server, macAddress, genres))

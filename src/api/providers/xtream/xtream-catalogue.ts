@@ -9,6 +9,8 @@ import { xtreamApiUrl } from './xtream-urls'
 export interface FetchXtreamChannelsOptions {
   /** Categories done so far and in all. */
   onProgress?: (loaded: number, total: number) => void
+  /** Ends the requests in flight (a newer load or Clear took over). */
+  signal?: AbortSignal
 }
 
 interface CatalogueActions {
@@ -21,17 +23,19 @@ interface CatalogueActions {
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
 
-export async function fetchJson(url: string): Promise<unknown> {
-  const reply = parseJsonReply(await fetchPlaylistText(url))
+export async function fetchJson(url: string, signal?: AbortSignal): Promise<unknown> {
+  const reply = parseJsonReply(await fetchPlaylistText(url, { signal }))
   if (RefusedLogin.safeParse(reply).success) throw new Error(LOGIN_REFUSED_MESSAGE)
   return reply
 }
 
-async function fetchListOrNothing(url: string): Promise<unknown[] | undefined> {
+async function fetchListOrNothing(url: string, signal: AbortSignal | undefined): Promise<unknown[] | undefined> {
   try {
-    const reply = await fetchJson(url)
+    const reply = await fetchJson(url, signal)
     return Array.isArray(reply) ? reply : undefined
-  } catch {
+  } catch (error) {
+    // A cancelled load ends here, not in one request per category.
+    if (signal?.aborted) throw error
     return undefined
   }
 }
@@ -45,13 +49,14 @@ export async function loadCatalogueEntries(
   actions: CatalogueActions,
   options: FetchXtreamChannelsOptions,
 ): Promise<{ categories: RawCategory[]; entries: unknown[] }> {
-  const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories))
+  const { signal } = options
+  const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories), signal)
   const categoryList = Array.isArray(categoryReply) ? categoryReply : undefined
   if (categoryList === undefined && actions.requiresCategoryList) throw new Error(NOT_A_LIST_MESSAGE)
   const categories = readCategories(categoryList ?? [])
   const total = categories.length
 
-  const bulk = await fetchListOrNothing(xtreamApiUrl(account, actions.list))
+  const bulk = await fetchListOrNothing(xtreamApiUrl(account, actions.list), signal)
   if (bulk !== undefined) {
     options.onProgress?.(total, total)
     return { categories, entries: bulk }
@@ -61,7 +66,7 @@ export async function loadCatalogueEntries(
   let completed = 0
   const perCategory = await mapWithConcurrency(categories, CATEGORY_FETCH_CONCURRENCY, async (category) => {
     const url = xtreamApiUrl(account, actions.list, ['category_id', textForm(category.category_id) ?? ''])
-    const entries = (await fetchListOrNothing(url)) ?? []
+    const entries = (await fetchListOrNothing(url, signal)) ?? []
     completed += 1
     options.onProgress?.(completed, total)
     return entries

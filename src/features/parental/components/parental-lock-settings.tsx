@@ -1,6 +1,6 @@
 import { useState, type ReactNode } from 'react'
-import * as Dialog from '@radix-ui/react-dialog'
-import { Lock, LockOpen, X } from 'lucide-react'
+import { Lock, LockOpen } from 'lucide-react'
+import { Dialog } from '@/components/ui/dialog'
 import { isLockEnforced } from '@/domain/parental-lock'
 import { useParentalStore } from '../store'
 import { ParentalPinModal } from './parental-pin-modal'
@@ -66,54 +66,40 @@ export function ParentalLockSettings({ open, onOpenChange, liveGroups, vodCatego
   }
 
   return (
-    <Dialog.Root open={open} onOpenChange={onOpenChange}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="dialog-overlay" />
-        <Dialog.Content
-          className="dialog-content-centered custom-scrollbar flex flex-col gap-5 p-6 text-custom-primary"
-          aria-describedby={undefined}
-        >
-          <div className="flex items-center justify-between">
-            <Dialog.Title className="text-lg font-semibold">Parental Controls</Dialog.Title>
-            <Dialog.Close className="icon-btn size-8" aria-label="Close">
-              <X size={16} />
-            </Dialog.Close>
-          </div>
-          <PinManager />
-          {!hasPin && <p className="text-sm text-custom-secondary">Set a PIN above to start locking categories.</p>}
-          {liveGroups.length > 0 && (
-            <Section title="Live TV Categories">
-              {liveGroups.map((name) => (
-                <LockRow
-                  key={name}
-                  label={name}
-                  locked={lockedGroups.includes(name)}
-                  disabled={!hasPin}
-                  onToggle={() => guarded(() => toggleLockedGroup(name))}
-                />
-              ))}
-            </Section>
-          )}
-          {vodCategories.length > 0 && (
-            <Section title="Movie & Series Categories">
-              {vodCategories.map((category) => (
-                <LockRow
-                  key={category.id}
-                  label={category.name}
-                  locked={lockedVodCategories.includes(category.id)}
-                  disabled={!hasPin}
-                  onToggle={() => guarded(() => toggleLockedVodCategory(category.id))}
-                />
-              ))}
-            </Section>
-          )}
-          <ParentalPinModal
-            open={pendingToggle !== null}
-            onOpenChange={(next) => !next && setPendingToggle(null)}
-            onUnlocked={() => pendingToggle?.()}
-          />
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
+    <Dialog open={open} onOpenChange={onOpenChange} title="Parental Controls" className="custom-scrollbar gap-5">
+      <PinManager />
+      {!hasPin && <p className="text-sm text-custom-secondary">Set a PIN above to start locking categories.</p>}
+      {liveGroups.length > 0 && (
+        <Section title="Live TV Categories">
+          {liveGroups.map((name) => (
+            <LockRow
+              key={name}
+              label={name}
+              locked={lockedGroups.includes(name)}
+              disabled={!hasPin}
+              onToggle={() => guarded(() => toggleLockedGroup(name))}
+            />
+          ))}
+        </Section>
+      )}
+      {vodCategories.length > 0 && (
+        <Section title="Movie & Series Categories">
+          {vodCategories.map((category) => (
+            <LockRow
+              key={category.id}
+              label={category.name}
+              locked={lockedVodCategories.includes(category.id)}
+              disabled={!hasPin}
+              onToggle={() => guarded(() => toggleLockedVodCategory(category.id))}
+            />
+          ))}
+        </Section>
+      )}
+      <ParentalPinModal
+        open={pendingToggle !== null}
+        onOpenChange={(next) => !next && setPendingToggle(null)}
+        onUnlocked={() => pendingToggle?.()}
+      />
+    </Dialog>
   )
 }

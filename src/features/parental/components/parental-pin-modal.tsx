@@ -1,6 +1,5 @@
 import { useState, type FormEvent } from 'react'
-import * as Dialog from '@radix-ui/react-dialog'
-import { X } from 'lucide-react'
+import { Dialog } from '@/components/ui/dialog'
 import { useParentalStore } from '../store'
 import { PinField } from '@/components/ui/pin-field'
 
@@ -38,38 +37,27 @@ export function ParentalPinModal({ open, onOpenChange, onUnlocked }: ParentalPin
   }
 
   return (
-    <Dialog.Root open={open} onOpenChange={handleOpenChange}>
-      <Dialog.Portal>
-        <Dialog.Overlay className="dialog-overlay" />
-        <Dialog.Content className="dialog-content-centered p-6 text-custom-primary" aria-describedby={undefined}>
-          <div className="mb-4 flex items-center justify-between">
-            <Dialog.Title className="text-lg font-semibold">Parental PIN Required</Dialog.Title>
-            <Dialog.Close className="icon-btn size-8" aria-label="Close">
-              <X size={16} />
-            </Dialog.Close>
-          </div>
-          <form onSubmit={handleSubmit} className="flex flex-col gap-3">
-            <PinField
-              label="Enter PIN"
-              value={pin}
-              autoFocus
-              invalid={incorrect}
-              onChange={(value) => {
-                setPin(value)
-                setIncorrect(false)
-              }}
-            />
-            {incorrect && <p className="text-sm text-invalid">Incorrect PIN.</p>}
-            <button
-              type="submit"
-              disabled={!pin}
-              className="rounded-lg bg-primary px-4 py-2 font-semibold text-white disabled:opacity-50"
-            >
-              Unlock
-            </button>
-          </form>
-        </Dialog.Content>
-      </Dialog.Portal>
-    </Dialog.Root>
+    <Dialog open={open} onOpenChange={handleOpenChange} title="Parental PIN Required" className="gap-4">
+      <form onSubmit={handleSubmit} className="flex flex-col gap-3">
+        <PinField
+          label="Enter PIN"
+          value={pin}
+          autoFocus
+          invalid={incorrect}
+          onChange={(value) => {
+            setPin(value)
+            setIncorrect(false)
+          }}
+        />
+        {incorrect && <p className="text-sm text-invalid">Incorrect PIN.</p>}
+        <button
+          type="submit"
+          disabled={!pin}
+          className="rounded-lg bg-primary px-4 py-2 font-semibold text-white disabled:opacity-50"
+        >
+          Unlock
+        </button>
+      </form>
+    </Dialog>
   )
 }

@@ -1,0 +1,161 @@
+// The controller's overhead on a large playlist, in Chromium (loopback back end) and in the real
+// window (WebKitGTK under Xvfb): from pressing Load to the first painted row of Live TV, against
+// the same provider fetch + M3U parse alone in the same page; and the controller's work for one
+// "next channel" with the whole list loaded.
+// Run: node bench/app-load.bench.mjs [entries]   (expects the test build, BUILD_DIR as for tests)
+import { fileURLToPath } from 'node:url'
+import { build } from 'vite'
+import { startFakeProvider } from '../tests/fake-provider/server.mjs'
+import { launchChromium } from '../tests/e2e/support/chromium.mjs'
+import { startLoopback } from '../tests/e2e/support/loopback.mjs'
+import { scratchFolder } from '../tests/e2e/support/paths.mjs'
+
+const ENTRIES = Number(process.argv[2] ?? 100_000)
+const ROUNDS = 3
+const STEPS = 20
+const root = fileURLToPath(new URL('..', import.meta.url))
+
+async function referenceBundle() {
+  const output = await build({
+    configFile: false,
+    logLevel: 'silent',
+    resolve: { alias: { '@': `${root}src`, '@shell': `${root}shell/page` } },
+    build: {
+      write: false,
+      minify: true,
+      lib: { entry: `${root}bench/page/reference-load.ts`, formats: ['iife'], name: 'kelvoReference' },
+      rolldownOptions: { output: { inlineDynamicImports: true } },
+    },
+  })
+  return output[0].output[0].code
+}
+
+// Runs in the page: presses Load and waits until Live TV has painted its first channel row.
+async function timeLoadToFirstRow(url) {
+  const field =
+    document.querySelector('input[aria-label="M3U URL"]') ??
+    document.getElementById(
+      [...document.querySelectorAll('label')].find((label) => label.textContent === 'M3U URL').htmlFor,
+    )
+  const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set
+  setValue.call(field, url)
+  field.dispatchEvent(new Event('input', { bubbles: true }))
+  const button = [...document.querySelectorAll('button')].find((element) => element.textContent.trim() === 'Load')
+  const firstRow = () => document.querySelector('ul[aria-label="Channels"] li')
+  const start = performance.now()
+  button.click()
+  await new Promise((resolve) => {
+    const check = () => (firstRow() ? resolve() : setTimeout(check, 1))
+    check()
+  })
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+  return performance.now() - start
+}
+
+// Runs in the page: the controller's own work for one "next channel" (the key handler), and
+// the time until the frame after it, median of `steps` presses.
+async function timeNextChannel(steps) {
+  const own = []
+  const framed = []
+  for (let i = 0; i < steps; i++) {
+    const start = performance.now()
+    document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }))
+    own.push(performance.now() - start)
+    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+    framed.push(performance.now() - start)
+  }
+  const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)]
+  return {
+    own: median(own),
+    framed: median(framed),
+    playing: document.querySelector('[data-testid="now-playing"]')?.textContent,
+  }
+}
+
+function clickByText(text) {
+  const element = [...document.querySelectorAll('button')].find((button) =>
+    (button.getAttribute('aria-label') ?? button.textContent).trim().startsWith(text),
+  )
+  element.click()
+  return element !== undefined
+}
+
+function bodyHas(text) {
+  return document.body.innerText.includes(text)
+}
+
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]
+
+/** The measurements in one page; `run(fn, arg)` evaluates in it. */
+async function measure(run, reference, url) {
+  const until = async (text) => {
+    for (let i = 0; i < 600 && !(await run(bodyHas, text)); i++) await new Promise((resolve) => setTimeout(resolve, 50))
+  }
+  await until('Playlists')
+  await run(new Function(reference))
+  const references = []
+  const loads = []
+  for (let round = 0; round < ROUNDS; round++) {
+    references.push((await run((address) => window.__kelvoReferenceLoad(address), url)).ms)
+    await run(clickByText, 'Playlists')
+    await until('M3U URL')
+    loads.push(await run(timeLoadToFirstRow, url))
+    await run(clickByText, 'Back to Home')
+    await until('Settings')
+  }
+  await run(clickByText, 'Live TV')
+  await until('Now playing')
+  const step = await run(timeNextChannel, STEPS)
+  return { reference: median(references), load: median(loads), step }
+}
+
+function report(where, { reference, load, step }) {
+  console.log(
+    `${where}: Load → first Live TV row ${load.toFixed(0)} ms; fetch + parse alone ${reference.toFixed(0)} ms; ratio ${(load / reference).toFixed(2)}× (goal ≤ 1.3×)`,
+  )
+  console.log(
+    `${where}: next channel with ${ENTRIES} loaded: controller work ${step.own.toFixed(2)} ms, to the next frame ${step.framed.toFixed(1)} ms (one frame: 16.7 ms)`,
+  )
+}
+
+async function inChromium(reference, url) {
+  const data = scratchFolder('bench-app-data')
+  const profile = scratchFolder('bench-app-profile')
+  const host = await startLoopback({ dataHome: data.path })
+  const context = await launchChromium(profile.path)
+  try {
+    const page = context.pages()[0] ?? (await context.newPage())
+    await page.goto(host.url)
+    return await measure((fn, arg) => page.evaluate(fn, arg), reference, url)
+  } finally {
+    await context.close()
+    await host.stop()
+    data.remove()
+    profile.remove()
+  }
+}
+
+async function inWindow(reference, url) {
+  const { openWindow } = await import('../tests/window/support/window_session.mjs')
+  const data = scratchFolder('bench-app-window')
+  const session = await openWindow({ dataHome: data.path })
+  try {
+    return await measure((fn, arg) => session.browser.execute(fn, arg), reference, url)
+  } finally {
+    await session.closeFromPage().catch(() => {})
+    await session.close()
+    data.remove()
+  }
+}
+
+const provider = await startFakeProvider()
+try {
+  const url = `${provider.url}/generated.m3u?entries=${ENTRIES}`
+  const reference = await referenceBundle()
+  console.log(`Controller benchmark: ${ENTRIES}-entry M3U from the fake provider, median of ${ROUNDS} rounds`)
+  report('Chromium', await inChromium(reference, url))
+  if (process.env.DISPLAY) report('Real window', await inWindow(reference, url))
+  else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
+} finally {
+  await provider.close()
+}

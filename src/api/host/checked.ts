@@ -1,0 +1,28 @@
+import type { z } from 'zod'
+import type { UnlistenFn } from '@shell/event'
+
+// The shell's modules load on first use, not with the page.
+
+/** Invokes a host command and checks its answer; a wrong answer rejects like a failed command. */
+export async function invokeChecked<T>(
+  command: string,
+  args: Record<string, unknown>,
+  answer: z.ZodType<T>,
+): Promise<T> {
+  const { invoke } = await import('@shell/core')
+  return answer.parse(await invoke(command, args))
+}
+
+/** Calls handler with every payload of the event that passes the check; others are dropped with a warning. */
+export async function listenChecked<T>(
+  event: string,
+  payload: z.ZodType<T>,
+  handler: (payload: T) => void,
+): Promise<UnlistenFn> {
+  const { listen } = await import('@shell/event')
+  return listen<unknown>(event, (received) => {
+    const checked = payload.safeParse(received.payload)
+    if (checked.success) handler(checked.data)
+    else console.warn(`Ignored a malformed "${event}" event:`, checked.error.message)
+  })
+}

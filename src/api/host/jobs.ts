@@ -1,0 +1,80 @@
+import { z } from 'zod'
+import { invokeChecked, listenChecked } from './checked'
+
+/** What a recording or download job is started with. */
+export interface StartJobArgs {
+  url: string
+  outputPath: string
+}
+
+const FinishedError = z.string().nullable()
+
+const RecordingProgressEventSchema = z.object({
+  recordingId: z.string(),
+  segmentCount: z.number(),
+  bytesWritten: z.number(),
+})
+
+const RecordingFinishedEventSchema = z.object({
+  recordingId: z.string(),
+  status: z.enum(['completed', 'stopped', 'error']),
+  error: FinishedError,
+})
+
+const DownloadProgressEventSchema = z.object({
+  downloadId: z.string(),
+  bytesWritten: z.number(),
+  totalBytes: z.number().nullable(),
+})
+
+const DownloadFinishedEventSchema = z.object({
+  downloadId: z.string(),
+  status: z.enum(['completed', 'cancelled', 'error']),
+  error: FinishedError,
+})
+
+interface JobNames<Progress, Finished> {
+  directory: string
+  start: string
+  /** Stops a recording or cancels a download. */
+  end: string
+  remove: string
+  idKey: string
+  progress: readonly [event: string, payload: z.ZodType<Progress>]
+  finished: readonly [event: string, payload: z.ZodType<Finished>]
+}
+
+/** The host's commands and events of one kind of job, typed and with checked answers. */
+function jobHost<Progress, Finished>(names: JobNames<Progress, Finished>) {
+  return {
+    /** The folder the job's files go to, made when missing. */
+    directory: () => invokeChecked(names.directory, {}, z.string()),
+    /** Starts a job and resolves to its id. */
+    start: (args: StartJobArgs) => invokeChecked(names.start, { args }, z.string()),
+    end: (id: string) => invokeChecked(names.end, { [names.idKey]: id }, z.null()),
+    /** Deletes one of the job's files by its full path. */
+    remove: (filePath: string) => invokeChecked(names.remove, { filePath }, z.null()),
+    onProgress: (handler: (event: Progress) => void) => listenChecked(...names.progress, handler),
+    onFinished: (handler: (event: Finished) => void) => listenChecked(...names.finished, handler),
+  }
+}
+
+export const recordingHost = jobHost({
+  directory: 'recordings_directory',
+  start: 'start_recording',
+  end: 'stop_recording',
+  remove: 'delete_recording',
+  idKey: 'recordingId',
+  progress: ['recording-progress', RecordingProgressEventSchema],
+  finished: ['recording-finished', RecordingFinishedEventSchema],
+})
+
+export const downloadHost = jobHost({
+  directory: 'downloads_directory',
+  start: 'start_download',
+  end: 'cancel_download',
+  remove: 'delete_download',
+  idKey: 'downloadId',
+  progress: ['download-progress', DownloadProgressEventSchema],
+  finished: ['download-finished', DownloadFinishedEventSchema],
+})

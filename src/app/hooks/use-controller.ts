@@ -1,0 +1,115 @@
+import { useCallback, useEffect, useMemo, useRef } from 'react'
+import { useShallow } from 'zustand/react/shallow'
+import { applyDarkModeEffect } from '@/lib/theme'
+import { useAppStore } from '@/features/app-state'
+import { useProfileStore } from '@/features/profiles'
+import { groupNameOf } from '@/domain/channel-order'
+import { useAuthListener } from '@/features/account'
+import { useDownload } from '@/features/downloads'
+import { useEpg } from '@/features/guide'
+import { handleNext, handlePrevious, usePlayback } from '@/features/playback'
+import { useFullscreen } from '@/features/player'
+import { usePlaylistLoading } from '@/features/sources'
+import { useCloudSync } from '@/features/sync'
+import { useAutoUpdate } from '@/features/updater'
+import { useKeyboardShortcuts } from './use-keyboard-shortcuts'
+import { useNavigation } from './use-navigation'
+import { useProfileSwitchReaction } from './use-profile-switch-reaction'
+
+export function toggleDarkMode(): void {
+  const { darkMode, setDarkMode } = useAppStore.getState()
+  setDarkMode(!darkMode)
+}
+
+export function toggleLayoutDensity(): void {
+  const { layoutDensity, setLayoutDensity } = useAppStore.getState()
+  setLayoutDensity(layoutDensity === 'compact' ? 'comfortable' : 'compact')
+}
+
+/** Category names of a list, each once, in code-unit order. */
+function groupNames(channels: readonly { group?: string }[]): string[] {
+  const names = new Set<string>()
+  for (const channel of channels) names.add(groupNameOf(channel))
+  return [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
+}
+
+/** The controller: three halves over one set of stores, and the hooks mounted for the page's life. */
+export function useController() {
+  const videoRef = useRef<HTMLVideoElement | null>(null)
+  const m3uUrlInputRef = useRef<HTMLInputElement | null>(null)
+  const fileInputRef = useRef<HTMLInputElement | null>(null)
+
+  const settings = useAppStore(
+    useShallow((state) => ({
+      darkMode: state.darkMode,
+      layoutDensity: state.layoutDensity,
+      timeFormat: state.timeFormat,
+      favorites: state.favorites,
+      channels: state.channels,
+      hiddenLiveCategories: state.hiddenLiveCategories,
+      hiddenMovieCategories: state.hiddenMovieCategories,
+      hiddenSeriesCategories: state.hiddenSeriesCategories,
+      vodProgress: state.vodProgress,
+      recordings: state.recordings,
+      downloads: state.downloads,
+    })),
+  )
+  const isKidsProfile = useProfileStore(
+    (state) => state.profiles.find((profile) => profile.id === state.activeProfileId)?.isKids ?? false,
+  )
+
+  useEffect(() => applyDarkModeEffect(settings.darkMode), [settings.darkMode])
+  useAuthListener()
+  useCloudSync()
+  useProfileSwitchReaction()
+  const updater = useAutoUpdate()
+  const downloads = useDownload()
+
+  const navigation = useNavigation()
+  const playlist = usePlaylistLoading()
+  const playback = usePlayback(downloads)
+  const { epgVersion } = useEpg(playlist.epgUrl)
+  const { toggleFullscreen } = useFullscreen(videoRef)
+
+  useKeyboardShortcuts(videoRef, {
+    onPrevious: handlePrevious,
+    onNext: handleNext,
+    onToggleDarkMode: toggleDarkMode,
+    onToggleFullscreen: toggleFullscreen,
+  })
+
+  const liveGroups = useMemo(() => groupNames(settings.channels), [settings.channels])
+  const lockableVodCategories = useMemo(() => {
+    const seen = new Set<string>()
+    return [...playlist.vodCategories, ...playlist.seriesCategories].filter((category) => {
+      if (seen.has(category.id)) return false
+      seen.add(category.id)
+      return true
+    })
+  }, [playlist.vodCategories, playlist.seriesCategories])
+
+  const activeChannelLogo = useMemo(
+    () => settings.channels.find((channel) => channel.url === playback.activeChannelUrl)?.logo,
+    [settings.channels, playback.activeChannelUrl],
+  )
+  const isFavorite = useCallback((key: string) => settings.favorites.includes(key), [settings.favorites])
+
+  return {
+    videoRef,
+    m3uUrlInputRef,
+    fileInputRef,
+    ...settings,
+    isKidsProfile,
+    updater,
+    navigation,
+    playlist,
+    playback,
+    epgVersion,
+    liveGroups,
+    lockableVodCategories,
+    activeChannelLogo,
+    isFavorite,
+  }
+}
+
+export type Controller = ReturnType<typeof useController>

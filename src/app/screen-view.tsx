@@ -1,0 +1,331 @@
+import type { ReactNode } from 'react'
+import { DownloadsScreen } from '@/features/downloads'
+import { FavoritesScreen } from '@/features/favorites'
+import { HomeScreen } from '@/features/home'
+import { LiveTvScreen } from '@/features/live'
+import { MultiviewScreen } from '@/features/multiview'
+import { PlayerScreen } from '@/features/player'
+import { RecordingsScreen } from '@/features/recordings'
+import { SettingsScreen } from '@/features/settings'
+import { MovieDetailScreen, MoviesScreen, RecentlyAddedScreen, SeriesDetailScreen, SeriesScreen } from '@/features/vod'
+import { useAppStore } from '@/features/app-state'
+import { CatchUpScreen } from '@/features/catchup'
+import { showScreen } from '@/features/navigation'
+import {
+  guardedSelectChannel,
+  guardedSelectSeries,
+  guardedSelectVod,
+  handleDeleteRecording,
+  handleNext,
+  handleNextEpisode,
+  handleOpenLiveTv,
+  handlePlayCatchup,
+  handlePlayDownload,
+  handlePlayEpisode,
+  handlePlayRecording,
+  handlePlayVod,
+  handlePlaybackStatusChange,
+  handlePlayerBack,
+  handlePrevious,
+  handlePreviousEpisode,
+  handleToggleFavorite,
+  requestUnlock,
+} from '@/features/playback'
+import {
+  handleClear,
+  handleFileUpload,
+  handleRefresh,
+  handleStalkerLogin,
+  handleValidationError,
+  handleXtreamLogin,
+  loadM3uPlaylistFromUrl,
+  AddPlaylistScreen,
+} from '@/features/sources'
+import type { Controller } from './hooks/use-controller'
+import { toggleDarkMode, toggleLayoutDensity } from './hooks/use-controller'
+import { openMovies, openRecentlyAdded, openSeries } from './hooks/use-navigation'
+
+const store = () => useAppStore.getState()
+const home = () => showScreen('home')
+
+/** The one screen that `desktopScreen` names, with what the controller gives it. */
+export function ScreenView({ c }: { c: Controller }): ReactNode {
+  const { navigation: nav, playlist, playback } = c
+  const openDialog = (name: Parameters<typeof nav.dialog>[0]) => () => nav.dialog(name)(true)
+  const theme = {
+    darkMode: c.darkMode,
+    onToggleDarkMode: toggleDarkMode,
+    layoutDensity: c.layoutDensity,
+    onToggleLayoutDensity: toggleLayoutDensity,
+  }
+  const xtream = playlist.xtreamCredentials
+
+  switch (nav.desktopScreen) {
+    case 'home':
+      return (
+        <HomeScreen
+          {...theme}
+          timeFormat={c.timeFormat}
+          isKids={c.isKidsProfile}
+          hasPlaylist={c.channels.length > 0}
+          channelCount={c.channels.length}
+          currentPlaylistName={playlist.currentPlaylistName}
+          playlistExpiryLabel={playlist.playlistExpiryLabel}
+          onOpenLiveTv={handleOpenLiveTv}
+          onOpenAddPlaylist={nav.go('add-playlist')}
+          onOpenFavorites={nav.go('favorites')}
+          onOpenCatchUp={nav.go('catch-up')}
+          onOpenMultiview={nav.go('multiview')}
+          onOpenRecordings={nav.go('recordings')}
+          onOpenSettings={nav.go('settings')}
+          onOpenDownloads={nav.go('downloads')}
+          onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
+          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenMovies={xtream ? () => openMovies('all') : undefined}
+          onOpenSeries={xtream ? () => openSeries('all') : undefined}
+          onOpenRecentlyAdded={xtream ? openRecentlyAdded : undefined}
+        />
+      )
+    case 'settings':
+      return (
+        <SettingsScreen
+          {...theme}
+          onBack={home}
+          timeFormat={c.timeFormat}
+          onSetTimeFormat={(format) => store().setTimeFormat(format)}
+          onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
+          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenAddPlaylist={nav.go('add-playlist')}
+          onClearWatchProgress={() => store().clearWatchProgress()}
+          showAdminControls={!c.isKidsProfile}
+          updateState={c.updater.state}
+          onCheckForUpdates={c.updater.checkNow}
+          onInstallUpdate={c.updater.installAndRestart}
+        />
+      )
+    case 'catch-up':
+      return (
+        <CatchUpScreen
+          channels={c.channels}
+          epgVersion={c.epgVersion}
+          xtreamCredentials={xtream}
+          onBack={home}
+          onSelectChannel={(channel) => {
+            guardedSelectChannel(channel)
+            showScreen('live-tv')
+          }}
+          onPlayCatchup={(channel, programme) => {
+            handlePlayCatchup(channel, programme)
+            showScreen('live-tv')
+          }}
+        />
+      )
+    case 'recently-added':
+      return (
+        <RecentlyAddedScreen
+          vodItems={playlist.vodItems}
+          seriesItems={playlist.seriesItems}
+          channels={c.channels}
+          vodLoading={playlist.vodLoading}
+          seriesLoading={playlist.seriesLoading}
+          onBack={home}
+          onSelectVod={guardedSelectVod}
+          onSelectSeries={guardedSelectSeries}
+          onSelectChannel={(channel) => {
+            guardedSelectChannel(channel)
+            showScreen('live-tv')
+          }}
+          onSeeAllMovies={() => openMovies('all')}
+          onSeeAllSeries={() => openSeries('all')}
+          onSeeAllLive={nav.go('live-tv')}
+        />
+      )
+    case 'downloads':
+      return (
+        <DownloadsScreen
+          onBack={home}
+          downloads={c.downloads}
+          onPlay={handlePlayDownload}
+          onCancel={playback.handleCancelDownload}
+          onDelete={playback.handleDeleteDownload}
+          errorMessage={playback.downloadsErrorMessage}
+        />
+      )
+    case 'multiview':
+      return (
+        <MultiviewScreen
+          channels={c.channels}
+          favorites={c.favorites}
+          onBack={home}
+          isChannelLocked={playback.isChannelLockedForDisplay}
+          isGroupLocked={playback.isGroupLockedForDisplay}
+          onGuardedPick={(channel, place) =>
+            playback.isChannelLockedForDisplay(channel) ? requestUnlock(place) : place()
+          }
+          hiddenCategories={c.hiddenLiveCategories}
+          onSetHiddenCategories={(names) => store().setHiddenLiveCategories(names)}
+        />
+      )
+    case 'recordings':
+      return (
+        <RecordingsScreen
+          onBack={home}
+          recordings={c.recordings}
+          onPlay={handlePlayRecording}
+          onDelete={handleDeleteRecording}
+          errorMessage={playback.recordingsErrorMessage}
+        />
+      )
+    case 'favorites':
+      return (
+        <FavoritesScreen
+          onBack={home}
+          onOpenLiveTv={nav.go('favorites-live')}
+          onOpenMovies={xtream ? () => openMovies('favorite') : undefined}
+          onOpenSeries={xtream ? () => openSeries('favorite') : undefined}
+        />
+      )
+    case 'live-tv':
+    case 'favorites-live': {
+      const favoritesOnly = nav.desktopScreen === 'favorites-live'
+      return (
+        <LiveTvScreen
+          {...theme}
+          onOpenGuide={openDialog('guideOpen')}
+          guideAvailable={c.channels.length > 0}
+          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
+          showAdminControls={!c.isKidsProfile}
+          onBack={favoritesOnly ? nav.go('favorites') : home}
+          channels={c.channels}
+          favorites={c.favorites}
+          activeChannelUrl={playback.activeChannelUrl}
+          activeChannelName={playback.activeChannelName}
+          activeChannelLogo={c.activeChannelLogo}
+          activeChannelId={playback.activeChannelId}
+          epgVersion={c.epgVersion}
+          onSelectChannel={guardedSelectChannel}
+          isChannelLocked={playback.isChannelLockedForDisplay}
+          isGroupLocked={playback.isGroupLockedForDisplay}
+          loadingMessage={playback.loadingMessage}
+          errorMessage={playback.errorMessage}
+          isFavorite={c.isFavorite(playback.activeChannelUrl)}
+          onToggleFavorite={handleToggleFavorite}
+          onPrevious={handlePrevious}
+          onNext={handleNext}
+          onPlaybackStatusChange={handlePlaybackStatusChange}
+          videoRef={c.videoRef}
+          favoritesOnly={favoritesOnly}
+          hiddenCategories={c.hiddenLiveCategories}
+          onSetHiddenCategories={(names) => store().setHiddenLiveCategories(names)}
+        />
+      )
+    }
+    case 'add-playlist':
+      return (
+        <AddPlaylistScreen
+          onBack={home}
+          m3uUrlInputRef={c.m3uUrlInputRef}
+          fileInputRef={c.fileInputRef}
+          onLoadFromUrl={(url) => loadM3uPlaylistFromUrl(url)}
+          onFileUpload={handleFileUpload}
+          onRefresh={handleRefresh}
+          onClear={handleClear}
+          onXtreamLogin={handleXtreamLogin}
+          onStalkerLogin={handleStalkerLogin}
+          onValidationError={handleValidationError}
+          currentSource={playlist.lastLoadedSource}
+          errorMessage={playlist.playlistErrorMessage}
+          loadingMessage={playlist.playlistLoadingMessage}
+        />
+      )
+    case 'movies':
+    case 'series': {
+      const movies = nav.desktopScreen === 'movies'
+      const common = {
+        onBack: home,
+        favorites: c.favorites,
+        errorMessage: playback.errorMessage,
+        vodProgress: c.vodProgress,
+        isLocked: playback.isVodLockedForDisplay,
+        layoutDensity: c.layoutDensity,
+      }
+      return movies ? (
+        <MoviesScreen
+          {...common}
+          items={playlist.vodItems}
+          categories={playlist.vodCategories}
+          loading={playlist.vodLoading}
+          loadingProgress={playlist.vodLoadingProgress}
+          onSelect={guardedSelectVod}
+          hiddenCategoryIds={new Set(c.hiddenMovieCategories)}
+          onSaveHiddenCategories={(ids) => store().setHiddenMovieCategories(ids)}
+          initialCategory={nav.moviesInitialCategory}
+        />
+      ) : (
+        <SeriesScreen
+          {...common}
+          items={playlist.seriesItems}
+          categories={playlist.seriesCategories}
+          loading={playlist.seriesLoading}
+          loadingProgress={playlist.seriesLoadingProgress}
+          onSelect={guardedSelectSeries}
+          hiddenCategoryIds={new Set(c.hiddenSeriesCategories)}
+          onSaveHiddenCategories={(ids) => store().setHiddenSeriesCategories(ids)}
+          initialCategory={nav.seriesInitialCategory}
+        />
+      )
+    }
+    case 'movie-detail': {
+      const item = playback.selectedVodItem
+      if (!item || !xtream) return null
+      return (
+        <MovieDetailScreen
+          item={item}
+          credentials={xtream}
+          isFavorite={c.isFavorite(item.url)}
+          onToggleFavorite={() => store().toggleFavorite(item.url)}
+          onBack={nav.go('movies')}
+          onPlay={() => handlePlayVod(item)}
+          resumeSeconds={c.vodProgress[item.id]?.position}
+          onDownload={() => playback.handleDownloadVod(item)}
+        />
+      )
+    }
+    case 'series-detail': {
+      const item = playback.selectedSeriesItem
+      if (!item || !xtream) return null
+      const key = `series:${item.id}`
+      return (
+        <SeriesDetailScreen
+          item={item}
+          credentials={xtream}
+          isFavorite={c.isFavorite(key)}
+          onToggleFavorite={() => store().toggleFavorite(key)}
+          onBack={nav.go('series')}
+          onPlayEpisode={handlePlayEpisode}
+          vodProgress={c.vodProgress}
+          onDownloadEpisode={playback.handleDownloadEpisode}
+        />
+      )
+    }
+    case 'player':
+      return (
+        <PlayerScreen
+          onBack={handlePlayerBack}
+          videoRef={c.videoRef}
+          activeChannelUrl={playback.activeChannelUrl}
+          activeChannelName={playback.activeChannelName}
+          isFavorite={c.isFavorite(playback.activeChannelUrl)}
+          onToggleFavorite={handleToggleFavorite}
+          onPlaybackStatusChange={handlePlaybackStatusChange}
+          startAt={playback.activeChannelId ? c.vodProgress[playback.activeChannelId]?.position : undefined}
+          onProgress={playback.onProgress}
+          showNavigation={playback.playingEpisodeList.length > 1}
+          onPrevious={handlePreviousEpisode}
+          onNext={handleNextEpisode}
+          nextUpTitle={playback.nextEpisode?.title}
+        />
+      )
+  }
+}

@@ -1,0 +1,4 @@
+import { lazyNamed } from '@/lib/lazy-named'
+
+export { useDownload } from './hooks/use-download'
+export const DownloadsScreen = lazyNamed(() => import('./components/downloads-screen'), 'DownloadsScreen')

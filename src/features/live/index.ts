@@ -1,0 +1,3 @@
+import { lazyNamed } from '@/lib/lazy-named'
+
+export const LiveTvScreen = lazyNamed(() => import('./components/live-tv-screen'), 'LiveTvScreen')

@@ -1,0 +1,10 @@
+export {
+  INITIAL_NAVIGATION,
+  setDialogOpen,
+  showScreen,
+  useNavigationStore,
+  type CatalogueStart,
+  type DesktopScreen,
+  type DialogName,
+  type NavigationState,
+} from './store'

@@ -1,0 +1,66 @@
+import { useMemo } from 'react'
+import { useShallow } from 'zustand/react/shallow'
+import { useAppStore } from '@/features/app-state'
+import { useParentalStore } from '@/features/parental'
+import { useProfileStore } from '@/features/profiles'
+import { episodeNeighbours } from '../episodes'
+import { displayLockTests, type LockView } from '../locks'
+import * as media from '../media'
+import type { DownloadJobs } from '../media'
+import { vodProgressReporter } from '../resume'
+import { usePlaybackStore } from '../store'
+
+const lockView = (state: LockView): LockView => ({
+  pinHash: state.pinHash,
+  lockedGroups: state.lockedGroups,
+  lockedChannelUrls: state.lockedChannelUrls,
+  lockedVodCategories: state.lockedVodCategories,
+  lockedVodIds: state.lockedVodIds,
+  isUnlocked: state.isUnlocked,
+})
+
+/** The playback half's values for the screens, and the actions that need the download jobs. */
+export function usePlayback(downloads: DownloadJobs) {
+  const playback = usePlaybackStore()
+  const { activeChannelUrl, activeChannelName, activeChannelId } = useAppStore(
+    useShallow((state) => ({
+      activeChannelUrl: state.activeChannelUrl,
+      activeChannelName: state.activeChannelName,
+      activeChannelId: state.activeChannelId,
+    })),
+  )
+  const activeProfileId = useProfileStore((state) => state.activeProfileId)
+  const lock = useParentalStore(useShallow(lockView))
+
+  const lockTests = useMemo(() => displayLockTests(lock), [lock])
+  const neighbours = useMemo(
+    () => episodeNeighbours(playback.playingEpisodeList, activeChannelId),
+    [playback.playingEpisodeList, activeChannelId],
+  )
+  // A new reporter per item: the player's last report of an item stays bound to it.
+  const onProgress = useMemo(
+    () => vodProgressReporter(activeChannelId, activeProfileId),
+    [activeChannelId, activeProfileId],
+  )
+
+  const downloadActions = useMemo(
+    () => ({
+      handleDownloadVod: media.handleDownloadVod.bind(null, downloads),
+      handleDownloadEpisode: media.handleDownloadEpisode.bind(null, downloads),
+      handleCancelDownload: media.handleCancelDownload.bind(null, downloads),
+      handleDeleteDownload: media.handleDeleteDownload.bind(null, downloads),
+    }),
+    [downloads],
+  )
+
+  return {
+    ...playback,
+    activeChannelUrl,
+    activeChannelName,
+    activeChannelId,
+    ...lockTests,
+    ...neighbours,
+    onProgress,
+    ...downloadActions,
+  }
+}

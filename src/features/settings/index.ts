@@ -1,0 +1,3 @@
+import { lazyNamed } from '@/lib/lazy-named'
+
+export const SettingsScreen = lazyNamed(() => import('./components/settings-screen'), 'SettingsScreen')

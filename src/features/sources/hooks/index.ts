@@ -1,0 +1,17 @@
+export { loadSeries, loadVod } from './catalogue-loads'
+export {
+  applyParsedChannels,
+  handleClear,
+  handleFileUpload,
+  handleRefresh,
+  handleStalkerLogin,
+  handleValidationError,
+  handleXtreamLogin,
+  loadM3uPlaylistFromUrl,
+  processM3uContent,
+  refreshStalker,
+  refreshXtream,
+  saveIfNewSource,
+  unloadPlaylist,
+} from './playlist-actions'
+export { PLAYLIST_REFRESH_INTERVAL_MS, rearmRestore, usePlaylistLoading } from './use-playlist-loading'

@@ -1,0 +1,77 @@
+import { describe, expect, it, vi } from 'vitest'
+import { act, renderHook } from '@testing-library/react'
+import { m3u, settle, useFreshController } from '@/app/testing/controller-harness'
+import { sourceToRestore } from './restore'
+
+const h = useFreshController()
+
+const urlSource = { kind: 'url', url: 'http://a/list.m3u' } as const
+
+describe('restore conditions', () => {
+  const ready = { authLoading: false, signedIn: true, lastLoadedSource: urlSource, restoreAttempted: false }
+  it.each([
+    ['all hold', {}, urlSource],
+    ['sign-in not known yet', { authLoading: true }, null],
+    ['signed out', { signedIn: false }, null],
+    ['no source', { lastLoadedSource: null }, null],
+    ['a file', { lastLoadedSource: { kind: 'file', content: '' } }, null],
+    ['already attempted', { restoreAttempted: true }, null],
+  ] as const)('%s', (_case, change, expected) => {
+    expect(sourceToRestore({ ...ready, ...change })).toEqual(expected)
+  })
+})
+
+function signIn() {
+  h.auth.getState().setUser({ uid: 'u1', email: 'a@b.c' })
+}
+
+it('restores the cached list at once, then refreshes it from the provider in the background', async () => {
+  await h.cache.saveCachedChannels([{ name: 'Cached', url: 'http://stream/cached' }])
+  h.app.getState().setLastLoadedSource(urlSource)
+  signIn()
+  const { unmount } = renderHook(() => h.sources.usePlaylistLoading())
+  await act(() => settle())
+  expect(h.app.getState().channels.map((channel) => channel.name)).toEqual(['Cached'])
+  expect(h.app.getState().activeChannelName).toBe('Cached')
+  expect(h.navigation.getState().desktopScreen).toBe('live-tv')
+  expect(h.lastRequest().url).toBe(urlSource.url)
+  await act(async () => {
+    h.lastRequest().respond(200, m3u('Fresh'))
+    await settle()
+  })
+  // The background refresh keeps what plays.
+  expect(h.app.getState().channels.map((channel) => channel.name)).toEqual(['Fresh'])
+  expect(h.app.getState().activeChannelName).toBe('Cached')
+  unmount()
+})
+
+it('without a cache the restore loads fully, and a signed-in load is not loaded again by it', async () => {
+  signIn()
+  const { unmount } = renderHook(() => h.sources.usePlaylistLoading())
+  await act(async () => {
+    const load = h.sources.loadM3uPlaylistFromUrl(urlSource.url)
+    h.lastRequest().respond(200, m3u('Loaded'))
+    await load
+    await settle()
+  })
+  expect(h.requests).toHaveLength(1)
+  expect(h.session.getState().restoreAttempted).toBe(true)
+  unmount()
+})
+
+it('the six-hour refresh starts its period again when the source is replaced', async () => {
+  vi.useFakeTimers({ toFake: ['setInterval', 'clearInterval'] })
+  h.app.getState().setLastLoadedSource(urlSource)
+  const { unmount } = renderHook(() => h.sources.usePlaylistLoading())
+  const hour = 3_600_000
+  await act(() => vi.advanceTimersByTimeAsync(3 * hour))
+  act(() => h.app.getState().setLastLoadedSource({ ...urlSource }))
+  await act(() => vi.advanceTimersByTimeAsync(5 * hour))
+  expect(h.requests).toHaveLength(0)
+  await act(() => vi.advanceTimersByTimeAsync(1 * hour))
+  expect(h.requests.map((request) => request.url)).toEqual([urlSource.url])
+  act(() => h.app.getState().setLastLoadedSource(null))
+  await act(() => vi.advanceTimersByTimeAsync(12 * hour))
+  expect(h.requests).toHaveLength(1)
+  unmount()
+})

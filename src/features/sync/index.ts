@@ -1,0 +1,1 @@
+export { useCloudSync } from './hooks/use-cloud-sync'

@@ -1,0 +1,1 @@
+export { useAutoUpdate, type UpdateState } from './hooks/use-auto-update'

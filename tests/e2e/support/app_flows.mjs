@@ -1,0 +1,95 @@
+// The controller's own paths (what a load does to the screens, the race between loads and Clear,
+// the keyboard shortcuts), written once over the driver of ui_driver.mjs so that Chromium and the
+// real window run the very same steps. Each flow starts and ends on Home.
+import assert from 'node:assert/strict'
+import { test } from 'node:test'
+import { ui } from './ui_driver.mjs'
+
+export const SMALL_PLAYLIST = [
+  '#EXTM3U',
+  '#EXTINF:-1 group-title="News",Zulu News',
+  'http://127.0.0.1:9/zulu.m3u8',
+  '#EXTINF:-1 group-title="Movies",Alpha Movies',
+  'http://127.0.0.1:9/alpha.m3u8',
+  '#EXTINF:-1 group-title="News",Mike News',
+  'http://127.0.0.1:9/mike.m3u8',
+].join('\n')
+
+const nowPlaying = '//*[@data-testid="now-playing"]'
+const liveTvTile = ui.buttonStarting('Live TV')
+
+async function openPlaylists(d) {
+  await d.click(ui.buttonStarting('Playlists'))
+  await d.waitFor(ui.heading('Playlists'))
+}
+
+async function load(d, url) {
+  await d.fill(ui.field('M3U URL'), url)
+  await d.click(ui.button('Load'))
+}
+
+async function backHome(d) {
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(ui.buttonStarting('Settings'))
+}
+
+// Runs in the page: a key pressed on whatever has the focus, or on the named field.
+function pressKey({ key, field }) {
+  const target = field
+    ? document.querySelector(`input[aria-label="${field}"], #${CSS.escape(field)}`)
+    : (document.activeElement ?? document.body)
+  target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }))
+  return document.documentElement.classList.contains('dark')
+}
+
+/** The list lands on Live TV with the first channel of the A–Z order playing. */
+async function m3uLandsOnLiveTv(d, provider) {
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Zulu News'))
+  assert.equal(await d.text(nowPlaying), 'Alpha Movies')
+  await backHome(d)
+  assert.match(await d.text(liveTvTile), /3 Channels$/)
+}
+
+/** The arrows step through the A–Z order on Home; "d" switches the theme, except in a field. */
+async function shortcutsOnHome(d) {
+  await d.evaluate(pressKey, { key: 'ArrowRight' })
+  const dark = await d.evaluate(pressKey, { key: 'd' })
+  assert.equal(await d.evaluate(pressKey, { key: 'd' }), !dark)
+  await d.click(liveTvTile)
+  await d.waitFor(ui.text('Zulu News'))
+  assert.equal(await d.text(nowPlaying), 'Mike News')
+  await backHome(d)
+}
+
+/** A failing provider: its text on the Playlists screen, and the list before it stays. */
+async function failureKeepsTheList(d, provider) {
+  await fetch(`${provider.url}/__control?failure=500&match=small&times=1`)
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(`${ui.alert}[normalize-space(.)="Failed to load playlist: HTTP error! status: 500"]`)
+  await backHome(d)
+  assert.match(await d.text(liveTvTile), /3 Channels$/)
+}
+
+/** Clear while a slow load runs: the load, when it ends, installs nothing. */
+async function clearBeatsASlowLoad(d, provider) {
+  await fetch(`${provider.url}/__control?failure=slow&delay=1500&match=small&times=1`)
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Loading playlist...'))
+  await d.click(ui.button('Clear playlist'))
+  await new Promise((resolve) => setTimeout(resolve, 2500))
+  await backHome(d)
+  assert.equal(await d.count(liveTvTile), 0)
+}
+
+/** Registers the flows as one session; `current()` gives the driver and the fake provider. */
+export function appFlowTests(current) {
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  step('an M3U address lands on Live TV with the first channel of the A–Z order playing', m3uLandsOnLiveTv)
+  step('on Home the arrows change the channel and "d" the theme', shortcutsOnHome)
+  step('a provider failure shows its text and keeps the list', failureKeepsTheList)
+  step('Clear during a slow load: the late list is not installed', clearBeatsASlowLoad)
+}
