@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runtime/single_instance.hpp"
 #include "shell/error.hpp"
 
 namespace shell {
@@ -85,8 +86,31 @@ std::shared_ptr<AppHandle> Builder::build(Context context) {
     return app;
 }
 
+namespace {
+
+// Every open window, to the front: what a second start of the program does.
+void present_windows(WebviewBackend& backend) {
+    backend.post([&backend] {
+        for (const auto& label : backend.window_labels())
+            if (Window* window = backend.window(label)) window->present();
+    });
+}
+
+}  // namespace
+
 void run_event_loop(std::shared_ptr<AppHandle> app, WebviewBackend& backend) {
     app->attach_backend(&backend);
+    std::unique_ptr<InstanceGuard> instance;
+    try {
+        instance = claim_single_instance(app_local_data_dir(app->config().identity), [&backend] { present_windows(backend); });
+    } catch (const Error&) {
+        instance = std::make_unique<InstanceGuard>();   // no data folder to share
+    }
+    // Another instance runs on this data folder and was asked to show itself.
+    if (!instance) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     try {
         backend.run(*app, [&] { app->run_setup_hook(); });
     } catch (const std::exception& error) {

@@ -165,6 +165,11 @@ private:
             fail(t, ErrorKind::Builder, next.display());
             return;
         }
+        if (t.https_only && scheme != "https") {
+            release_easy(t);
+            fail(t, ErrorKind::Redirect, next.display());
+            return;
+        }
         const bool to_get = (t.redirect_status == 303 && t.method != "HEAD") ||
                             ((t.redirect_status == 301 || t.redirect_status == 302) && t.method == "POST");
         if (to_get) {

@@ -29,7 +29,7 @@ inline constexpr std::size_t kBufferLimit = 1 << 20;
 struct Transfer {
     Transfer(std::shared_ptr<const Client::Settings> s, Request r, Url u)
         : settings(std::move(s)), method(std::move(r.method)), headers(std::move(r.headers)),
-          body(std::move(r.body)), abort(std::move(r.abort)), url(std::move(u)) {}
+          body(std::move(r.body)), abort(std::move(r.abort)), https_only(r.https_only), url(std::move(u)) {}
 
     const std::shared_ptr<const Client::Settings> settings;
 
@@ -38,6 +38,7 @@ struct Transfer {
     std::vector<Header> headers;
     std::string body;
     const std::shared_ptr<const std::atomic<bool>> abort;
+    const bool https_only;
     Url url;   // without user name and password
     int redirects = 0;
     CURL* easy = nullptr;

@@ -1,22 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
 struct Outcome { int code; std::string stderr_text; };
 
 Outcome run_scenario(const std::string& scenario) {
-    const std::string command =
-        std::string(KELVO_TEST_PROGRAMS_DIR) + "/startup_scenarios " + scenario + " extra --ignored 2>&1 >/dev/null";
+    // A data folder of its own: scenarios run side by side, and one instance runs per folder.
+    const auto data_home =
+        std::filesystem::temp_directory_path() / ("kelvo-startup-" + std::to_string(::getpid()) + "-" + scenario);
+    const std::string command = "XDG_DATA_HOME='" + data_home.string() + "' " + KELVO_TEST_PROGRAMS_DIR +
+                                "/startup_scenarios " + scenario + " extra --ignored 2>&1 >/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 512> buffer;
     while (auto n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
     const int status = pclose(pipe);
+    std::filesystem::remove_all(data_home);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 

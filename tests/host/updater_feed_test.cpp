@@ -2,6 +2,8 @@
 // HTTPS on 127.0.0.1 (test builds trust their own root), signed by minisign in the test.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "../shell/plugin_harness.hpp"
 #include "../support/test_server.hpp"
 #include "../support/test_tls.hpp"
@@ -15,6 +17,22 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kInstaller = "Kelvo_0.1.15_x64-setup.bin";
+
+// An address as the value of "?to=" for the test server's redirects.
+std::string query_value(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
 
 class UpdaterFeed : public ::testing::Test {
 protected:
@@ -99,13 +117,16 @@ TEST_F(UpdaterFeed, FailuresRejectWithPlainText) {
               "Could not fetch a valid release JSON from the remote: Not a semantic version: newest");
     EXPECT_EQ(updater(url("/status/503")).rejection("plugin:updater|check"),
               "Could not fetch a valid release JSON from the remote: the server answered 503 Service Unavailable");
-    // Plain HTTP is refused, also as the end of a redirect.
+    // Plain HTTP is refused, as the endpoint, as the end of a redirect and as any hop between.
     TestServer plain_server(*root);
     const std::string plain = plain_server.url("/files/updates/latest.json");
     EXPECT_EQ(updater(plain).rejection("plugin:updater|check"),
               "The updater endpoint must be an HTTPS address: " + plain);
     EXPECT_EQ(updater(url("/redirect?to=" + plain)).rejection("plugin:updater|check"),
-              "The updater endpoint must be an HTTPS address: " + plain);
+              "error following redirect for url (" + plain + ")");
+    const std::string plain_hop = plain_server.url("/redirect?to=" + query_value(url("/files/updates/latest.json")));
+    EXPECT_EQ(updater(url("/redirect?to=" + query_value(plain_hop))).rejection("plugin:updater|check"),
+              "error following redirect for url (" + plain_hop + ")");
     EXPECT_EQ(updater("https://127.0.0.1:1/updates/latest.json").rejection("plugin:updater|check"),
               "error sending request for url (https://127.0.0.1:1/updates/latest.json)");
 }
@@ -152,6 +173,14 @@ TEST_F(UpdaterFeed, DownloadRefusesWhatIsNotTheSignedInstaller) {
     const Json plain = harness.value("plugin:updater|check")["rid"];
     EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", plain}}),
               "The update's download address must be an HTTPS address: " + entry["url"].get<std::string>());
+
+    const std::string plain_hop =
+        server->origin("http") + "/redirect?to=" + query_value(url(std::string("/files/updates/") + kInstaller));
+    entry["url"] = url("/redirect?to=" + query_value(plain_hop));
+    publish("0.1.15", entry);
+    const Json via_plain = harness.value("plugin:updater|check")["rid"];
+    EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", via_plain}}),
+              "error following redirect for url (" + plain_hop + ")");
 
     entry["url"] = url("/big?size=600000000");
     publish("0.1.15", entry);

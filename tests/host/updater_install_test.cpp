@@ -49,9 +49,9 @@ protected:
         fs::remove_all(dir);
     }
 
-    void publish(const std::string& signature) {
+    void publish(const std::string& signature, const std::string& version = "0.1.15") {
         const shell::Json feed = {
-            {"version", "0.1.15"},
+            {"version", version},
             {"platforms",
              {{std::string(shell::updater::target_key()),
                {{"signature", signature}, {"url", server->origin("https") + "/files/updates/" + kInstaller}}}}}};
@@ -112,11 +112,23 @@ TEST_F(UpdaterInstall, NothingUnverifiedIsWrittenOrRun) {
          "The update's signature is not valid: it was made with another key"},
         {"another file named",
          [&] {
-             publish(key.sign(served, false, "timestamp:1797172402\tfile:Kelvo_0.1.15_x64-setup.AppImage"));
+             publish(key.sign_with_comment(served, "timestamp:1797172402\tfile:Kelvo_0.1.15_x64-setup.AppImage"));
              return key.public_key();
          },
          "The update's signature is not valid: it was made for Kelvo_0.1.15_x64-setup.AppImage, not " +
              std::string(kInstaller)},
+        {"an older release announced as a newer one",
+         [&] {
+             publish(key.sign(served, "0.1.15"), "9.9.9");
+             return key.public_key();
+         },
+         "The update's signature is not valid: it was made for 0.1.15, not 9.9.9"},
+        {"a signature that names no version",
+         [&] {
+             publish(key.sign_with_comment(served, "timestamp:1797172402\tfile:" + std::string(kInstaller)));
+             return key.public_key();
+         },
+         "The update's signature is not valid: it was made for an unnamed version, not 0.1.15"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = install(c.prepare());

@@ -41,9 +41,9 @@ protected:
 
     // The refusal text, or "" when the signature is accepted.
     std::string check(const std::string& signature, const std::string& key,
-                      const std::string& name = "Kelvo_0.1.15_x64-setup.bin") {
+                      const std::string& name = "Kelvo_0.1.15_x64-setup.bin", const std::string& version = "0.1.15") {
         try {
-            shell::updater::verify_signature(read_file(installer), signature, key, name);
+            shell::updater::verify_signature(read_file(installer), signature, key, name, version);
             return "";
         } catch (const shell::Error& error) {
             return error.what();
@@ -56,13 +56,14 @@ protected:
 TEST_F(UpdaterSignature, AcceptsBothFormsFromTheConfiguredKey) {
     SigningKey key(dir / "key");
     EXPECT_EQ(check(key.sign(installer), key.public_key()), "");
-    EXPECT_EQ(check(key.sign(installer, true), key.public_key()), "");
+    EXPECT_EQ(check(key.sign(installer, "0.1.15", true), key.public_key()), "");
 }
 
 TEST_F(UpdaterSignature, RefusesTamperingAnotherKeyAndAnotherFile) {
     SigningKey key(dir / "key"), stranger(dir / "stranger");
-    const std::string prehashed = key.sign(installer), legacy = key.sign(installer, true);
-    const std::string other_file = key.sign(installer, false, "timestamp:1797172402\tfile:Kelvo_9.9.9_x64-setup.bin\thashed");
+    const std::string prehashed = key.sign(installer), legacy = key.sign(installer, "0.1.15", true);
+    const std::string other_file =
+        key.sign_with_comment(installer, "timestamp:1797172402\tfile:Kelvo_9.9.9_x64-setup.bin\tversion:0.1.15");
 
     // A trusted comment edited after signing: the comment's own signature no longer holds.
     std::string decoded(read_file(dir / "key/last.minisig"));
@@ -83,6 +84,9 @@ TEST_F(UpdaterSignature, RefusesTamperingAnotherKeyAndAnotherFile) {
               "The update's signature is not valid: it was made for Kelvo_9.9.9_x64-setup.bin, not Kelvo_0.1.15_x64-setup.bin");
     EXPECT_EQ(check(prehashed, key.public_key(), "Kelvo_0.1.16_x64-setup.bin"),
               "The update's signature is not valid: it was made for Kelvo_0.1.15_x64-setup.bin, not Kelvo_0.1.16_x64-setup.bin");
+    // The version is bound too: an older signed release cannot pass for a newer one.
+    EXPECT_EQ(check(prehashed, key.public_key(), "Kelvo_0.1.15_x64-setup.bin", "9.9.9"),
+              "The update's signature is not valid: it was made for 0.1.15, not 9.9.9");
     EXPECT_EQ(check("bm90IGEgc2lnbmF0dXJl", key.public_key()),
               "The update's signature is not valid: it is not a minisign signature file");
     EXPECT_EQ(check(prehashed, "bm90IGEga2V5"), "The updater's public key is not a minisign public key");

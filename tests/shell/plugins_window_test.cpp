@@ -18,6 +18,7 @@ struct FakeWindow : shell::Window {
     }
     void close() override { actions.push_back("close"); }
     void start_dragging() override { actions.push_back("start_dragging"); }
+    void present() override { actions.push_back("present"); }
     shell::WindowInfo info() const override { return info_; }
 
     std::vector<std::string> actions;

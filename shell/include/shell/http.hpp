@@ -47,6 +47,8 @@ struct Request {
     std::string body;
     // Raised by a stop or a cancel: the transfer is dropped at once, whatever the server does.
     std::shared_ptr<const std::atomic<bool>> abort;
+    // Every hop must be https: a redirect to any other scheme fails with HttpError (Redirect).
+    bool https_only = false;
 };
 
 namespace detail { struct Transfer; }

@@ -16,9 +16,10 @@ bool version_newer(std::string_view candidate, std::string_view current);
 
 // Checks `data` against a minisign signature and public key, each given as the base64 text of
 // its file (the pre-hashed "ED" form and the plain "Ed" form both count), including the
-// signature over the trusted comment, which must name `file_name`. Throws Error saying why
-// the signature is refused.
+// signature over the trusted comment, which must name `file_name` ("file:<name>") and
+// `version` ("version:<version>"), tab-separated. Throws Error saying why the signature is
+// refused.
 void verify_signature(std::string_view data, std::string_view signature_base64,
-                      std::string_view public_key_base64, std::string_view file_name);
+                      std::string_view public_key_base64, std::string_view file_name, std::string_view version);
 
 }  // namespace shell::updater

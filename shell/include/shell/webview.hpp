@@ -46,6 +46,8 @@ public:
     virtual void close() = 0;
     // Starts a move of the window by the pointer, from the press that asked for it.
     virtual void start_dragging() = 0;
+    // Shows the window (restored from minimized) in front, with the focus.
+    virtual void present() = 0;
     virtual WindowInfo info() const = 0;
 };
 

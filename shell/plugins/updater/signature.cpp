@@ -110,21 +110,27 @@ std::string blake2b_512(std::string_view data) {
     return digest;
 }
 
-// The value of the comment's "file:" field (fields are separated by tabs).
-std::optional<std::string_view> signed_file_name(std::string_view comment) {
+// The value of one of the comment's fields ("file:", "version:"; fields are separated by tabs).
+std::optional<std::string_view> comment_field(std::string_view comment, std::string_view key) {
     for (;;) {
         const auto tab = comment.find('\t');
         const std::string_view field = comment.substr(0, tab);
-        if (field.starts_with("file:")) return field.substr(5);
+        if (field.starts_with(key)) return field.substr(key.size());
         if (tab == std::string_view::npos) return std::nullopt;
         comment.remove_prefix(tab + 1);
     }
 }
 
+void require_field(std::string_view comment, std::string_view key, std::string_view expected, std::string_view unnamed) {
+    const auto named = comment_field(comment, key);
+    if (!named || *named != expected)
+        refuse("it was made for " + std::string(named ? *named : unnamed) + ", not " + std::string(expected));
+}
+
 }  // namespace
 
 void verify_signature(std::string_view data, std::string_view signature_base64, std::string_view public_key_base64,
-                      std::string_view file_name) {
+                      std::string_view file_name, std::string_view version) {
     if (sodium_init() < 0) throw Error("The signature cannot be checked: libsodium did not start");
     const PublicKey key = read_public_key(public_key_base64);
     const Signature signature = read_signature(signature_base64);
@@ -135,9 +141,9 @@ void verify_signature(std::string_view data, std::string_view signature_base64, 
     std::string signed_comment(reinterpret_cast<const char*>(signature.signature.data()), signature.signature.size());
     signed_comment += signature.trusted_comment;
     if (!ed25519_valid(signature.global_signature, signed_comment, key)) refuse("its trusted comment was altered");
-    const auto named = signed_file_name(signature.trusted_comment);
-    if (!named || *named != file_name)
-        refuse("it was made for " + std::string(named ? *named : "an unnamed file") + ", not " + std::string(file_name));
+    require_field(signature.trusted_comment, "file:", file_name, "an unnamed file");
+    // The version is signed too, so a feed cannot pass an older signed installer off as new.
+    require_field(signature.trusted_comment, "version:", version, "an unnamed version");
 }
 
 }  // namespace shell::updater

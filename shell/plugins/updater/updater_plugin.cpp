@@ -36,6 +36,8 @@ http::Request get_request(const std::string& url, std::string accept) {
     http::Request request;
     request.url = url;
     request.headers.push_back({"Accept", std::move(accept)});
+    // Every hop of the feed and the installer stays on HTTPS, not only the last one.
+    request.https_only = true;
     return request;
 }
 
@@ -44,8 +46,6 @@ asio::awaitable<Release> fetch_release(const std::string& endpoint) {
     http::Client client;
     http::Request request = get_request(endpoint, "application/json");
     http::Response response = co_await client.send(std::move(request));
-    // Redirects are followed, but not away from HTTPS.
-    updater::require_https(response.url(), "The updater endpoint");
     if (!is_success(response.status()))
         throw Error("Could not fetch a valid release JSON from the remote: the server answered " +
                     http::status_display(response.status()));
@@ -70,7 +70,6 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
     http::Client client;
     http::Request request = get_request(release.url, "application/octet-stream");
     http::Response response = co_await client.send(std::move(request));
-    updater::require_https(response.url(), "The update's download address");
     if (!is_success(response.status()))
         throw Error("Download request failed with status: " + http::status_display(response.status()));
     const auto length = response.content_length();
@@ -84,7 +83,7 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
     }
     emit_progress(app, rid, "Finished", nullptr);
     updater::verify_signature(bytes, release.signature, app.config().updater.pubkey,
-                              updater::file_name_of(release.url));
+                              updater::file_name_of(release.url), release.version);
     co_return bytes;
 }
 

@@ -6,15 +6,19 @@
 // decides as for any local-file request.
 #include <libsoup/soup.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "webview/soup_listen.hpp"
 
 namespace shell::gtk {
 
 class FileServer {
 public:
     // Listens at once; throws shell::Error when it cannot.
-    FileServer(std::vector<std::string> resolved_scope, std::string page_origin);
+    FileServer(std::vector<std::string> resolved_scope, std::string page_origin, webview::ListenLimits limits = {});
     FileServer(const FileServer&) = delete;
     FileServer& operator=(const FileServer&) = delete;
     ~FileServer();
@@ -23,6 +27,8 @@ public:
     std::string base() const { return base_; }
 
 private:
+    std::optional<std::string_view> path_after_secret(SoupServerMessage* message) const;
+    static void on_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
     static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self);
 
     std::vector<std::string> scope_;

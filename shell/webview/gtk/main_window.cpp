@@ -7,6 +7,12 @@
 #include "webview/gtk/backend_core.hpp"
 
 namespace shell::gtk {
+namespace {
+
+// A second end of the web process within this time is not answered by a reload.
+constexpr gint64 kReloadOnceWithinUs = 60 * G_USEC_PER_SEC;
+
+}  // namespace
 
 using webview::GRef;
 
@@ -37,9 +43,11 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
 
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
-    webkit_web_view_load_uri(view_, (core.origin + "/" + config.url).c_str());
+    start_uri_ = core.origin + "/" + config.url;
+    webkit_web_view_load_uri(view_, start_uri_.c_str());
     gtk_widget_show_all(window_);
 }
 
@@ -85,6 +93,37 @@ gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, MainWind
 
 void MainWindow::on_view_close(WebKitWebView*, MainWindow* self) { self->close(); }
 
+// The page's process ended under it (a crash, or out of memory): the frameless window would
+// stay frozen with no way to close it. The page is loaded anew, once; a second end within a
+// minute shows a plain message instead, whose Close button closes the window. The start page is
+// loaded, as the process may have ended before any page was there to reload.
+void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, MainWindow* self) {
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !self->window_) return;
+    const gint64 now = g_get_monotonic_time();
+    const bool again = self->last_web_process_end_ != 0 && now - self->last_web_process_end_ < kReloadOnceWithinUs;
+    self->last_web_process_end_ = now;
+    if (again) {
+        self->show_ended_message();
+    } else {
+        webkit_web_view_load_uri(self->view_, self->start_uri_.c_str());
+    }
+}
+
+void MainWindow::show_ended_message() {
+    GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                               GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "The page stopped working.");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
+                                             "It stopped twice within a minute, so it is not loaded again. "
+                                             "Close the program and start it again.");
+    gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(GTK_WINDOW(window_)));
+    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* shown, gint, MainWindow* self) {
+                         gtk_widget_destroy(GTK_WIDGET(shown));
+                         self->close();
+                     }),
+                     this);
+    gtk_widget_show(dialog);
+}
+
 void MainWindow::on_destroy(GtkWidget*, MainWindow* self) {
     self->window_ = nullptr;
     self->view_ = nullptr;
@@ -101,6 +140,10 @@ void MainWindow::toggle_maximize() {
         gtk_window_unmaximize(GTK_WINDOW(window_));
     else
         gtk_window_maximize(GTK_WINDOW(window_));
+}
+
+void MainWindow::present() {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
 }
 
 void MainWindow::close() {

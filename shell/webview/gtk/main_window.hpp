@@ -28,6 +28,7 @@ public:
     void toggle_maximize() override;
     void close() override;
     void start_dragging() override;
+    void present() override;
     WindowInfo info() const override;
 
 private:
@@ -40,6 +41,9 @@ private:
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, MainWindow* self);
     static void on_view_close(WebKitWebView*, MainWindow* self);
     static void on_destroy(GtkWidget*, MainWindow* self);
+    static void on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, MainWindow* self);
+
+    void show_ended_message();
 
     void apply_geometry(const WindowConfig& config);
     void apply_background(const Rgba& color);
@@ -47,9 +51,11 @@ private:
 
     BackendCore& core_;
     std::string label_;
+    std::string start_uri_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     Press last_press_;
+    gint64 last_web_process_end_ = 0;   // monotonic microseconds; 0: none yet
 };
 
 }  // namespace shell::gtk

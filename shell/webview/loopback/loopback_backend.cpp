@@ -1,6 +1,9 @@
 #include "webview/loopback/loopback_backend.hpp"
 
+#include <sodium.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "shell/app.hpp"
 #include "shell/error.hpp"
@@ -16,8 +19,23 @@
 namespace shell::loopback {
 namespace {
 
-void on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query, gpointer core) {
-    handle_request(*static_cast<ServerCore*>(core), message, query);
+void on_headers(SoupServer*, SoupServerMessage* message, const char*, GHashTable* query, gpointer core) {
+    screen_request(*static_cast<ServerCore*>(core), message, query);
+}
+
+void on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer core) {
+    handle_request(*static_cast<ServerCore*>(core), message);
+}
+
+// An address in 127.0.0.0/8 of the data folder's own: cookies do not tell ports apart, so the
+// token's cookie, bound to this host, reaches no other local server. The same folder gives the
+// same address, so the page's origin (and its stored data) stays across starts.
+std::string own_loopback_host(const std::filesystem::path& data_dir) {
+    const std::string path = data_dir.string();
+    unsigned char digest[16];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(path.data()), path.size(), nullptr, 0);
+    return "127." + std::to_string(digest[0]) + "." + std::to_string(digest[1]) + "." +
+           std::to_string(2 + digest[2] % 253);
 }
 
 }  // namespace
@@ -29,14 +47,17 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
     ServerCore& core = *core_;
     const Config& config = app.config();
     core.app = &app;
-    core.file_scope = webview::resolve_scope(config.asset_protocol_scope, app_local_data_dir(config.identity));
+    const std::filesystem::path data_dir = app_local_data_dir(config.identity);
+    core.file_scope = webview::resolve_scope(config.asset_protocol_scope, data_dir);
     core.loop = g_main_loop_new(nullptr, FALSE);
     core.server = webview::new_quiet_server();
+    soup_server_add_early_handler(core.server, nullptr, on_headers, &core, nullptr);
     soup_server_add_handler(core.server, nullptr, on_request, &core, nullptr);
-    core.port = webview::listen_on_loopback(core.server, core.port);
+    core.host = own_loopback_host(data_dir);
+    core.port = webview::listen_on_loopback(core.server, core.port, core.host);
 
     core.token = webview::new_secret();
-    core.origin = "http://127.0.0.1:" + std::to_string(core.port);
+    core.origin = "http://" + core.host + ":" + std::to_string(core.port);
     core.frame_key = webview::new_secret();
     core.prelude = webview::page_prelude(app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix),
                                                core.origin + std::string(kNoticePath), core.frame_key});

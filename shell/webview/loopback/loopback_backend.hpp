@@ -2,7 +2,9 @@
 // The loopback back end: the same shell served to an external browser on 127.0.0.1, so a
 // browser driven by a test can run the real page against the real host. Every request must
 // carry the per-launch secret (first as "?token=", then as the cookie it sets); a request
-// without it is refused with 403 and does nothing. Built only into a test executable.
+// without it is refused with 403 and does nothing. The server listens on a loopback address
+// of its own (127.x.y.z), so the cookie goes to no other local server. Built only into a test
+// executable.
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +17,7 @@ struct ServerCore;
 class LoopbackBackend final : public WebviewBackend {
 public:
     // Port 0 takes a free one. Once listening, run() prints the page's address with its token
-    // as one line, "LOOPBACK_URL=http://127.0.0.1:<port>/?token=<token>", to standard output.
+    // as one line, "LOOPBACK_URL=http://<host>:<port>/?token=<token>", to standard output.
     explicit LoopbackBackend(std::uint16_t port = 0);
     ~LoopbackBackend() override;
 

@@ -11,6 +11,8 @@
 #include "webview/file_sender.hpp"
 #include "webview/loopback/server_core.hpp"
 #include "webview/loopback/token_gate.hpp"
+#include "webview/request_gate.hpp"
+#include "webview/soup_listen.hpp"
 
 namespace shell::loopback {
 namespace {
@@ -19,6 +21,8 @@ using webview::GRef;
 
 constexpr std::string_view kBridgeTag = R"(<script src="/__shell/init.js"></script>)";
 constexpr const char* kGoneKey = "shell-client-gone";
+// A command's argument: a text file of up to 64 MiB, written out as JSON text, fits.
+constexpr std::uint64_t kMaxCommandBody = std::uint64_t{128} << 20;
 
 void respond(SoupServerMessage* message, int status, const char* content_type, std::string_view body) {
     soup_server_message_set_status(message, static_cast<guint>(status), nullptr);
@@ -91,8 +95,16 @@ void serve_command(ServerCore& core, SoupServerMessage* message, std::string_vie
 
 }  // namespace
 
-void handle_request(ServerCore& core, SoupServerMessage* message, GHashTable* query) {
+void screen_request(ServerCore& core, SoupServerMessage* message, GHashTable* query) {
     if (!admit(core, message, query)) return;
+    const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
+    const bool command = path.starts_with(kIpcPrefix);
+    if (!webview::body_within(message, command ? kMaxCommandBody : 0)) return;
+    // The event stream stays silent between notices; a command may run for long.
+    if (command || path == kNoticePath) webview::keep_open_while_silent(message);
+}
+
+void handle_request(ServerCore& core, SoupServerMessage* message) {
     const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
     if (path == kBridgePath) {
         // Run as a script only: a page's fetch() could read the frame key out of the text.

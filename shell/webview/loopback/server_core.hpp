@@ -28,7 +28,8 @@ struct ServerCore {
     webview::UiQueue queue;
     std::uint16_t port = 0;
     std::string token;
-    std::string origin;                     // "http://127.0.0.1:<port>"
+    std::string host;                       // a loopback address of this server's own
+    std::string origin;                     // "http://<host>:<port>"
     std::string frame_key;                  // held by the top frame's bridge only
     std::string prelude;                    // the bridge and the plug-ins' page scripts
     std::vector<std::string> file_scope;
@@ -38,7 +39,11 @@ struct ServerCore {
     SoupServer* server = nullptr;
 };
 
-// Answers one request of the server; the token is checked first.
-void handle_request(ServerCore& core, SoupServerMessage* message, GHashTable* query);
+// Decides from a request's line and headers, before its body is read: the token, then the
+// largest body its route takes. A request refused here is answered here.
+void screen_request(ServerCore& core, SoupServerMessage* message, GHashTable* query);
+
+// Answers one request that screen_request let through.
+void handle_request(ServerCore& core, SoupServerMessage* message);
 
 }  // namespace shell::loopback

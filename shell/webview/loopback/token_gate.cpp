@@ -1,6 +1,7 @@
 #include "webview/loopback/token_gate.hpp"
 
 #include "webview/loopback/server_core.hpp"
+#include "webview/request_gate.hpp"
 #include "webview/secret_token.hpp"
 
 namespace shell::loopback {
@@ -10,7 +11,8 @@ bool carries_secret(const char* offered, const std::string& token) {
     return offered && webview::same_secret(offered, token);
 }
 
-// Cookies do not tell ports apart, so each server names its own.
+// Cookies do not tell ports apart, so each server names its own; and since the server's host
+// is an address of its own, the cookie (host-only) goes to no other local server.
 std::string cookie_name(const ServerCore& core) { return "shell_token_" + std::to_string(core.port); }
 
 bool cookie_admits(const ServerCore& core, SoupServerMessage* message) {
@@ -31,12 +33,14 @@ bool admit(const ServerCore& core, SoupServerMessage* message, GHashTable* query
     if (!carries_secret(offered, core.token)) {
         soup_server_message_set_status(message, 403, nullptr);
         soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_STATIC, "Forbidden", 9);
+        webview::answer_before_body(message);
         return false;
     }
     const std::string cookie = cookie_name(core) + "=" + core.token + "; Path=/; HttpOnly; SameSite=Strict";
     soup_message_headers_append(soup_server_message_get_response_headers(message), "Set-Cookie", cookie.c_str());
     soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
     soup_server_message_set_redirect(message, 303, g_uri_get_path(soup_server_message_get_uri(message)));
+    webview::answer_before_body(message);
     return false;
 }
 

@@ -19,6 +19,7 @@ public:
     void toggle_maximize() override { maximized_ = !maximized_; }
     void close() override;
     void start_dragging() override {}
+    void present() override { minimized_ = false; }
     WindowInfo info() const override;
 
 private:

@@ -1,14 +1,17 @@
-// Starts the loopback test executable: the real host serving the real page on 127.0.0.1.
+// Starts the loopback test executable: the real host serving the real page on a loopback address.
 import { spawn } from 'node:child_process'
 import { createInterface } from 'node:readline'
 import { buildDir } from './paths.mjs'
 
 /**
  * Resolves once the server listens. `dataHome` becomes XDG_DATA_HOME (the application's
- * folder, recordings and downloads lie below it); `port` pins the port (0: a free one).
+ * folder, recordings and downloads lie below it); `port` pins the port (0: a free one);
+ * `openFiles` lowers the host's limit of open files.
  */
-export async function startLoopback({ dataHome, port = 0 }) {
-  const child = spawn(`${buildDir}/kelvo_loopback`, port ? ['--port', String(port)] : [], {
+export async function startLoopback({ dataHome, port = 0, openFiles = 0 }) {
+  const program = [`${buildDir}/kelvo_loopback`, ...(port ? ['--port', String(port)] : [])]
+  const limited = openFiles ? ['prlimit', `--nofile=${openFiles}`, '--', ...program] : program
+  const child = spawn(limited[0], limited.slice(1), {
     env: { ...process.env, XDG_DATA_HOME: dataHome },
     stdio: ['ignore', 'pipe', 'inherit'],
   })
@@ -25,6 +28,7 @@ export async function startLoopback({ dataHome, port = 0 }) {
     url: address,
     origin: url.origin,
     port: Number(url.port),
+    pid: child.pid,
     exited,
     async stop() {
       if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM')

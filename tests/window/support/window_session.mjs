@@ -68,6 +68,7 @@ export async function openWindow({ dataHome }) {
     return {
       browser,
       exitCode,
+      pid: () => Number(readFileSync(`${exitFile}.pid`, 'utf8')),
       async waitForExit() {
         await browser.waitUntil(async () => existsSync(exitFile), {
           timeout: 10000,

@@ -1,14 +1,27 @@
 // What the X server knows of the program's window.
 import { execFileSync } from 'node:child_process'
 
-/** The id of the top-level window titled `title` that has a real size (GTK adds a 10×10 one). */
-export function findWindow(title) {
+/** The ids of the top-level windows titled `title` that have a real size (GTK adds a 10×10 one). */
+export function findWindows(title) {
   const tree = execFileSync('xwininfo', ['-root', '-tree'], { encoding: 'utf8' })
+  const found = []
   for (const line of tree.split('\n')) {
     const match = line.match(/^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)/)
-    if (match && match[2] === title && Number(match[3]) > 10) return match[1]
+    if (match && match[2] === title && Number(match[3]) > 10) found.push(match[1])
   }
-  throw new Error(`no window titled ${title}`)
+  return found
+}
+
+/** The first of them. */
+export function findWindow(title) {
+  const [found] = findWindows(title)
+  if (!found) throw new Error(`no window titled ${title}`)
+  return found
+}
+
+/** Gives the window `id` the keyboard focus and presses `key` ("Return", "Escape") there. */
+export function pressKey(id, key) {
+  execFileSync('xdotool', ['windowfocus', id, 'sleep', '0.2', 'key', key])
 }
 
 /** The window's decorations flag (Motif hints) and minimum size (WM_NORMAL_HINTS). */

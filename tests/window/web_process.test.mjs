@@ -1,0 +1,85 @@
+// The page's web process ending under the real window: the page is loaded anew once, and a
+// second end within a minute shows a plain message whose Close ends the program. (A web
+// process that ends also ends a WebDriver session, so the program runs here on its own.)
+import assert from 'node:assert/strict'
+import { spawn } from 'node:child_process'
+import { readdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { test } from 'node:test'
+import { makeDataHome } from '../e2e/support/data_home.mjs'
+import { buildDir } from '../e2e/support/paths.mjs'
+import { findWindows, pressKey } from './support/x11.mjs'
+
+/** The web processes below `programPid`. */
+function webProcesses(programPid) {
+  const below = new Set([programPid])
+  const found = []
+  // Process ids grow, so a parent is listed before its children.
+  for (const pid of readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map(Number)
+    .sort((a, b) => a - b)) {
+    let stat
+    try {
+      stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
+    } catch {
+      continue
+    }
+    const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))
+    const [state, parent] = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+    if (!below.has(Number(parent))) continue
+    below.add(pid)
+    if (name.startsWith('WebKitWebProces') && state !== 'Z') found.push(pid)
+  }
+  return found
+}
+
+// A web process killed while it starts takes WebKit's own process down with it: each is given
+// time to load the page first.
+const settle = () => new Promise((resolve) => setTimeout(resolve, 3000))
+
+async function until(check, what, timeout = 20000) {
+  const deadline = Date.now() + timeout
+  for (;;) {
+    const value = check()
+    if (value) return value
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`)
+    await new Promise((resolve) => setTimeout(resolve, 100))
+  }
+}
+
+test('a crashed page is loaded anew once; a second crash within a minute shows a message to close', async () => {
+  const data = makeDataHome('window-crash')
+  const program = spawn(join(buildDir, 'kelvo'), [], {
+    env: { ...process.env, XDG_DATA_HOME: data.path },
+    stdio: 'ignore',
+  })
+  const exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)))
+  try {
+    const [main] = await until(() => findWindows('Kelvo').length > 0 && findWindows('Kelvo'), 'the window')
+    const [first] = await until(() => webProcesses(program.pid).length > 0 && webProcesses(program.pid), 'the page')
+    await settle()
+    process.kill(first, 'SIGKILL')
+    // The page comes back in a new web process.
+    const [second] = await until(
+      () =>
+        webProcesses(program.pid).filter((pid) => pid !== first).length > 0 &&
+        webProcesses(program.pid).filter((pid) => pid !== first),
+      'the page loaded anew',
+    )
+    await settle()
+    assert.equal(program.exitCode, null)
+    assert.deepEqual(findWindows('Kelvo'), [main])
+
+    process.kill(second, 'SIGKILL')
+    const message = await until(() => findWindows('Kelvo').find((id) => id !== main), 'the message')
+    await new Promise((resolve) => setTimeout(resolve, 500))
+    assert.deepEqual(webProcesses(program.pid), [], 'loaded anew after a second crash')
+    // Its one button, Close, has the focus.
+    pressKey(message, 'Return')
+    assert.equal(await exited, 0)
+  } finally {
+    program.kill()
+    data.remove()
+  }
+})
