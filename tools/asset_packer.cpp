@@ -60,8 +60,7 @@ std::vector<SourceFile> list_files(const fs::path& dist) {
         if (!item.is_regular_file()) continue;
         files.push_back({item.path(), "/" + item.path().lexically_relative(dist).generic_string()});
     }
-    std::sort(files.begin(), files.end(),
-              [](const SourceFile& a, const SourceFile& b) { return a.key < b.key; });
+    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.key < b.key; });
     return files;
 }
 
@@ -73,8 +72,7 @@ int quality_for(std::size_t size) { return size <= (1u << 20) ? BROTLI_MAX_QUALI
 std::string compress(std::string_view data) {
     std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
     auto size = out.size();
-    if (!BrotliEncoderCompress(quality_for(data.size()), BROTLI_DEFAULT_WINDOW,
-                               BROTLI_MODE_GENERIC, data.size(),
+    if (!BrotliEncoderCompress(quality_for(data.size()), BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
                                reinterpret_cast<const std::uint8_t*>(data.data()), &size,
                                reinterpret_cast<std::uint8_t*>(out.data())))
         throw std::runtime_error("Brotli compression failed");
@@ -122,8 +120,8 @@ void run(const fs::path& dist, const fs::path& out_dir) {
     std::string blob;
     std::vector<tools::PackedAsset> assets;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        assets.push_back({files[i].key, blob.size(), packed[i].body.size(), is_html(files[i].key),
-                          std::move(packed[i].hashes)});
+        assets.push_back(
+            {files[i].key, blob.size(), packed[i].body.size(), is_html(files[i].key), std::move(packed[i].hashes)});
         blob += packed[i].body;
     }
 

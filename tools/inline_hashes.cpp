@@ -23,8 +23,8 @@ bool matches_ci(std::string_view html, std::size_t pos, std::string_view word) {
 
 // Elements whose content the HTML parser reads as plain text up to their end tag.
 bool is_raw_text(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> names = {
-        "script", "style", "title", "textarea", "xmp", "iframe", "noembed", "noframes", "noscript"};
+    static constexpr std::array<std::string_view, 9> names = {"script", "style",   "title",    "textarea", "xmp",
+                                                              "iframe", "noembed", "noframes", "noscript"};
     for (auto n : names)
         if (n == name) return true;
     return false;
@@ -35,8 +35,7 @@ std::size_t find_end_tag(std::string_view html, std::size_t from, std::string_vi
     for (auto p = html.find("</", from); p != npos; p = html.find("</", p + 2)) {
         auto after = p + 2 + name.size();
         if (!matches_ci(html, p + 2, name)) continue;
-        if (after == html.size() || is_space(html[after]) || html[after] == '/' || html[after] == '>')
-            return p;
+        if (after == html.size() || is_space(html[after]) || html[after] == '/' || html[after] == '>') return p;
     }
     return npos;
 }
@@ -44,22 +43,26 @@ std::size_t find_end_tag(std::string_view html, std::size_t from, std::string_vi
 struct StartTag {
     std::string name;
     bool has_src = false;
-    std::size_t end = 0;   // just past ">"
+    std::size_t end = 0;  // just past ">"
 };
 
 // Reads the start tag at html[lt] == '<'; nothing when the input ends inside the tag.
 std::optional<StartTag> read_start_tag(std::string_view html, std::size_t lt) {
     StartTag tag;
     auto p = lt + 1;
-    while (p < html.size() && !is_space(html[p]) && html[p] != '/' && html[p] != '>')
-        tag.name += lower(html[p++]);
+    while (p < html.size() && !is_space(html[p]) && html[p] != '/' && html[p] != '>') tag.name += lower(html[p++]);
     while (p < html.size()) {
-        if (is_space(html[p]) || html[p] == '/') { ++p; continue; }
-        if (html[p] == '>') { tag.end = p + 1; return tag; }
+        if (is_space(html[p]) || html[p] == '/') {
+            ++p;
+            continue;
+        }
+        if (html[p] == '>') {
+            tag.end = p + 1;
+            return tag;
+        }
         std::string attribute;
         do attribute += lower(html[p++]);
-        while (p < html.size() && !is_space(html[p]) && html[p] != '/' && html[p] != '>' &&
-               html[p] != '=');
+        while (p < html.size() && !is_space(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=');
         if (attribute == "src") tag.has_src = true;
         while (p < html.size() && is_space(html[p])) ++p;
         if (p >= html.size() || html[p] != '=') continue;
@@ -81,7 +84,10 @@ std::string normalize_newlines(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r') { out += text[i]; continue; }
+        if (text[i] != '\r') {
+            out += text[i];
+            continue;
+        }
         out += '\n';
         if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
     }
@@ -91,20 +97,17 @@ std::string normalize_newlines(std::string_view text) {
 std::string sha256_source(std::string_view text) {
     auto normalized = normalize_newlines(text);
     std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
-    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(normalized.data()),
-                       normalized.size());
-    std::array<char, sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES,
-                                               sodium_base64_VARIANT_ORIGINAL)> b64{};
-    sodium_bin2base64(b64.data(), b64.size(), digest.data(), digest.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
+    crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(normalized.data()), normalized.size());
+    std::array<char, sodium_base64_ENCODED_LEN(crypto_hash_sha256_BYTES, sodium_base64_VARIANT_ORIGINAL)> b64{};
+    sodium_bin2base64(b64.data(), b64.size(), digest.data(), digest.size(), sodium_base64_VARIANT_ORIGINAL);
     return "'sha256-" + std::string(b64.data()) + "'";
 }
 
 // Just past the comment that starts at html[pos] ("<!--"), or npos when it never ends.
 std::size_t skip_comment(std::string_view html, std::size_t pos) {
     auto body = pos + 4;
-    if (html.substr(body).starts_with(">")) return body + 1;    // "<!-->"
-    if (html.substr(body).starts_with("->")) return body + 2;   // "<!--->"
+    if (html.substr(body).starts_with(">")) return body + 1;   // "<!-->"
+    if (html.substr(body).starts_with("->")) return body + 2;  // "<!--->"
     auto end = html.find("-->", body);
     return end == npos ? npos : end + 3;
 }
@@ -120,7 +123,10 @@ std::vector<InlineHash> inline_hashes(std::string_view html) {
             if (pos == npos) break;
             continue;
         }
-        if (pos + 1 >= html.size() || !is_alpha(html[pos + 1])) { ++pos; continue; }
+        if (pos + 1 >= html.size() || !is_alpha(html[pos + 1])) {
+            ++pos;
+            continue;
+        }
         auto tag = read_start_tag(html, pos);
         if (!tag) break;
         pos = tag->end;

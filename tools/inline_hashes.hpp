@@ -8,7 +8,7 @@ namespace tools {
 
 struct InlineHash {
     bool is_style;
-    std::string source;   // "'sha256-<base64>'"
+    std::string source;  // "'sha256-<base64>'"
 };
 
 // In document order. Elements inside comments or other raw-text elements are not elements.

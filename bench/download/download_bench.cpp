@@ -13,8 +13,8 @@
 
 #include "child_run.hpp"
 #include "folder_server.hpp"
-#include "jobs/registries.hpp"
 #include "job_child.hpp"
+#include "jobs/registries.hpp"
 #include "source_file.hpp"
 
 namespace fs = std::filesystem;
@@ -52,7 +52,8 @@ Result measure(const fs::path& work, std::uint64_t mib) {
     Result result{mib, {}, {}};
     for (int round = 0; round < kRounds; ++round) {
         result.curl = best(result.curl, run_child({"curl", "-s", "-o", by_curl.string(), url}));
-        result.manager = best(result.manager, run_child({self, "--fetch", url, data_home.string(), by_manager.string()}));
+        result.manager =
+            best(result.manager, run_child({self, "--fetch", url, data_home.string(), by_manager.string()}));
         if (fs::file_size(by_curl) != mib * kMiB || fs::file_size(by_manager) != mib * kMiB) {
             std::fprintf(stderr, "a download is incomplete\n");
             std::exit(1);
@@ -66,25 +67,29 @@ Result measure(const fs::path& work, std::uint64_t mib) {
 
 void print(const Result& r) {
     const double size = static_cast<double>(r.mib);
-    std::printf("%6llu MiB  curl -o: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak | download manager: %6.1f MiB/s %5.2f s CPU "
-                "%5.1f MiB peak | speed ratio %.2f, CPU ratio %.2f, memory ratio %.2f\n",
-                static_cast<unsigned long long>(r.mib), size / r.curl.seconds, r.curl.cpu_seconds,
-                r.curl.peak_kib / 1024.0, size / r.manager.seconds, r.manager.cpu_seconds, r.manager.peak_kib / 1024.0,
-                r.curl.seconds / r.manager.seconds, r.manager.cpu_seconds / r.curl.cpu_seconds,
-                static_cast<double>(r.manager.peak_kib) / static_cast<double>(r.curl.peak_kib));
+    std::printf(
+        "%6llu MiB  curl -o: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak | download manager: %6.1f MiB/s %5.2f s CPU "
+        "%5.1f MiB peak | speed ratio %.2f, CPU ratio %.2f, memory ratio %.2f\n",
+        static_cast<unsigned long long>(r.mib), size / r.curl.seconds, r.curl.cpu_seconds, r.curl.peak_kib / 1024.0,
+        size / r.manager.seconds, r.manager.cpu_seconds, r.manager.peak_kib / 1024.0,
+        r.curl.seconds / r.manager.seconds, r.manager.cpu_seconds / r.curl.cpu_seconds,
+        static_cast<double>(r.manager.peak_kib) / static_cast<double>(r.curl.peak_kib));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--fetch")
-        return kelvo::bench::run_job<kelvo::DownloadState>({"start_download", "download-finished", argv[2], argv[3], argv[4]});
+        return kelvo::bench::run_job<kelvo::DownloadState>(
+            {"start_download", "download-finished", argv[2], argv[3], argv[4]});
 
     const std::uint64_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 2048;
     char pattern[] = "/tmp/kelvo-download-bench-XXXXXX";
     const fs::path work = mkdtemp(pattern);
-    std::printf("Download of a file from a local server, best of %d runs each (speed ratio = manager "
-                "speed / curl speed; CPU and memory ratios = manager / curl)\n", kRounds);
+    std::printf(
+        "Download of a file from a local server, best of %d runs each (speed ratio = manager "
+        "speed / curl speed; CPU and memory ratios = manager / curl)\n",
+        kRounds);
     const Result small = measure(work, std::min(kSmallMiB, mib));
     print(small);
     const Result large = measure(work, mib);

@@ -66,10 +66,11 @@ void measure(kelvo::testing::PluginHarness& host, const fs::path& work, std::uin
     }
     fs::remove(source);
     const double size = static_cast<double>(mib);
-    std::printf("%5llu MiB  curl: %7.1f MiB/s %6.1f MiB peak | http plug-in: %7.1f MiB/s, host peak so far %6.1f MiB"
-                " | speed ratio %.2f\n",
-                static_cast<unsigned long long>(mib), size / curl.seconds, curl.peak_kib / 1024.0,
-                size / plugin.seconds, plugin.peak_kib / 1024.0, curl.seconds / plugin.seconds);
+    std::printf(
+        "%5llu MiB  curl: %7.1f MiB/s %6.1f MiB peak | http plug-in: %7.1f MiB/s, host peak so far %6.1f MiB"
+        " | speed ratio %.2f\n",
+        static_cast<unsigned long long>(mib), size / curl.seconds, curl.peak_kib / 1024.0, size / plugin.seconds,
+        plugin.peak_kib / 1024.0, curl.seconds / plugin.seconds);
 }
 
 }  // namespace
@@ -79,8 +80,9 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kelvo-fetch-bench-XXXXXX";
     const fs::path work = mkdtemp(pattern);
     kelvo::testing::PluginHarness host;
-    std::printf("A body read through the page's HTTP service on a local server, best of 2 runs "
-                "(speed ratio = plug-in speed / curl speed)\n");
+    std::printf(
+        "A body read through the page's HTTP service on a local server, best of 2 runs "
+        "(speed ratio = plug-in speed / curl speed)\n");
     measure(host, work, std::min(kSmallMiB, mib));
     const long after_small = own_peak_kib();
     measure(host, work, mib);

@@ -17,8 +17,8 @@
 
 #include "child_run.hpp"
 #include "folder_server.hpp"
-#include "jobs/registries.hpp"
 #include "job_child.hpp"
+#include "jobs/registries.hpp"
 
 namespace fs = std::filesystem;
 using kelvo::bench::best;
@@ -45,8 +45,8 @@ fs::path make_media() {
     const std::string command =
         "ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25 -t " + std::to_string(kSegments) +
         " -c:v libx264 -preset ultrafast -b:v 8M -g 25 -keyint_min 25 -sc_threshold 0 -f hls -hls_time 1"
-        " -hls_list_size 0 -hls_segment_filename " + (media / "seg%03d.ts").string() + " " +
-        (media / "index.m3u8").string();
+        " -hls_list_size 0 -hls_segment_filename " +
+        (media / "seg%03d.ts").string() + " " + (media / "index.m3u8").string();
     std::printf("making the media with ffmpeg (once)...\n");
     if (std::system(command.c_str()) != 0) std::exit(1);
     // The same list cut after its first segments, for the memory comparison.
@@ -65,7 +65,8 @@ fs::path make_media() {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--record")
-        return kelvo::bench::run_job<kelvo::RecordingState>({"start_recording", "recording-finished", argv[2], argv[3], argv[4]});
+        return kelvo::bench::run_job<kelvo::RecordingState>(
+            {"start_recording", "recording-finished", argv[2], argv[3], argv[4]});
 
     const fs::path media = make_media();
     std::fflush(stdout);
@@ -92,10 +93,11 @@ int main(int argc, char** argv) {
     Run recorder, ffmpeg, plain_curl, short_recorder;
     for (int round = 0; round < 3; ++round) {
         recorder = best(recorder, run_child({self, "--record", origin + "index.m3u8", data_home, by_recorder}));
-        ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy",
-                                         "-f", "mpegts", by_ffmpeg}));
+        ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy", "-f",
+                                         "mpegts", by_ffmpeg}));
         plain_curl = best(plain_curl, run_child(curl, by_curl));
-        short_recorder = best(short_recorder, run_child({self, "--record", origin + "short.m3u8", data_home, by_short}));
+        short_recorder =
+            best(short_recorder, run_child({self, "--record", origin + "short.m3u8", data_home, by_short}));
     }
     // Only now the segments are read here: a big parent would inflate every child's peak.
     std::string expected;

@@ -10,7 +10,7 @@ namespace kelvo::bench {
 
 struct Run {
     double seconds = 1e9;
-    double cpu_seconds = 1e9;   // user + system
+    double cpu_seconds = 1e9;  // user + system
     long peak_kib = LONG_MAX;
 };
 

@@ -70,7 +70,7 @@ void FolderServer::serve(int client) const {
         std::string path = head.substr(path_start, head.find(' ', path_start) - path_start);
         path = path.substr(0, path.find('?'));
         const int file = open((folder_ / path.substr(1)).c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info{};
+        struct stat info {};
         if (path.find("..") != std::string::npos || file < 0 || fstat(file, &info) != 0) {
             const std::string answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
             send(client, answer.data(), answer.size(), MSG_NOSIGNAL);

@@ -47,7 +47,11 @@ int run_job(shell::Builder builder, const JobCommand& job) {
 
     shell::ipc::Call call{job.command,
                           shell::Json{{"args", {{"url", job.url}, {"outputPath", job.output.string()}}}},
-                          "", true, "main", nullptr, app,
+                          "",
+                          true,
+                          "main",
+                          nullptr,
+                          app,
                           shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
                               if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
                           })};

@@ -9,8 +9,8 @@
 namespace kelvo::bench {
 
 struct JobCommand {
-    std::string command;          // "start_download"
-    std::string finished_event;   // "download-finished"
+    std::string command;         // "start_download"
+    std::string finished_event;  // "download-finished"
     std::string url;
     std::filesystem::path data_home;
     std::filesystem::path output;

@@ -40,8 +40,7 @@ shell::Context build_context_on_thread(const shell::assets::Table& assets, const
     pthread_t thread;
     const int error = pthread_create(&thread, &attributes, context_thread_main, &job);
     pthread_attr_destroy(&attributes);
-    if (error != 0)
-        shell::fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+    if (error != 0) shell::fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
     pthread_join(thread, nullptr);
     if (!job.result) {
         std::fprintf(stderr, "failed to create the generated application context\n");

@@ -4,9 +4,7 @@
 
 namespace kelvo {
 
-void run_command_detached(CommandBody body, shell::ipc::Call call) {
-    shell::answer_detached(call, body);
-}
+void run_command_detached(CommandBody body, shell::ipc::Call call) { shell::answer_detached(call, body); }
 
 bool invoke_handler(std::span<const Command> commands, shell::ipc::Call& call) {
     const std::string_view name = call.command;

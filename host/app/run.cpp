@@ -1,9 +1,9 @@
 #include "app/run.hpp"
 
-#include "config/application_context.hpp"
 #include "app/command_table.hpp"
 #include "app/context_thread.hpp"
 #include "app/invoke_handler.hpp"
+#include "config/application_context.hpp"
 #include "jobs/registries.hpp"
 #include "shell/app.hpp"
 #include "shell/error.hpp"
@@ -11,8 +11,7 @@
 
 namespace kelvo {
 
-void run_with(shell::WebviewBackend& backend, const shell::assets::Table& assets,
-              const ContextFactory& make_context) {
+void run_with(shell::WebviewBackend& backend, const shell::assets::Table& assets, const ContextFactory& make_context) {
     std::shared_ptr<shell::AppHandle> app;
     try {
         shell::Builder builder;

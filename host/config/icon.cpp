@@ -10,15 +10,19 @@ namespace kelvo::config {
 namespace {
 
 constexpr int kSize = 32;
-constexpr int kSub = 8;                   // coordinates in eighths of a pixel
+constexpr int kSub = 8;  // coordinates in eighths of a pixel
 constexpr int kExtent = kSize * kSub;
 constexpr int kCornerRadius = 7 * kSub;
 
-struct Point { int x, y; };
+struct Point {
+    int x, y;
+};
 // The play triangle, nudged right of centre so it looks centred.
 constexpr Point kPlayA{92, 72}, kPlayB{92, 184}, kPlayC{188, 128};
 
-struct Colour { int r, g, b; };
+struct Colour {
+    int r, g, b;
+};
 constexpr Colour kFrom{0xf8, 0x66, 0x3a}, kTo{0xd4, 0x11, 0x1e};
 
 constexpr bool in_rounded_square(int x, int y) {
@@ -28,13 +32,10 @@ constexpr bool in_rounded_square(int x, int y) {
     return dx * dx + dy * dy <= kCornerRadius * kCornerRadius;
 }
 
-constexpr int edge(Point a, Point b, int x, int y) {
-    return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
-}
+constexpr int edge(Point a, Point b, int x, int y) { return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x); }
 
 constexpr bool in_play_mark(int x, int y) {
-    const int ab = edge(kPlayA, kPlayB, x, y), bc = edge(kPlayB, kPlayC, x, y),
-              ca = edge(kPlayC, kPlayA, x, y);
+    const int ab = edge(kPlayA, kPlayB, x, y), bc = edge(kPlayB, kPlayC, x, y), ca = edge(kPlayC, kPlayA, x, y);
     return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
 }
 
@@ -73,8 +74,6 @@ constexpr auto kPixels = draw();
 
 }  // namespace
 
-shell::Icon window_icon() {
-    return {kSize, kSize, {kPixels.begin(), kPixels.end()}};
-}
+shell::Icon window_icon() { return {kSize, kSize, {kPixels.begin(), kPixels.end()}}; }
 
 }  // namespace kelvo::config

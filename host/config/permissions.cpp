@@ -16,21 +16,11 @@ struct AllowedPlugin {
 
 // Every command of these plug-ins, as the shell lists them.
 constexpr AllowedPlugin kAllowed[] = {
-    {"app", ScopeKind::None},
-    {"dialog", ScopeKind::None},
-    {"event", ScopeKind::None},
-    {"fs", ScopeKind::AnyPath},
-    {"http", ScopeKind::AnyHttpUrl},
-    {"image", ScopeKind::None},
-    {"menu", ScopeKind::None},
-    {"path", ScopeKind::None},
-    {"process", ScopeKind::None},
-    {"resources", ScopeKind::None},
-    {"shell", ScopeKind::None},
-    {"tray", ScopeKind::None},
-    {"updater", ScopeKind::None},
-    {"webview", ScopeKind::None},
-    {"window", ScopeKind::None},
+    {"app", ScopeKind::None},       {"dialog", ScopeKind::None},     {"event", ScopeKind::None},
+    {"fs", ScopeKind::AnyPath},     {"http", ScopeKind::AnyHttpUrl}, {"image", ScopeKind::None},
+    {"menu", ScopeKind::None},      {"path", ScopeKind::None},       {"process", ScopeKind::None},
+    {"resources", ScopeKind::None}, {"shell", ScopeKind::None},      {"tray", ScopeKind::None},
+    {"updater", ScopeKind::None},   {"webview", ScopeKind::None},    {"window", ScopeKind::None},
 };
 
 constexpr std::string_view kWindowPattern = "main";

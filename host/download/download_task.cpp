@@ -45,7 +45,7 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
             failure = error.what();
         }
         if (raised(job.cancel)) {
-            file.reset();   // closed without a flush, then deleted
+            file.reset();  // closed without a flush, then deleted
             try {
                 co_await jobs::delete_file(output);
             } catch (const shell::Error&) {

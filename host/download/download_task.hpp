@@ -14,7 +14,7 @@ struct DownloadJob {
     std::shared_ptr<shell::AppHandle> app;
     std::string id;
     std::string url;
-    std::string output_path;   // as the page sent it
+    std::string output_path;  // as the page sent it
     // Raised by cancel_download; it also aborts the transfer in flight.
     JobFlag cancel;
 };

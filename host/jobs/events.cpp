@@ -2,7 +2,8 @@
 
 namespace kelvo::jobs {
 
-void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id, const shell::OrderedJson& fields) {
+void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id,
+                   const shell::OrderedJson& fields) {
     shell::OrderedJson payload;
     payload[std::string(events.id_key)] = id;
     for (const auto& [key, value] : fields.items()) payload[key] = value;

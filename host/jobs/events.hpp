@@ -11,13 +11,14 @@
 namespace kelvo::jobs {
 
 struct JobEvents {
-    std::string_view progress;   // "recording-progress"
-    std::string_view finished;   // "recording-finished"
-    std::string_view id_key;     // "recordingId"
+    std::string_view progress;  // "recording-progress"
+    std::string_view finished;  // "recording-finished"
+    std::string_view id_key;    // "recordingId"
 };
 
 // {<id key>: id} followed by the members of `fields`, in their order.
-void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id, const shell::OrderedJson& fields);
+void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id,
+                   const shell::OrderedJson& fields);
 
 // {<id key>: id, "status": …, "error": the message or null}.
 void emit_finished(shell::AppHandle& app, const JobEvents& events, std::string_view id, const Outcome& outcome);

@@ -33,8 +33,8 @@ struct FileWriter::State {
     std::mutex mutex;
     bool in_flight = false;
     std::optional<shell::Error> failure;
-    std::function<void()> waiter;   // the coroutine waiting for the write in flight
-    std::string spare;              // the emptied buffer of the last finished write
+    std::function<void()> waiter;  // the coroutine waiting for the write in flight
+    std::string spare;             // the emptied buffer of the last finished write
 
     // Writes every byte or records the failure (blocking pool).
     void write_all(std::string bytes) {

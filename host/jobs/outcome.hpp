@@ -23,7 +23,7 @@ constexpr std::string_view status_text(Status status) {
 
 struct Outcome {
     Status status = Status::Completed;
-    std::optional<std::string> error;   // the message of an Error
+    std::optional<std::string> error;  // the message of an Error
 };
 
 // An Error outcome whose text is the failed step's prefix followed by the cause.

@@ -14,7 +14,7 @@ using JobFlag = std::shared_ptr<std::atomic<bool>>;
 
 struct JobRegistry {
     shell::AsyncMutex mutex;
-    std::unordered_map<std::string, JobFlag> jobs;   // guarded by `mutex`
+    std::unordered_map<std::string, JobFlag> jobs;  // guarded by `mutex`
 };
 
 struct RecordingState : JobRegistry {

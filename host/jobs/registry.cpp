@@ -34,11 +34,10 @@ asio::awaitable<bool> raise_flag(JobRegistry& registry, const std::string& id) {
 }
 
 void after_reply(shell::ipc::Call& call, std::function<void()> start) {
-    call.reply = shell::ipc::ReplyChannel(
-        [answer = call.reply, start = std::move(start)](shell::ipc::Reply reply) {
-            answer.send(std::move(reply));
-            start();
-        });
+    call.reply = shell::ipc::ReplyChannel([answer = call.reply, start = std::move(start)](shell::ipc::Reply reply) {
+        answer.send(std::move(reply));
+        start();
+    });
 }
 
 }  // namespace kelvo::jobs

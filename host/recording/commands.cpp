@@ -11,8 +11,8 @@ namespace {
 
 asio::awaitable<void> recording_job(std::shared_ptr<shell::AppHandle> app, std::string id, jobs::StartArgs args,
                                     JobFlag stop) {
-    return recording_task(RecordingJob{std::move(app), std::move(id), std::move(args.url),
-                                       std::move(args.output_path), std::move(stop)});
+    return recording_task(
+        RecordingJob{std::move(app), std::move(id), std::move(args.url), std::move(args.output_path), std::move(stop)});
 }
 
 }  // namespace

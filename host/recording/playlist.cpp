@@ -12,10 +12,9 @@ namespace http = shell::http;
 // ends) with; 0 if none.
 std::size_t white_space_length(std::string_view text, bool at_end) {
     static constexpr std::string_view kMultiByte[] = {
-        "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
-        "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
-        "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-        "\xE3\x80\x80"};
+        "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83",
+        "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",
+        "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
     if (text.empty()) return 0;
     const char edge = at_end ? text.back() : text.front();
     if (edge == ' ' || (edge >= '\t' && edge <= '\r')) return 1;
@@ -54,8 +53,7 @@ asio::awaitable<PlaylistText> fetch_playlist_text(const http::Client& client, co
         throw shell::Error(std::string("Request failed: ") + error.what());
     }
     const int status = response->status();
-    if (status < 200 || status > 299)
-        throw shell::Error("Server returned status " + http::status_display(status));
+    if (status < 200 || status > 299) throw shell::Error("Server returned status " + http::status_display(status));
     std::string body;
     try {
         body = co_await response->read_all(kMaxPlaylistBytes);
@@ -67,8 +65,7 @@ asio::awaitable<PlaylistText> fetch_playlist_text(const http::Client& client, co
     std::string base = response->url();
     try {
         if (http::Url(url).display() == base) base = url;
-    } catch (const http::UrlError&) {
-    }
+    } catch (const http::UrlError&) {}
     co_return PlaylistText{http::decode_body_text(response->header("Content-Type"), body), std::move(base)};
 }
 

@@ -18,7 +18,7 @@ inline constexpr std::size_t kMaxPlaylistBytes = 16 * 1024 * 1024;
 
 struct PlaylistText {
     std::string text;
-    std::string url;   // where the text came from, after redirects: the base of its lines
+    std::string url;  // where the text came from, after redirects: the base of its lines
 };
 
 // GET with the job User-Agent, decoded by the declared charset. Throws shell::Error with

@@ -156,7 +156,7 @@ private:
     jobs::FileWriter file_;
     const http::Client client_;
     std::unordered_set<std::string> seen_;
-    std::string body_;   // the segment being downloaded
+    std::string body_;  // the segment being downloaded
     std::uint32_t segment_count_ = 0;
     std::uint64_t bytes_written_ = 0;
 };

@@ -19,8 +19,8 @@ inline constexpr std::size_t kMaxSegmentBytes = 512 * 1024 * 1024;
 struct RecordingJob {
     std::shared_ptr<shell::AppHandle> app;
     std::string id;
-    std::string url;           // the source playlist, as the page sent it
-    std::string output_path;   // as the page sent it
+    std::string url;          // the source playlist, as the page sent it
+    std::string output_path;  // as the page sent it
     JobFlag stop;
 };
 

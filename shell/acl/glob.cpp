@@ -45,19 +45,18 @@ bool glob_match(std::string_view pattern, std::string_view text) {
     for (const Token& token : tokenize(pattern)) {
         std::fill(next.begin(), next.end(), 0);
         switch (token.kind) {
-        case TokenKind::Literal:
-            for (std::size_t j = 0; j + token.literal.size() <= n; ++j)
-                if (reachable[j] && text.substr(j, token.literal.size()) == token.literal)
-                    next[j + token.literal.size()] = 1;
-            break;
-        case TokenKind::Star:
-            for (std::size_t j = 0; j <= n; ++j)
-                next[j] = reachable[j] || (j > 0 && next[j - 1] && text[j - 1] != '/');
-            break;
-        case TokenKind::DoubleStar:
-            for (std::size_t j = 0; j <= n; ++j)
-                next[j] = reachable[j] || (j > 0 && next[j - 1]);
-            break;
+            case TokenKind::Literal:
+                for (std::size_t j = 0; j + token.literal.size() <= n; ++j)
+                    if (reachable[j] && text.substr(j, token.literal.size()) == token.literal)
+                        next[j + token.literal.size()] = 1;
+                break;
+            case TokenKind::Star:
+                for (std::size_t j = 0; j <= n; ++j)
+                    next[j] = reachable[j] || (j > 0 && next[j - 1] && text[j - 1] != '/');
+                break;
+            case TokenKind::DoubleStar:
+                for (std::size_t j = 0; j <= n; ++j) next[j] = reachable[j] || (j > 0 && next[j - 1]);
+                break;
         }
         reachable.swap(next);
     }

@@ -16,8 +16,7 @@ PermissionSet::PermissionSet(std::vector<Entry> entries, std::vector<Scope> scop
     }
 }
 
-const Entry* PermissionSet::resolve(std::string_view key, std::string_view window,
-                                    bool own_origin) const {
+const Entry* PermissionSet::resolve(std::string_view key, std::string_view window, bool own_origin) const {
     if (!own_origin) return nullptr;
     auto found = index_.find(std::string(key));
     if (found == index_.end()) return nullptr;
@@ -29,8 +28,6 @@ const Scope* PermissionSet::scope_of(const Entry& entry) const {
     return entry.scope < 0 ? nullptr : &scopes_[static_cast<std::size_t>(entry.scope)];
 }
 
-std::string refusal_text(std::string_view key) {
-    return "Command " + std::string(key) + " not allowed by ACL";
-}
+std::string refusal_text(std::string_view key) { return "Command " + std::string(key) + " not allowed by ACL"; }
 
 }  // namespace shell::acl

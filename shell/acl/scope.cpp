@@ -25,9 +25,9 @@ std::string with_lowercase_scheme(std::string_view url) {
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return text;
     const bool is_scheme = colon > 0 && std::isalpha(static_cast<unsigned char>(text[0])) &&
-        std::all_of(text.begin(), text.begin() + colon, [](unsigned char c) {
-            return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-        });
+                           std::all_of(text.begin(), text.begin() + colon, [](unsigned char c) {
+                               return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+                           });
     if (is_scheme)
         std::transform(text.begin(), text.begin() + colon, text.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

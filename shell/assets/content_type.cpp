@@ -7,9 +7,9 @@ namespace shell::assets {
 namespace {
 
 struct Signature {
-    std::string_view prefix;   // at offset 0
+    std::string_view prefix;  // at offset 0
     std::size_t offset;
-    std::string_view magic;    // at `offset`
+    std::string_view magic;  // at `offset`
     std::string_view type;
 };
 
@@ -27,7 +27,11 @@ constexpr std::array kSignatures = {
     Signature{"wOFF"sv, 0, {}, "font/woff"},
     Signature{"wOF2"sv, 0, {}, "font/woff2"},
     Signature{"%PDF-"sv, 0, {}, "application/pdf"},
-    Signature{"\x00" "asm"sv, 0, {}, "application/wasm"},
+    Signature{"\x00"
+              "asm"sv,
+              0,
+              {},
+              "application/wasm"},
 };
 
 struct Extension {
@@ -36,32 +40,19 @@ struct Extension {
 };
 
 constexpr std::array kExtensions = {
-    Extension{"html", "text/html"},
-    Extension{"htm", "text/html"},
-    Extension{"js", "text/javascript"},
-    Extension{"mjs", "text/javascript"},
-    Extension{"css", "text/css"},
-    Extension{"json", "application/json"},
-    Extension{"map", "application/json"},
-    Extension{"webmanifest", "application/manifest+json"},
-    Extension{"txt", "text/plain"},
-    Extension{"xml", "application/xml"},
-    Extension{"svg", "image/svg+xml"},
-    Extension{"png", "image/png"},
-    Extension{"jpg", "image/jpeg"},
-    Extension{"jpeg", "image/jpeg"},
-    Extension{"gif", "image/gif"},
-    Extension{"webp", "image/webp"},
-    Extension{"avif", "image/avif"},
-    Extension{"ico", "image/x-icon"},
-    Extension{"woff", "font/woff"},
-    Extension{"woff2", "font/woff2"},
-    Extension{"ttf", "font/ttf"},
-    Extension{"otf", "font/otf"},
-    Extension{"wasm", "application/wasm"},
-    Extension{"pdf", "application/pdf"},
-    Extension{"mp4", "video/mp4"},
-    Extension{"webm", "video/webm"},
+    Extension{"html", "text/html"},        Extension{"htm", "text/html"},
+    Extension{"js", "text/javascript"},    Extension{"mjs", "text/javascript"},
+    Extension{"css", "text/css"},          Extension{"json", "application/json"},
+    Extension{"map", "application/json"},  Extension{"webmanifest", "application/manifest+json"},
+    Extension{"txt", "text/plain"},        Extension{"xml", "application/xml"},
+    Extension{"svg", "image/svg+xml"},     Extension{"png", "image/png"},
+    Extension{"jpg", "image/jpeg"},        Extension{"jpeg", "image/jpeg"},
+    Extension{"gif", "image/gif"},         Extension{"webp", "image/webp"},
+    Extension{"avif", "image/avif"},       Extension{"ico", "image/x-icon"},
+    Extension{"woff", "font/woff"},        Extension{"woff2", "font/woff2"},
+    Extension{"ttf", "font/ttf"},          Extension{"otf", "font/otf"},
+    Extension{"wasm", "application/wasm"}, Extension{"pdf", "application/pdf"},
+    Extension{"mp4", "video/mp4"},         Extension{"webm", "video/webm"},
     Extension{"mp3", "audio/mpeg"},
 };
 

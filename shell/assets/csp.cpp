@@ -36,8 +36,7 @@ std::vector<Directive> parse(std::string_view csp) {
         auto words = split_blanks(csp.substr(0, end));
         if (!words.empty()) {
             Directive directive{std::move(words.front()), {}};
-            directive.sources.assign(std::make_move_iterator(words.begin() + 1),
-                                     std::make_move_iterator(words.end()));
+            directive.sources.assign(std::make_move_iterator(words.begin() + 1), std::make_move_iterator(words.end()));
             directives.push_back(std::move(directive));
         }
         csp.remove_prefix(std::min(end + 1, csp.size()));
@@ -62,8 +61,7 @@ std::uint64_t random_nonce() {
 // One fresh number per occurrence, in order of appearance.
 std::vector<std::uint64_t> replace_placeholders(std::string& html, std::string_view placeholder) {
     std::vector<std::uint64_t> nonces;
-    for (auto pos = html.find(placeholder); pos != std::string::npos;
-         pos = html.find(placeholder, pos)) {
+    for (auto pos = html.find(placeholder); pos != std::string::npos; pos = html.find(placeholder, pos)) {
         nonces.push_back(random_nonce());
         auto number = std::to_string(nonces.back());
         html.replace(pos, placeholder.size(), number);
@@ -72,16 +70,13 @@ std::vector<std::uint64_t> replace_placeholders(std::string& html, std::string_v
     return nonces;
 }
 
-void extend(std::vector<Directive>& directives, std::string_view name,
-            const std::vector<std::uint64_t>& nonces, std::span<const HashSource> page_hashes,
-            HashKind kind) {
-    auto hashes = page_hashes |
-                  std::views::filter([&](const HashSource& hash) { return hash.kind == kind; });
+void extend(std::vector<Directive>& directives, std::string_view name, const std::vector<std::uint64_t>& nonces,
+            std::span<const HashSource> page_hashes, HashKind kind) {
+    auto hashes = page_hashes | std::views::filter([&](const HashSource& hash) { return hash.kind == kind; });
     if (nonces.empty() && hashes.empty()) return;
-    auto it = std::ranges::find_if(
-        directives, [&](const Directive& directive) { return same_name(directive.name, name); });
-    if (it == directives.end())
-        it = directives.insert(directives.end(), Directive{std::string(name), {}});
+    auto it =
+        std::ranges::find_if(directives, [&](const Directive& directive) { return same_name(directive.name, name); });
+    if (it == directives.end()) it = directives.insert(directives.end(), Directive{std::string(name), {}});
     auto& sources = it->sources;
     if (std::ranges::find(sources, "'self'") == sources.end()) sources.emplace_back("'self'");
     for (auto nonce : nonces) sources.push_back("'nonce-" + std::to_string(nonce) + "'");
@@ -100,8 +95,7 @@ std::string join(const std::vector<Directive>& directives) {
 
 }  // namespace
 
-std::string apply_policy(std::string& html, std::string_view csp,
-                         std::span<const HashSource> page_hashes) {
+std::string apply_policy(std::string& html, std::string_view csp, std::span<const HashSource> page_hashes) {
     auto directives = parse(csp);
     auto script_nonces = replace_placeholders(html, kScriptNoncePlaceholder);
     auto style_nonces = replace_placeholders(html, kStyleNoncePlaceholder);

@@ -21,8 +21,7 @@ std::string asset_path(std::string_view request_path) {
 
 }  // namespace
 
-Response serve(const Table& table, std::string_view csp, std::string_view request_path,
-               std::string_view page_origin) {
+Response serve(const Table& table, std::string_view csp, std::string_view request_path, std::string_view page_origin) {
     auto path = asset_path(request_path);
     Response response;
     response.headers["Access-Control-Allow-Origin"] = std::string(page_origin);

@@ -18,8 +18,8 @@ std::optional<std::string> decompress(const std::uint8_t* data, std::size_t size
     auto next_in = data;
     for (;;) {
         std::size_t available_out = 0;
-        auto result = BrotliDecoderDecompressStream(state.get(), &available_in, &next_in,
-                                                    &available_out, nullptr, nullptr);
+        auto result =
+            BrotliDecoderDecompressStream(state.get(), &available_in, &next_in, &available_out, nullptr, nullptr);
         while (BrotliDecoderHasMoreOutput(state.get())) {
             std::size_t taken = 0;
             auto chunk = BrotliDecoderTakeOutput(state.get(), &taken);
@@ -40,8 +40,7 @@ const Item* find_by_key(std::span<const Item> items, std::string_view key) {
 
 }  // namespace
 
-Table::Table(std::span<const Entry> entries, std::span<const PageHashes> pages)
-    : entries_(entries), pages_(pages) {}
+Table::Table(std::span<const Entry> entries, std::span<const PageHashes> pages) : entries_(entries), pages_(pages) {}
 
 std::optional<std::string> Table::get(std::string_view key) const {
     auto entry = find_by_key(entries_, key);

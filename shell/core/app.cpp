@@ -15,8 +15,8 @@ void refuse(ipc::Call& call, const std::string& text) { call.reply.send(ipc::Rep
 
 }  // namespace
 
-AppHandle::AppHandle(Context context, std::vector<PluginPtr> plugins, StateTable state,
-                     InvokeHandler handler, SetupHook setup)
+AppHandle::AppHandle(Context context, std::vector<PluginPtr> plugins, StateTable state, InvokeHandler handler,
+                     SetupHook setup)
     : context_(std::move(context)),
       plugins_(std::move(plugins)),
       state_(std::move(state)),
@@ -80,8 +80,8 @@ std::shared_ptr<AppHandle> Builder::build(Context context) {
     std::vector<PluginPtr> all = builtin_plugins();
     for (auto& plugin : plugins_) all.push_back(std::move(plugin));
     plugins_.clear();
-    auto app = std::make_shared<AppHandle>(std::move(context), std::move(all), std::move(state_),
-                                           std::move(handler_), std::move(setup_));
+    auto app = std::make_shared<AppHandle>(std::move(context), std::move(all), std::move(state_), std::move(handler_),
+                                           std::move(setup_));
     for (auto& plugin : app->plugins_) plugin->initialise(*app);
     return app;
 }
@@ -102,9 +102,10 @@ void run_event_loop(std::shared_ptr<AppHandle> app, WebviewBackend& backend) {
     app->attach_backend(&backend);
     std::unique_ptr<InstanceGuard> instance;
     try {
-        instance = claim_single_instance(app_local_data_dir(app->config().identity), [&backend] { present_windows(backend); });
+        instance =
+            claim_single_instance(app_local_data_dir(app->config().identity), [&backend] { present_windows(backend); });
     } catch (const Error&) {
-        instance = std::make_unique<InstanceGuard>();   // no data folder to share
+        instance = std::make_unique<InstanceGuard>();  // no data folder to share
     }
     // Another instance runs on this data folder and was asked to show itself.
     if (!instance) {

@@ -1,5 +1,5 @@
-#include "shell/error.hpp"
 #include "shell/plugin.hpp"
+#include "shell/error.hpp"
 
 #include <array>
 
@@ -21,8 +21,8 @@ private:
 }  // namespace
 
 bool is_reserved_plugin_name(std::string_view name) {
-    static constexpr std::array<std::string_view, 10> reserved = {
-        "core", "app", "event", "image", "menu", "path", "resources", "tray", "webview", "window"};
+    static constexpr std::array<std::string_view, 10> reserved = {"core", "app",       "event", "image",   "menu",
+                                                                  "path", "resources", "tray",  "webview", "window"};
     for (auto candidate : reserved)
         if (candidate == name) return true;
     return false;

@@ -41,8 +41,7 @@ std::string size_text(std::size_t bytes) {
 }  // namespace
 
 Client::Client(ClientOptions options)
-    : settings_(std::make_shared<const Settings>(
-          Settings{options.max_redirects, ProxySettings::from_environment()})) {}
+    : settings_(std::make_shared<const Settings>(Settings{options.max_redirects, ProxySettings::from_environment()})) {}
 
 asio::awaitable<Response> Client::send(Request request) const {
     std::optional<Url> parsed;
@@ -55,8 +54,9 @@ asio::awaitable<Response> Client::send(Request request) const {
     if ((scheme != "http" && scheme != "https") || parsed->host().empty())
         throw HttpError(ErrorKind::Builder, error_text(ErrorKind::Builder, parsed->display()));
     if (parsed->has_credentials()) {
-        const bool own = std::any_of(request.headers.begin(), request.headers.end(),
-                                     [](const Header& h) { return detail::header_name_equals(h.name, "Authorization"); });
+        const bool own = std::any_of(request.headers.begin(), request.headers.end(), [](const Header& h) {
+            return detail::header_name_equals(h.name, "Authorization");
+        });
         if (!own) request.headers.push_back(Header{"Authorization", detail::basic_authorization_header(*parsed)});
         parsed = parsed->without_credentials();
     }
@@ -104,9 +104,8 @@ std::optional<std::uint64_t> Response::content_length() const {
 
 asio::awaitable<std::optional<std::string>> Response::read_chunk() {
     Transfer& transfer = *transfer_;
-    co_await wait_until(transfer, [&] {
-        return !transfer.buffer.empty() || transfer.finished || transfer.error.has_value();
-    });
+    co_await wait_until(transfer,
+                        [&] { return !transfer.buffer.empty() || transfer.finished || transfer.error.has_value(); });
     std::string chunk;
     bool resume = false;
     {

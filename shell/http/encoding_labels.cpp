@@ -10,6 +10,8 @@ namespace {
 
 using Label = std::pair<std::string_view, std::string_view>;
 
+// Grouped by encoding, as the standard lists them.
+// clang-format off
 constexpr auto kLabels = std::to_array<Label>({
     {"unicode-1-1-utf-8", "UTF-8"}, {"unicode11utf8", "UTF-8"}, {"unicode20utf8", "UTF-8"},
     {"utf-8", "UTF-8"}, {"utf8", "UTF-8"}, {"x-unicode20utf8", "UTF-8"},
@@ -93,6 +95,7 @@ constexpr auto kLabels = std::to_array<Label>({
     {"utf-16le", "UTF-16LE"},
     {"x-user-defined", "x-user-defined"},
 });
+// clang-format on
 
 bool is_ascii_whitespace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
@@ -104,8 +107,8 @@ std::optional<std::string> encoding_for_label(std::string_view label) {
     std::string lower(label);
     for (char& c : lower)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    const auto it = std::find_if(kLabels.begin(), kLabels.end(),
-                                 [&](const Label& entry) { return entry.first == lower; });
+    const auto it =
+        std::find_if(kLabels.begin(), kLabels.end(), [&](const Label& entry) { return entry.first == lower; });
     if (it == kLabels.end()) return std::nullopt;
     return std::string(it->second);
 }

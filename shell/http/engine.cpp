@@ -18,8 +18,8 @@ constexpr int kIdleWaitMs = 60'000;
 std::string basic_authorization(const Url& url) {
     const std::string pair = url.user() + ":" + url.password();
     std::string encoded(sodium_base64_ENCODED_LEN(pair.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(pair.data()),
-                      pair.size(), sodium_base64_VARIANT_ORIGINAL);
+    sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(pair.data()), pair.size(),
+                      sodium_base64_VARIANT_ORIGINAL);
     encoded.resize(encoded.find('\0'));
     return "Basic " + encoded;
 }

@@ -76,9 +76,7 @@ std::string_view reason_phrase(int code) {
 
 }  // namespace
 
-std::string status_display(int code) {
-    return std::to_string(code) + " " + std::string(reason_phrase(code));
-}
+std::string status_display(int code) { return std::to_string(code) + " " + std::string(reason_phrase(code)); }
 
 std::string error_text(ErrorKind kind, std::string_view display_url) {
     std::string text;

@@ -9,7 +9,8 @@
 asm(".section .rodata\n"
     ".balign 16\n"
     "shell_root_certificates_begin:\n"
-    ".incbin \"" SHELL_CA_BUNDLE "\"\n"
+    ".incbin \"" SHELL_CA_BUNDLE
+    "\"\n"
     "shell_root_certificates_end:\n"
     ".byte 0\n"
     ".previous\n");

@@ -105,7 +105,7 @@ std::string decode_utf16(std::string_view in, bool big_endian) {
             append_code_point(out, u);
         }
     }
-    if (i < in.size()) out += kReplacement;   // an odd byte at the end
+    if (i < in.size()) out += kReplacement;  // an odd byte at the end
     return out;
 }
 
@@ -155,7 +155,7 @@ std::string decode_with_iconv(std::string_view in, const char* from) {
             --input_left;
             continue;
         }
-        break;   // a sequence cut off at the end
+        break;  // a sequence cut off at the end
     }
     iconv_close(cd);
     return out;
@@ -178,7 +178,7 @@ const char* iconv_name(std::string_view encoding) {
     if (encoding == "Big5") return "BIG5-HKSCS";
     if (encoding == "Shift_JIS") return "WINDOWS-31J";
     if (encoding == "EUC-KR") return "CP949";
-    return nullptr;   // the canonical name is iconv's name too
+    return nullptr;  // the canonical name is iconv's name too
 }
 
 }  // namespace

@@ -10,8 +10,7 @@ bool is_followed_redirect(long status) {
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n'))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
     return text;
 }
@@ -47,7 +46,7 @@ void end_of_header_block(Transfer& transfer) {
                 transfer.block.clear();
                 return;
             } catch (const UrlError&) {
-                break;   // an unusable Location: the redirect itself is the answer
+                break;  // an unusable Location: the redirect itself is the answer
             }
         }
     }
@@ -86,15 +85,14 @@ bool header_name_equals(std::string_view a, std::string_view b) {
 size_t on_header_line(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t length = size * count;
-    if (transfer.head_published || transfer.redirect_to) return length;   // trailers, skipped hop
+    if (transfer.head_published || transfer.redirect_to) return length;  // trailers, skipped hop
     const std::string_view line = trim(std::string_view(data, length));
     if (line.starts_with("HTTP/")) {
         transfer.block.clear();
     } else if (line.empty()) {
         end_of_header_block(transfer);
     } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        transfer.block.push_back(Header{std::string(line.substr(0, colon)),
-                                        std::string(trim(line.substr(colon + 1)))});
+        transfer.block.push_back(Header{std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1)))});
     }
     return length;
 }
@@ -112,7 +110,7 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
         } else {
             transfer.buffer.append(data, length);
         }
-        wake = pause;   // otherwise the HTTP thread wakes the reader after its pass
+        wake = pause;  // otherwise the HTTP thread wakes the reader after its pass
     }
     if (wake) transfer.notify();
     return pause ? CURL_WRITEFUNC_PAUSE : length;

@@ -28,8 +28,13 @@ inline constexpr std::size_t kBufferLimit = 1 << 20;
 
 struct Transfer {
     Transfer(std::shared_ptr<const Client::Settings> s, Request r, Url u)
-        : settings(std::move(s)), method(std::move(r.method)), headers(std::move(r.headers)),
-          body(std::move(r.body)), abort(std::move(r.abort)), https_only(r.https_only), url(std::move(u)) {}
+        : settings(std::move(s)),
+          method(std::move(r.method)),
+          headers(std::move(r.headers)),
+          body(std::move(r.body)),
+          abort(std::move(r.abort)),
+          https_only(r.https_only),
+          url(std::move(u)) {}
 
     const std::shared_ptr<const Client::Settings> settings;
 
@@ -39,14 +44,14 @@ struct Transfer {
     std::string body;
     const std::shared_ptr<const std::atomic<bool>> abort;
     const bool https_only;
-    Url url;   // without user name and password
+    Url url;  // without user name and password
     int redirects = 0;
     CURL* easy = nullptr;
     curl_slist* header_list = nullptr;
-    std::vector<Header> block;          // header lines of the response being received
+    std::vector<Header> block;  // header lines of the response being received
     bool head_published = false;
     int redirect_status = 0;
-    std::optional<Url> redirect_to;     // set while a redirect's body is skipped
+    std::optional<Url> redirect_to;  // set while a redirect's body is skipped
 
     // Shared with the reader, under `mutex`.
     std::mutex mutex;
@@ -55,8 +60,8 @@ struct Transfer {
     std::vector<Header> response_headers;
     std::string final_url;
     std::string buffer;
-    std::size_t buffer_limit = kBufferLimit;   // raised by a reader that takes the whole body
-    bool whole_body = false;                   // that reader wakes only at the end
+    std::size_t buffer_limit = kBufferLimit;  // raised by a reader that takes the whole body
+    bool whole_body = false;                  // that reader wakes only at the end
     bool finished = false;
     std::optional<HttpError> error;
     bool paused = false;

@@ -16,8 +16,7 @@ curl_slist* header_list(const Transfer& transfer) {
     curl_slist* list = nullptr;
     for (const auto& header : transfer.headers) {
         // curl's spelling of a header with an empty value is "Name;".
-        const std::string line =
-            header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+        const std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
         list = curl_slist_append(list, line.c_str());
     }
     // Sent as the caller gave it: no 100-continue round trip, no invented content type.

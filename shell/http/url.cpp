@@ -45,8 +45,8 @@ std::string prepare(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\t' || byte == '\n' || byte == '\r') continue;
-        const bool encode = i >= keep_until &&
-            (byte < 0x20 || byte == ' ' || byte == '"' || byte == '<' || byte == '>' || byte > 0x7E);
+        const bool encode =
+            i >= keep_until && (byte < 0x20 || byte == ' ' || byte == '"' || byte == '<' || byte == '>' || byte > 0x7E);
         if (encode) {
             out += '%';
             out += kHex[byte >> 4];
@@ -128,13 +128,10 @@ int Url::port() const {
 
 std::string Url::user() const { return get_part(handle_->url, CURLUPART_USER, CURLU_URLDECODE); }
 
-std::string Url::password() const {
-    return get_part(handle_->url, CURLUPART_PASSWORD, CURLU_URLDECODE);
-}
+std::string Url::password() const { return get_part(handle_->url, CURLUPART_PASSWORD, CURLU_URLDECODE); }
 
 bool Url::has_credentials() const {
-    return !get_part(handle_->url, CURLUPART_USER).empty() ||
-           !get_part(handle_->url, CURLUPART_PASSWORD).empty();
+    return !get_part(handle_->url, CURLUPART_USER).empty() || !get_part(handle_->url, CURLUPART_PASSWORD).empty();
 }
 
 Url Url::without_credentials() const {

@@ -64,7 +64,8 @@ const Json& arg_lookup(const Call& call, std::string_view key) {
 std::string arg_text(const Call& call, std::string_view key) {
     const Json& value = arg_lookup(call, key);
     if (!value.is_string())
-        throw Error(invalid_args(key, call.command, "invalid type: " + describe_json_value(value) + ", expected a string"));
+        throw Error(
+            invalid_args(key, call.command, "invalid type: " + describe_json_value(value) + ", expected a string"));
     return value.get<std::string>();
 }
 

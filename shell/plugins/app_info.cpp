@@ -24,8 +24,16 @@ const CommandTable kCommands = {
     {"supports_multiple_windows", [](Call&) { return Reply::json(false); }},
     // The desktop sends no application events (they exist for mobile back buttons), so a
     // listener is accepted and never called.
-    {"register_listener", [](Call& call) { ipc::arg_text(call, "event"); return Reply::null(); }},
-    {"remove_listener", [](Call& call) { ipc::arg_text(call, "event"); return Reply::null(); }},
+    {"register_listener",
+     [](Call& call) {
+         ipc::arg_text(call, "event");
+         return Reply::null();
+     }},
+    {"remove_listener",
+     [](Call& call) {
+         ipc::arg_text(call, "event");
+         return Reply::null();
+     }},
 };
 
 }  // namespace

@@ -82,8 +82,7 @@ PluginPtr make_table_plugin(std::string name, const CommandTable& commands) {
     return std::make_unique<TablePlugin>(std::move(name), commands);
 }
 
-PluginPtr make_single_command_plugin(std::string name, std::string page_script, std::string command,
-                                     AsyncBody body) {
+PluginPtr make_single_command_plugin(std::string name, std::string page_script, std::string command, AsyncBody body) {
     return std::make_unique<SingleCommandPlugin>(std::move(name), std::move(page_script), std::move(command),
                                                  std::move(body));
 }

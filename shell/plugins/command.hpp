@@ -12,8 +12,8 @@
 
 namespace shell::plugins {
 
-using shell::AsyncBody;
 using shell::answer_detached;
+using shell::AsyncBody;
 
 // Answers with `body`'s reply, or with the text of whatever it throws.
 void answer_now(ipc::Call& call, const std::function<ipc::Reply(ipc::Call&)>& body);
@@ -25,7 +25,6 @@ using CommandTable = std::map<std::string, QuickBody, std::less<>>;
 PluginPtr make_table_plugin(std::string name, const CommandTable& commands);
 
 // A plug-in with one command, answered from a detached task, and an optional page script.
-PluginPtr make_single_command_plugin(std::string name, std::string page_script, std::string command,
-                                     AsyncBody body);
+PluginPtr make_single_command_plugin(std::string name, std::string page_script, std::string command, AsyncBody body);
 
 }  // namespace shell::plugins

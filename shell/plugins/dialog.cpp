@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "plugins/command.hpp"
-#include "shell/page_scripts.hpp"
 #include "shell/error.hpp"
+#include "shell/page_scripts.hpp"
 #include "shell/plugins.hpp"
 
 namespace shell {
@@ -56,7 +56,8 @@ bool flag_member(const Call& call, const Json& object, const char* key) {
 
 OpenOptions read_options(const Call& call) {
     const Json& options = ipc::arg_lookup(call, "options");
-    if (!options.is_object()) bad_options(call, "invalid type: " + ipc::describe_json_value(options) + ", expected a map");
+    if (!options.is_object())
+        bad_options(call, "invalid type: " + ipc::describe_json_value(options) + ", expected a map");
     if (flag_member(call, options, "multiple") || flag_member(call, options, "directory"))
         throw Error("Only a single file can be chosen");
     OpenOptions result;
@@ -64,7 +65,8 @@ OpenOptions read_options(const Call& call) {
     if (const std::string path = text_member(call, options, "defaultPath"); !path.empty()) result.default_path = path;
     Json filters = options.contains("filters") ? options["filters"] : Json::array();
     if (filters.is_null()) filters = Json::array();
-    if (!filters.is_array()) bad_options(call, "invalid type: " + ipc::describe_json_value(filters) + ", expected a sequence");
+    if (!filters.is_array())
+        bad_options(call, "invalid type: " + ipc::describe_json_value(filters) + ", expected a sequence");
     for (const Json& item : filters) {
         if (!item.is_object() || !item.contains("extensions") || !item["extensions"].is_array())
             bad_options(call, "a filter needs a name and a list of extensions");
@@ -137,17 +139,18 @@ gboolean show_dialog(gpointer data) {
         owned->done(Outcome{std::nullopt, "Failed to open the file dialog: no display"});
         return G_SOURCE_REMOVE;
     }
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        job->options.title.empty() ? nullptr : job->options.title.c_str(), active_window(),
-        GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new(job->options.title.empty() ? nullptr : job->options.title.c_str(), active_window(),
+                                    GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, FALSE);
     for (const Filter& wanted : job->options.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
         gtk_file_filter_set_name(filter, wanted.name.c_str());
-        for (const auto& extension : wanted.extensions) gtk_file_filter_add_pattern(filter, pattern_of(extension).c_str());
-        gtk_file_chooser_add_filter(chooser, filter);   // the chooser takes the reference
+        for (const auto& extension : wanted.extensions)
+            gtk_file_filter_add_pattern(filter, pattern_of(extension).c_str());
+        gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes the reference
     }
     if (job->options.default_path) {
         GFile* file = g_file_new_for_path(job->options.default_path->c_str());

@@ -22,9 +22,9 @@ using ipc::Reply;
 struct Fetch {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
-    std::optional<http::Request> request;     // until sent
-    std::optional<http::Response> response;   // from the head until the body ends
-    bool reading = false;                      // a read of the body is under way
+    std::optional<http::Request> request;    // until sent
+    std::optional<http::Response> response;  // from the head until the body ends
+    bool reading = false;                    // a read of the body is under way
 };
 
 bool is_token(std::string_view text) {

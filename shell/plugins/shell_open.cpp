@@ -6,8 +6,8 @@
 #include <array>
 
 #include "plugins/command.hpp"
-#include "shell/page_scripts.hpp"
 #include "shell/error.hpp"
+#include "shell/page_scripts.hpp"
 #include "shell/plugins.hpp"
 #include "shell/runtime.hpp"
 
@@ -20,14 +20,16 @@ using ipc::Reply;
 constexpr std::array<std::string_view, 4> kAllowedSchemes = {"http", "https", "mailto", "tel"};
 
 void check_address(const std::string& address) {
-    const bool plain = std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
+    const bool plain =
+        std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7F; });
     char* raw_scheme = plain ? g_uri_parse_scheme(address.c_str()) : nullptr;
     std::string scheme = raw_scheme ? raw_scheme : "";
     g_free(raw_scheme);
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
     const bool allowed = std::find(kAllowedSchemes.begin(), kAllowedSchemes.end(), scheme) != kAllowedSchemes.end();
     const bool web = scheme == "http" || scheme == "https";
-    if (!allowed || (web && address.compare(scheme.size(), 3, "://") != 0) || (web && address.size() <= scheme.size() + 3))
+    if (!allowed || (web && address.compare(scheme.size(), 3, "://") != 0) ||
+        (web && address.size() <= scheme.size() + 3))
         throw Error("Not allowed to open " + address + ": only http, https, mailto and tel addresses are opened");
 }
 

@@ -11,18 +11,43 @@ namespace {
 using Names = std::span<const std::string_view>;
 
 constexpr std::string_view kImage[] = {"from_bytes", "from_path", "new", "rgba", "size"};
-constexpr std::string_view kMenu[] = {
-    "append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
-    "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
-    "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
-    "set_checked", "set_enabled", "set_icon", "set_text", "text"};
+constexpr std::string_view kMenu[] = {"append",
+                                      "create_default",
+                                      "get",
+                                      "insert",
+                                      "is_checked",
+                                      "is_enabled",
+                                      "items",
+                                      "new",
+                                      "popup",
+                                      "prepend",
+                                      "remove",
+                                      "remove_at",
+                                      "set_accelerator",
+                                      "set_as_app_menu",
+                                      "set_as_help_menu_for_nsapp",
+                                      "set_as_window_menu",
+                                      "set_as_windows_menu_for_nsapp",
+                                      "set_checked",
+                                      "set_enabled",
+                                      "set_icon",
+                                      "set_text",
+                                      "text"};
 constexpr std::string_view kResources[] = {"close"};
-constexpr std::string_view kTray[] = {
-    "get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-    "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
-    "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"};
-constexpr std::string_view kWebview[] = {
-    "get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"};
+constexpr std::string_view kTray[] = {"get_by_id",
+                                      "new",
+                                      "remove_by_id",
+                                      "set_icon",
+                                      "set_icon_as_template",
+                                      "set_icon_with_as_template",
+                                      "set_menu",
+                                      "set_show_menu_on_left_click",
+                                      "set_temp_dir_path",
+                                      "set_title",
+                                      "set_tooltip",
+                                      "set_visible"};
+constexpr std::string_view kWebview[] = {"get_all_webviews", "internal_toggle_devtools", "webview_position",
+                                         "webview_size"};
 
 class UnsupportedPlugin final : public Plugin {
 public:
@@ -48,8 +73,11 @@ std::string unsupported_text(std::string_view key) {
 
 std::vector<PluginPtr> unsupported_plugins() {
     std::vector<PluginPtr> plugins;
-    for (const auto& [name, commands] : {std::pair<const char*, Names>{"webview", kWebview}, {"menu", kMenu},
-                                         {"tray", kTray}, {"image", kImage}, {"resources", kResources}})
+    for (const auto& [name, commands] : {std::pair<const char*, Names>{"webview", kWebview},
+                                         {"menu", kMenu},
+                                         {"tray", kTray},
+                                         {"image", kImage},
+                                         {"resources", kResources}})
         plugins.push_back(std::make_unique<UnsupportedPlugin>(name, commands));
     return plugins;
 }

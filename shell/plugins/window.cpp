@@ -34,7 +34,8 @@ Json monitor_json(const std::optional<Monitor>& monitor) {
 double coordinate(const Call& call, std::string_view key) {
     const Json& value = ipc::arg_lookup(call, key);
     if (!value.is_number())
-        throw Error(ipc::invalid_args(key, call.command, "invalid type: " + ipc::describe_json_value(value) + ", expected f64"));
+        throw Error(ipc::invalid_args(key, call.command,
+                                      "invalid type: " + ipc::describe_json_value(value) + ", expected f64"));
     return value.get<double>();
 }
 
@@ -80,7 +81,8 @@ const std::map<std::string, Query, std::less<>> kQueries = {
     {"inner_size", [](const WindowInfo& info, const Call&) { return size_json(info.inner_size); }},
     {"outer_size", [](const WindowInfo& info, const Call&) { return size_json(info.outer_size); }},
     {"scale_factor", [](const WindowInfo& info, const Call&) { return Json(info.scale_factor); }},
-    {"theme", [](const WindowInfo& info, const Call&) { return info.theme.empty() ? Json(nullptr) : Json(info.theme); }},
+    {"theme",
+     [](const WindowInfo& info, const Call&) { return info.theme.empty() ? Json(nullptr) : Json(info.theme); }},
     {"cursor_position", [](const WindowInfo& info, const Call&) { return point_json(info.cursor_position); }},
     {"current_monitor", [](const WindowInfo& info, const Call&) { return monitor_json(info.current_monitor); }},
     {"primary_monitor", [](const WindowInfo& info, const Call&) { return monitor_json(info.primary_monitor); }},

@@ -16,11 +16,12 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     GRef<SoupServerMessage> message;
     GRef<GInputStream> stream;
     GRef<GCancellable> cancellable = GRef<GCancellable>::adopt(g_cancellable_new());
-    std::shared_ptr<Transfer>* self_ref = nullptr;   // kept alive by the message's signals
+    std::shared_ptr<Transfer>* self_ref = nullptr;  // kept alive by the message's signals
 
     void read_next() {
         auto* holder = new std::shared_ptr<Transfer>(shared_from_this());
-        g_input_stream_read_bytes_async(stream.get(), kChunkSize, G_PRIORITY_DEFAULT, cancellable.get(), on_read, holder);
+        g_input_stream_read_bytes_async(stream.get(), kChunkSize, G_PRIORITY_DEFAULT, cancellable.get(), on_read,
+                                        holder);
     }
 
     static void on_read(GObject*, GAsyncResult* result, gpointer data) {
@@ -50,7 +51,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     static void on_finished(SoupServerMessage* message, Transfer* transfer) {
         g_cancellable_cancel(transfer->cancellable.get());
         g_signal_handlers_disconnect_by_data(message, transfer);
-        delete transfer->self_ref;   // may destroy the transfer; nothing follows
+        delete transfer->self_ref;  // may destroy the transfer; nothing follows
     }
 };
 
@@ -61,7 +62,8 @@ void send_local_file(SoupServerMessage* message, LocalFileAnswer answer) {
     soup_server_message_set_status(message, static_cast<guint>(answer.status), nullptr);
     if (answer.file.get() < 0) {
         const auto& type = answer.headers["Content-Type"];
-        soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, answer.body.data(), answer.body.size());
+        soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, answer.body.data(),
+                                         answer.body.size());
         soup_server_message_unpause(message);
         return;
     }
@@ -70,12 +72,12 @@ void send_local_file(SoupServerMessage* message, LocalFileAnswer answer) {
 
     auto transfer = std::make_shared<Transfer>();
     transfer->message = GRef<SoupServerMessage>::share(message);
-    transfer->stream = GRef<GInputStream>::adopt(
-        range_stream_new(std::move(answer.file), answer.offset, answer.length));
+    transfer->stream =
+        GRef<GInputStream>::adopt(range_stream_new(std::move(answer.file), answer.offset, answer.length));
     transfer->self_ref = new std::shared_ptr<Transfer>(transfer);
     g_signal_connect(message, "wrote-chunk", G_CALLBACK(Transfer::on_wrote_chunk), transfer.get());
     g_signal_connect(message, "finished", G_CALLBACK(Transfer::on_finished), transfer.get());
-    transfer->read_next();   // unpauses once the first chunk is there
+    transfer->read_next();  // unpauses once the first chunk is there
 }
 
 // The message waits, paused, while its file is opened elsewhere; it may end meanwhile.

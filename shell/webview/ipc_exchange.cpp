@@ -43,8 +43,7 @@ private:
 }  // namespace
 
 HttpAnswer http_answer(const ipc::Reply& reply) {
-    return HttpAnswer{reply.ok ? 200 : 400, reply.binary ? "application/octet-stream" : "application/json",
-                      reply.body};
+    return HttpAnswer{reply.ok ? 200 : 400, reply.binary ? "application/octet-stream" : "application/json", reply.body};
 }
 
 std::string reply_notice(std::string_view callback_id) {
@@ -58,8 +57,8 @@ std::string event_notice(std::string_view event, std::string_view payload_json) 
     return notice;
 }
 
-void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query,
-                  std::string body, Caller caller, IpcExchange exchange) {
+void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query, std::string body,
+                  Caller caller, IpcExchange exchange) {
     std::string callback_id;
     std::string command;
     ipc::Payload payload;
@@ -68,7 +67,8 @@ void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_
         command = read_command(encoded_command);
         payload = read_payload(query, std::move(body));
     } catch (const Error& error) {
-        PendingReply(app.backend(), std::move(callback_id), std::move(exchange)).answer(ipc::Reply::error(error.what()));
+        PendingReply(app.backend(), std::move(callback_id), std::move(exchange))
+            .answer(ipc::Reply::error(error.what()));
         return;
     }
     auto pending = std::make_shared<PendingReply>(app.backend(), std::move(callback_id), std::move(exchange));

@@ -30,12 +30,12 @@ std::string event_notice(std::string_view event, std::string_view payload_json);
 
 // A transport's side of one call. Both run on the UI thread, `answer` first.
 struct IpcExchange {
-    std::function<void(HttpAnswer)> answer;    // completes the request
-    std::function<void(std::string)> notify;   // pushes a notice to the page
+    std::function<void(HttpAnswer)> answer;   // completes the request
+    std::function<void(std::string)> notify;  // pushes a notice to the page
 };
 
 struct Caller {
-    std::string origin;       // of the calling frame, as the request says it
+    std::string origin;  // of the calling frame, as the request says it
     bool top_level = true;
     std::string window = "main";
 };
@@ -43,7 +43,7 @@ struct Caller {
 // Hands the request's call to the application. Its reply, from whatever thread, is answered
 // and noticed on the UI thread through the back end's post(); a call that is dropped without
 // a reply is answered with an error, so the page is never left waiting.
-void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query,
-                  std::string body, Caller caller, IpcExchange exchange);
+void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query, std::string body,
+                  Caller caller, IpcExchange exchange);
 
 }  // namespace shell::webview

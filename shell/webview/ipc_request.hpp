@@ -9,8 +9,8 @@
 namespace shell::webview {
 
 struct RequestAddress {
-    std::string_view path;    // after the host, with its leading "/"
-    std::string_view query;   // after "?", without the fragment
+    std::string_view path;   // after the host, with its leading "/"
+    std::string_view query;  // after "?", without the fragment
 };
 
 // "scheme://host/path?query#fragment", still percent-encoded.

@@ -25,12 +25,18 @@ struct MediaType {
 
 // The kinds of file the page plays or reads from disk; anything else is plain bytes.
 constexpr std::array kMediaTypes = {
-    MediaType{"ts", "video/mp2t"},          MediaType{"m2ts", "video/mp2t"},
-    MediaType{"mp4", "video/mp4"},          MediaType{"m4v", "video/mp4"},
-    MediaType{"mkv", "video/x-matroska"},   MediaType{"webm", "video/webm"},
-    MediaType{"mov", "video/quicktime"},    MediaType{"avi", "video/x-msvideo"},
-    MediaType{"mp3", "audio/mpeg"},         MediaType{"m4a", "audio/mp4"},
-    MediaType{"aac", "audio/aac"},          MediaType{"vtt", "text/vtt"},
+    MediaType{"ts", "video/mp2t"},
+    MediaType{"m2ts", "video/mp2t"},
+    MediaType{"mp4", "video/mp4"},
+    MediaType{"m4v", "video/mp4"},
+    MediaType{"mkv", "video/x-matroska"},
+    MediaType{"webm", "video/webm"},
+    MediaType{"mov", "video/quicktime"},
+    MediaType{"avi", "video/x-msvideo"},
+    MediaType{"mp3", "audio/mpeg"},
+    MediaType{"m4a", "audio/mp4"},
+    MediaType{"aac", "audio/aac"},
+    MediaType{"vtt", "text/vtt"},
     MediaType{"srt", "application/x-subrip"},
 };
 
@@ -97,7 +103,7 @@ std::vector<std::string> resolve_scope(const std::vector<std::string>& patterns,
         if (pattern.starts_with(kDataDirVariable))
             pattern = data_dir.string() + pattern.substr(kDataDirVariable.size());
         else if (pattern.starts_with('$'))
-            continue;   // a folder this platform does not name
+            continue;  // a folder this platform does not name
         // The literal folder part, resolved like the requested path so a symbolic link in
         // the data folder's own path does not turn every file away.
         auto glob = pattern.find_first_of("*?[");
@@ -113,9 +119,8 @@ std::vector<std::string> resolve_scope(const std::vector<std::string>& patterns,
     return resolved;
 }
 
-LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope,
-                                std::string_view encoded_path, std::string_view range_header,
-                                std::string_view page_origin) {
+LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope, std::string_view encoded_path,
+                                std::string_view range_header, std::string_view page_origin) {
     auto decoded = percent_decode(encoded_path);
     if (!decoded || !decoded->starts_with('/')) return refusal(403, "Forbidden: not an absolute path", page_origin);
 
@@ -157,8 +162,7 @@ LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope,
     answer.headers["Cache-Control"] = "no-store";
     if (plan.kind == RangePlan::Kind::Partial)
         answer.headers["Content-Range"] = "bytes " + std::to_string(plan.offset) + "-" +
-                                          std::to_string(plan.offset + plan.length - 1) + "/" +
-                                          std::to_string(size);
+                                          std::to_string(plan.offset + plan.length - 1) + "/" + std::to_string(size);
     return answer;
 }
 

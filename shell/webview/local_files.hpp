@@ -35,24 +35,22 @@ private:
 };
 
 struct LocalFileAnswer {
-    int status = 200;                              // 200, 206, 403, 404 or 416
-    std::map<std::string, std::string> headers;    // content type, length, range, CORS
-    std::string body;                              // the reason, when no file is served
-    FileHandle file;                               // open for 200 and 206
-    std::uint64_t offset = 0;                      // the part of the file to send
+    int status = 200;                            // 200, 206, 403, 404 or 416
+    std::map<std::string, std::string> headers;  // content type, length, range, CORS
+    std::string body;                            // the reason, when no file is served
+    FileHandle file;                             // open for 200 and 206
+    std::uint64_t offset = 0;                    // the part of the file to send
     std::uint64_t length = 0;
 };
 
 // The scope's patterns with "$APPLOCALDATA" replaced by `data_dir`, each with its folder part
 // resolved as the file's path will be.
-std::vector<std::string> resolve_scope(const std::vector<std::string>& patterns,
-                                       const std::filesystem::path& data_dir);
+std::vector<std::string> resolve_scope(const std::vector<std::string>& patterns, const std::filesystem::path& data_dir);
 
 // Answers one request. `encoded_path` is the percent-encoded absolute path (the address's
 // path after the protocol's base), `range_header` the request's Range header or empty.
-LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope,
-                                std::string_view encoded_path, std::string_view range_header,
-                                std::string_view page_origin);
+LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope, std::string_view encoded_path,
+                                std::string_view range_header, std::string_view page_origin);
 
 std::string_view reason_phrase(int status);
 

@@ -16,8 +16,7 @@ constexpr const char* kListenerKey = "shell-loopback-listener";
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
     Listener(SoupServer* server, GRef<GSocket> socket, ListenLimits limits)
-        : server_(server), socket_(std::move(socket)), limits_(limits),
-          context_(g_main_context_ref_thread_default()) {}
+        : server_(server), socket_(std::move(socket)), limits_(limits), context_(g_main_context_ref_thread_default()) {}
     ~Listener() { g_main_context_unref(context_); }
 
     void start() { watch(); }
@@ -60,13 +59,16 @@ private:
                 // shortly rather than spin on it or stop listening for good.
                 drop(watch_);
                 retry_ = g_timeout_source_new(kRetryAfterMs);
-                g_source_set_callback(retry_, +[](gpointer self) {
-                    auto* listener = static_cast<Listener*>(self);
-                    g_source_unref(listener->retry_);
-                    listener->retry_ = nullptr;
-                    listener->watch();
-                    return G_SOURCE_REMOVE;
-                }, this, nullptr);
+                g_source_set_callback(
+                    retry_,
+                    +[](gpointer self) {
+                        auto* listener = static_cast<Listener*>(self);
+                        g_source_unref(listener->retry_);
+                        listener->retry_ = nullptr;
+                        listener->watch();
+                        return G_SOURCE_REMOVE;
+                    },
+                    this, nullptr);
                 g_source_attach(retry_, context_);
                 return G_SOURCE_REMOVE;
             }
@@ -98,7 +100,7 @@ private:
         listener.watch();
     }
 
-    SoupServer* server_;   // owns this listener
+    SoupServer* server_;  // owns this listener
     GRef<GSocket> socket_;
     ListenLimits limits_;
     GMainContext* context_;
@@ -124,8 +126,8 @@ std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port, const s
     auto address = GRef<GInetAddress>::adopt(g_inet_address_new_from_string(host.c_str()));
     if (!address || !g_inet_address_get_is_loopback(address.get())) throw Error("not a loopback address: " + host);
     GError* error = nullptr;
-    auto socket = GRef<GSocket>::adopt(
-        g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error));
+    auto socket =
+        GRef<GSocket>::adopt(g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error));
     if (!socket) fail(host, error);
     auto socket_address = GRef<GSocketAddress>::adopt(g_inet_socket_address_new(address.get(), port));
     g_socket_set_blocking(socket.get(), FALSE);
@@ -138,11 +140,11 @@ std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port, const s
 
     auto listener = std::make_shared<Listener>(server, std::move(socket), limits);
     listener->start();
-    g_object_set_data_full(G_OBJECT(server), kListenerKey, new std::shared_ptr<Listener>(std::move(listener)),
-                           +[](gpointer data) {
-                               std::unique_ptr<std::shared_ptr<Listener>> holder(static_cast<std::shared_ptr<Listener>*>(data));
-                               (*holder)->close();
-                           });
+    g_object_set_data_full(
+        G_OBJECT(server), kListenerKey, new std::shared_ptr<Listener>(std::move(listener)), +[](gpointer data) {
+            std::unique_ptr<std::shared_ptr<Listener>> holder(static_cast<std::shared_ptr<Listener>*>(data));
+            (*holder)->close();
+        });
     return bound_port;
 }
 

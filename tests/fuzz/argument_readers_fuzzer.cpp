@@ -14,16 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     shell::ipc::describe_json_value(payload);
-    shell::ipc::Call call{.command = "fuzz", .payload = payload, .reply = shell::ipc::ReplyChannel([](shell::ipc::Reply) {})};
+    shell::ipc::Call call{
+        .command = "fuzz", .payload = payload, .reply = shell::ipc::ReplyChannel([](shell::ipc::Reply) {})};
     for (const std::string& name : {key, std::string("url"), std::string("")}) {
         try {
             shell::ipc::text_to_json(shell::ipc::arg_text(call, name));
-        } catch (const shell::Error&) {
-        }
+        } catch (const shell::Error&) {}
         try {
             shell::ipc::arg_lookup(call, name);
-        } catch (const shell::Error&) {
-        }
+        } catch (const shell::Error&) {}
     }
     return 0;
 }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         shell::dump_json(release.raw);
         shell::updater::file_name_of(release.url);
         shell::updater::require_https(release.url, "The update's download address");
-    } catch (const shell::Error&) {
-    }
+    } catch (const shell::Error&) {}
     return 0;
 }

@@ -15,15 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     shell::webview::from_top_frame(address.query, "0123456789abcdef");
     try {
         shell::webview::read_command(address.path.substr(1));
-    } catch (const shell::Error&) {
-    }
+    } catch (const shell::Error&) {}
     try {
         shell::webview::read_callback_id(address.query);
-    } catch (const shell::Error&) {
-    }
+    } catch (const shell::Error&) {}
     try {
         shell::webview::read_payload(address.query, body);
-    } catch (const shell::Error&) {
-    }
+    } catch (const shell::Error&) {}
     return 0;
 }

@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         url.without_credentials().text();
         url.port();
         url.join(reference).text();
-    } catch (const shell::http::UrlError&) {
-    }
+    } catch (const shell::http::UrlError&) {}
     return 0;
 }

@@ -34,9 +34,7 @@ std::vector<Directive> parse_policy(const std::string& policy) {
     return directives;
 }
 
-bool is_https_host(const std::string& source) {
-    return source.rfind("https://", 0) == 0 && source.size() > 8;
-}
+bool is_https_host(const std::string& source) { return source.rfind("https://", 0) == 0 && source.size() > 8; }
 
 TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
     const std::string policy(kelvo::config::content_security_policy());
@@ -47,8 +45,8 @@ TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
 
     const std::vector<Directive> d = parse_policy(policy);
     ASSERT_EQ(d.size(), 10u);
-    const char* names[] = {"default-src", "script-src", "style-src", "font-src", "img-src",
-                           "media-src", "connect-src", "frame-src", "object-src", "base-uri"};
+    const char* names[] = {"default-src", "script-src",  "style-src", "font-src",   "img-src",
+                           "media-src",   "connect-src", "frame-src", "object-src", "base-uri"};
     for (std::size_t i = 0; i < d.size(); ++i) EXPECT_EQ(d[i].name, names[i]);
 
     EXPECT_EQ(d[0].sources, Sources({"'self'"}));
@@ -62,8 +60,7 @@ TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
     EXPECT_EQ(Sources(d[3].sources.begin(), d[3].sources.begin() + 2), Sources({"'self'", "data:"}));
     EXPECT_TRUE(is_https_host(d[3].sources[2]));
     EXPECT_EQ(d[4].sources, Sources({"'self'", "data:", "https:"}));
-    EXPECT_EQ(d[5].sources,
-              Sources({"'self'", "blob:", "https:", "http:", "asset:", "asset://localhost"}));
+    EXPECT_EQ(d[5].sources, Sources({"'self'", "blob:", "https:", "http:", "asset:", "asset://localhost"}));
     EXPECT_EQ(d[6].sources, Sources({"'self'", "https:", "http:", "ipc:", "ipc://localhost"}));
     ASSERT_EQ(d[7].sources.size(), 1u);
     EXPECT_EQ(d[7].sources[0].rfind("https://*.", 0), 0u);
@@ -104,9 +101,8 @@ TEST(ApplicationConfig, IdentityWindowAndLocalFileScope) {
 std::string decode_base64(const std::string& text) {
     std::string bytes(text.size(), '\0');
     std::size_t length = 0;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(),
-                          text.data(), text.size(), nullptr, &length, nullptr,
-                          sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(), text.size(),
+                          nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL) != 0)
         return {};
     bytes.resize(length);
     return bytes;
@@ -148,20 +144,19 @@ TEST(ApplicationConfig, IconIsASmoothPlayMarkOnARoundedSquare) {
     ASSERT_EQ(icon.height, 32u);
     ASSERT_EQ(icon.rgba.size(), 4096u);
     auto pixel = [&](int x, int y) { return &icon.rgba[static_cast<std::size_t>((y * 32 + x) * 4)]; };
-    EXPECT_EQ(pixel(0, 0)[3], 0);        // rounded corner
+    EXPECT_EQ(pixel(0, 0)[3], 0);  // rounded corner
     EXPECT_EQ(pixel(31, 31)[3], 0);
-    EXPECT_EQ(pixel(16, 0)[3], 255);     // edge midpoint is inside the square
+    EXPECT_EQ(pixel(16, 0)[3], 255);  // edge midpoint is inside the square
     const std::uint8_t* mark = pixel(15, 16);
     EXPECT_EQ(mark[0], 255);
     EXPECT_EQ(mark[1], 255);
     EXPECT_EQ(mark[2], 255);
     const std::uint8_t* ground = pixel(5, 16);
     EXPECT_EQ(ground[3], 255);
-    EXPECT_GT(ground[0], 200);           // accent red-orange
+    EXPECT_GT(ground[0], 200);  // accent red-orange
     EXPECT_LT(ground[2], 80);
-    int partial = 0;                     // anti-aliased edges
-    for (std::size_t i = 3; i < icon.rgba.size(); i += 4)
-        partial += icon.rgba[i] > 0 && icon.rgba[i] < 255;
+    int partial = 0;  // anti-aliased edges
+    for (std::size_t i = 3; i < icon.rgba.size(); i += 4) partial += icon.rgba[i] > 0 && icon.rgba[i] < 255;
     EXPECT_GT(partial, 0);
 }
 

@@ -18,9 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,8 +51,9 @@ protected:
 
 TEST_F(DownloadCommands, StartAnswersAMillisecondIdAndRegistersAFalseFlag) {
     TestServer server(fs::temp_directory_path());
-    const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto before =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     const std::string id = app.start(server.url("/stall-head"), app.folder() / "a.mp4");
     ASSERT_TRUE(std::regex_match(id, std::regex("dl_[1-9][0-9]{12}"))) << id;
     EXPECT_GE(std::stoll(id.substr(3)), before);
@@ -71,7 +70,8 @@ TEST_F(DownloadCommands, StartsInOneMillisecondGetDistinctIdsEachCancellable) {
     std::vector<std::string> ids(kStarts);
     std::vector<std::thread> starters;
     for (int i = 0; i < kStarts; ++i)
-        starters.emplace_back([&, i] { ids[i] = app.start(server.url("/stall-head"), app.folder() / ("f" + std::to_string(i))); });
+        starters.emplace_back(
+            [&, i] { ids[i] = app.start(server.url("/stall-head"), app.folder() / ("f" + std::to_string(i))); });
     for (auto& starter : starters) starter.join();
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), static_cast<std::size_t>(kStarts));
     EXPECT_EQ(app.registry().jobs.size(), static_cast<std::size_t>(kStarts));
@@ -82,20 +82,24 @@ TEST_F(DownloadCommands, StartsInOneMillisecondGetDistinctIdsEachCancellable) {
 TEST_F(DownloadCommands, StartArgumentFailuresLeaveNoTrace) {
     const std::string frame = "invalid args `args` for command `start_download`: ";
     const std::string path = (app.folder() / "a.mp4").string();
-    struct Case { shell::ipc::Payload payload; std::string cause; };
+    struct Case {
+        shell::ipc::Payload payload;
+        std::string cause;
+    };
     const Case cases[] = {
         {Json::object(), "command start_download missing required key args"},
-        {shell::ipc::Bytes{1}, "command start_download expected a value for key args but the IPC call used a bytes payload"},
+        {shell::ipc::Bytes{1},
+         "command start_download expected a value for key args but the IPC call used a bytes payload"},
         {Json{{"args", {{"outputPath", path}}}}, "missing field `url`"},
         {Json{{"args", {{"URL", "http://x"}, {"outputPath", path}}}}, "missing field `url`"},
         {Json{{"args", {{"url", "http://x"}}}}, "missing field `outputPath`"},
         {Json{{"args", {{"url", 5}, {"outputPath", true}}}}, "invalid type: boolean `true`, expected a string"},
         {Json{{"args", nullptr}}, "invalid type: null, expected struct StartDownloadArgs"},
-        {Json{{"args", Json::array({"http://x"})}}, "invalid length 1, expected struct StartDownloadArgs with 2 elements"},
+        {Json{{"args", Json::array({"http://x"})}},
+         "invalid length 1, expected struct StartDownloadArgs with 2 elements"},
         {Json{{"args", Json::array({"http://x", path, "z"})}}, "invalid length 3, expected fewer elements in array"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rejection(app.invoke("start_download", c.payload)), frame + c.cause);
+    for (const Case& c : cases) EXPECT_EQ(rejection(app.invoke("start_download", c.payload)), frame + c.cause);
     EXPECT_TRUE(app.registry().jobs.empty());
     EXPECT_TRUE(fs::is_empty(app.folder()));
 }
@@ -105,7 +109,10 @@ TEST_F(DownloadCommands, JobsWriteOnlyRegularFilesDirectlyInsideTheDownloadsFold
     TestServer server(fs::temp_directory_path());
     const fs::path outside = make_traps();
     const std::string folder = app.folder().string();
-    struct Case { std::string path; std::string cause; };
+    struct Case {
+        std::string path;
+        std::string cause;
+    };
     const Case cases[] = {
         {outside.string(), "the path is not directly inside the downloads folder"},
         {folder + "/../outside.txt", "the path is not directly inside the downloads folder"},
@@ -132,7 +139,8 @@ TEST_F(DownloadCommands, CancelRefusals) {
     for (const std::string& other : {std::string("dl_1"), std::string(""), " " + id, "DL_" + id.substr(3)})
         EXPECT_EQ(rejection(cancel({{"downloadId", other}})), "No active download with that id.") << other;
     EXPECT_EQ(rejection(cancel(Json::object())),
-              "invalid args `downloadId` for command `cancel_download`: command cancel_download missing required key downloadId");
+              "invalid args `downloadId` for command `cancel_download`: command cancel_download missing required key "
+              "downloadId");
     EXPECT_EQ(rejection(cancel({{"downloadId", 5}})),
               "invalid args `downloadId` for command `cancel_download`: invalid type: integer `5`, expected a string");
     EXPECT_FALSE(app.registry().jobs.at(id)->load());
@@ -180,7 +188,10 @@ TEST_F(DownloadCommands, DeleteRemovesOnlyRegularFilesDirectlyInsideTheFolder) {
 
     const fs::path outside = make_traps();
     const std::string folder = app.folder().string();
-    struct Case { std::string path; std::string cause; };
+    struct Case {
+        std::string path;
+        std::string cause;
+    };
     const Case cases[] = {
         {outside.string(), "the path is not directly inside the downloads folder"},
         {folder + "/../outside.txt", "the path is not directly inside the downloads folder"},
@@ -194,8 +205,9 @@ TEST_F(DownloadCommands, DeleteRemovesOnlyRegularFilesDirectlyInsideTheFolder) {
     EXPECT_TRUE(fs::is_symlink(app.folder() / "link.mp4"));
     EXPECT_TRUE(fs::is_directory(app.folder() / "sub"));
 
-    EXPECT_EQ(rejection(remove(Json::object())),
-              "invalid args `filePath` for command `delete_download`: command delete_download missing required key filePath");
+    EXPECT_EQ(
+        rejection(remove(Json::object())),
+        "invalid args `filePath` for command `delete_download`: command delete_download missing required key filePath");
     EXPECT_EQ(rejection(remove({{"filePath", nullptr}})),
               "invalid args `filePath` for command `delete_download`: invalid type: null, expected a string");
 }

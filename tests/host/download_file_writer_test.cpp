@@ -62,8 +62,7 @@ TEST(JobFileWriter, AFailedWriteSurfacesAtTheNextCallOrAtTheFlush) {
                   co_await jobs::flush_file(file);
               }()),
               full);
-    EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {
-                  co_await jobs::create_file("/nonexistent-folder/file.bin");
-              }()),
-              "No such file or directory (os error 2)");
+    EXPECT_EQ(
+        failure_of([]() -> asio::awaitable<void> { co_await jobs::create_file("/nonexistent-folder/file.bin"); }()),
+        "No such file or directory (os error 2)");
 }

@@ -20,9 +20,7 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 // The bytes the server's /big route sends.
 std::string pattern(std::size_t size) {
@@ -77,12 +75,14 @@ TEST_F(DownloadTask, CompletedFileIsByteIdenticalAndTheIdPrecedesEveryEvent) {
 }
 
 TEST_F(DownloadTask, ProgressIsSpacedByTheThrottlePlusOneFinalEvent) {
-    struct Case { bool chunked; Json total; };
+    struct Case {
+        bool chunked;
+        Json total;
+    };
     for (const Case& c : {Case{false, 16 * 700}, Case{true, nullptr}}) {
         // 16 pieces of 700 bytes, one per 50 ms.
         const std::string id = app.start(
-            server->url(std::string("/drip?count=16&size=700&every=50&chunked=") + (c.chunked ? "1" : "0")),
-            output());
+            server->url(std::string("/drip?count=16&size=700&every=50&chunked=") + (c.chunked ? "1" : "0")), output());
         ASSERT_EQ(app.finished(id)["status"], "completed");
         EXPECT_EQ(read_file(output()), drip(16, 700));
 
@@ -101,7 +101,10 @@ TEST_F(DownloadTask, ProgressIsSpacedByTheThrottlePlusOneFinalEvent) {
 }
 
 TEST_F(DownloadTask, QuickAndEmptyBodiesSendOnlyTheFinalProgress) {
-    struct Case { std::string path; std::string body; };
+    struct Case {
+        std::string path;
+        std::string body;
+    };
     for (const Case& c : {Case{"/body?hex=", ""}, Case{"/body?hex=00ff10", std::string("\x00\xff\x10", 3)}}) {
         const std::string id = app.start(server->url(c.path), output());
         EXPECT_EQ(app.finished(id)["status"], "completed") << c.path;
@@ -121,13 +124,17 @@ TEST_F(DownloadTask, FollowsRedirects) {
 
 TEST_F(DownloadTask, FailuresBeforeTheBodyLeaveTheFileSystemAsItWas) {
     const std::string port = std::to_string(server->port());
-    struct Case { std::string url; std::string error; };
+    struct Case {
+        std::string url;
+        std::string error;
+    };
     const Case cases[] = {
         {server->url("/status/404"), "Server returned status 404 Not Found"},
         {server->url("/status/500"), "Server returned status 500 Internal Server Error"},
         {server->url("/status/599"), "Server returned status 599 <unknown status code>"},
         {server->url("/drop"), "Request failed: error sending request for url (http://127.0.0.1:" + port + "/drop)"},
-        {server->url("/chain/11"), "Request failed: error following redirect for url (http://127.0.0.1:" + port + "/chain/1)"},
+        {server->url("/chain/11"),
+         "Request failed: error following redirect for url (http://127.0.0.1:" + port + "/chain/1)"},
         {"not a url", "Request failed: builder error"},
         {"ftp://127.0.0.1/movie.mp4", "Request failed: builder error for url (ftp://127.0.0.1/movie.mp4)"},
     };
@@ -172,9 +179,12 @@ TEST_F(DownloadTask, AMissingFolderFailsAtFileCreation) {
 }
 
 TEST_F(DownloadTask, CancelAbortsAStalledTransferAndDeletesThePartialFile) {
-    struct Case { std::string path; bool file_made; };
-    for (const Case& c : {Case{"/stall-body", true}, Case{"/stall-head", false},
-                          Case{"/drip?count=1000&size=100&every=20", true}}) {
+    struct Case {
+        std::string path;
+        bool file_made;
+    };
+    for (const Case& c :
+         {Case{"/stall-body", true}, Case{"/stall-head", false}, Case{"/drip?count=1000&size=100&every=20", true}}) {
         const std::string id = app.start(server->url(c.path), output());
         // Wait until the job is past the head (or stuck before it).
         const auto until = Clock::now() + std::chrono::seconds(5);
@@ -187,7 +197,8 @@ TEST_F(DownloadTask, CancelAbortsAStalledTransferAndDeletesThePartialFile) {
         EXPECT_EQ(reply.body, "null");
         app.finished(id, std::chrono::seconds(5));
         EXPECT_EQ(app.events_of(id, "download-finished").at(0).text,
-                  R"({"downloadId":")" + id + R"(","status":"cancelled","error":null})") << c.path;
+                  R"({"downloadId":")" + id + R"(","status":"cancelled","error":null})")
+            << c.path;
         EXPECT_FALSE(fs::exists(output())) << c.path;
         EXPECT_TRUE(app.registry().jobs.at(id)->load());
     }

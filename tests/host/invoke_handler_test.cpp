@@ -34,7 +34,13 @@ struct Collector {
     std::map<std::string, std::vector<shell::ipc::Reply>> replies;
 
     shell::ipc::Call call(std::string command, Json args, std::string key) {
-        return shell::ipc::Call{std::move(command), std::move(args), "", true, "main", nullptr, nullptr,
+        return shell::ipc::Call{std::move(command),
+                                std::move(args),
+                                "",
+                                true,
+                                "main",
+                                nullptr,
+                                nullptr,
                                 shell::ipc::ReplyChannel([this, key](shell::ipc::Reply reply) {
                                     std::lock_guard guard(lock);
                                     replies[key].push_back(std::move(reply));

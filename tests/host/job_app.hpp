@@ -21,9 +21,9 @@ namespace kelvo::testing {
 using Clock = std::chrono::steady_clock;
 
 struct LogEntry {
-    std::string kind;        // "reply" or the event name
-    shell::Json payload;     // the reply's value or the event's payload
-    std::string text;        // the payload exactly as sent
+    std::string kind;     // "reply" or the event name
+    shell::Json payload;  // the reply's value or the event's payload
+    std::string text;     // the payload exactly as sent
     Clock::time_point at;
 };
 
@@ -63,7 +63,13 @@ public:
     shell::ipc::Reply invoke(std::string command, shell::ipc::Payload args) {
         auto promise = std::make_shared<std::promise<shell::ipc::Reply>>();
         auto future = promise->get_future();
-        shell::ipc::Call call{std::move(command), std::move(args), "", true, "main", nullptr, app_,
+        shell::ipc::Call call{std::move(command),
+                              std::move(args),
+                              "",
+                              true,
+                              "main",
+                              nullptr,
+                              app_,
                               shell::ipc::ReplyChannel([this, promise](shell::ipc::Reply reply) {
                                   record("reply", reply.body);
                                   promise->set_value(std::move(reply));
@@ -81,7 +87,8 @@ public:
 
     // The id a start command answered with (the test fails when the start is refused).
     std::string start(const std::string& command, const std::string& url, const std::filesystem::path& output) {
-        const shell::ipc::Reply reply = invoke(command, shell::Json{{"args", {{"url", url}, {"outputPath", output.string()}}}});
+        const shell::ipc::Reply reply =
+            invoke(command, shell::Json{{"args", {{"url", url}, {"outputPath", output.string()}}}});
         EXPECT_TRUE(reply.ok) << reply.body;
         return shell::Json::parse(reply.body).get<std::string>();
     }

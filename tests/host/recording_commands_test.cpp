@@ -17,18 +17,10 @@ class RecordingCommands : public ::testing::Test {
 protected:
     RecordingApp app;
 
-    shell::ipc::Reply start(shell::ipc::Payload args) {
-        return app.invoke("start_recording", std::move(args));
-    }
-    shell::ipc::Reply stop(shell::ipc::Payload args) {
-        return app.invoke("stop_recording", std::move(args));
-    }
-    shell::ipc::Reply remove(shell::ipc::Payload args) {
-        return app.invoke("delete_recording", std::move(args));
-    }
-    shell::ipc::Reply directory() {
-        return app.invoke("recordings_directory", Json::object());
-    }
+    shell::ipc::Reply start(shell::ipc::Payload args) { return app.invoke("start_recording", std::move(args)); }
+    shell::ipc::Reply stop(shell::ipc::Payload args) { return app.invoke("stop_recording", std::move(args)); }
+    shell::ipc::Reply remove(shell::ipc::Payload args) { return app.invoke("delete_recording", std::move(args)); }
+    shell::ipc::Reply directory() { return app.invoke("recordings_directory", Json::object()); }
 };
 
 }  // namespace
@@ -64,7 +56,8 @@ TEST_F(RecordingCommands, StartRejectsMalformedArgumentsWithTheShellsText) {
     const std::pair<shell::ipc::Payload, std::string> cases[] = {
         {Json::object(), "command start_recording missing required key args"},
         {Json::array({1}), "command start_recording missing required key args"},
-        {shell::ipc::Bytes{1, 2}, "command start_recording expected a value for key args but the IPC call used a bytes payload"},
+        {shell::ipc::Bytes{1, 2},
+         "command start_recording expected a value for key args but the IPC call used a bytes payload"},
         {Json{{"args", {{"outputPath", "/x.ts"}}}}, "missing field `url`"},
         {Json{{"args", Json::object()}}, "missing field `url`"},
         {Json{{"args", {{"URL", "u"}, {"outputPath", "/x.ts"}}}}, "missing field `url`"},
@@ -88,7 +81,8 @@ TEST_F(RecordingCommands, StartRejectsMalformedArgumentsWithTheShellsText) {
                              Json::array({url, (app.folder() / "b.ts").string()})}) {
         const auto reply = start(Json{{"args", args}, {"other", true}});
         EXPECT_TRUE(reply.ok) << reply.body;
-        EXPECT_EQ(app.finished(Json::parse(reply.body).get<std::string>())["error"], "Server returned status 404 Not Found");
+        EXPECT_EQ(app.finished(Json::parse(reply.body).get<std::string>())["error"],
+                  "Server returned status 404 Not Found");
     }
 }
 
@@ -97,15 +91,17 @@ TEST_F(RecordingCommands, StopRaisesTheFlagOfExactlyThatId) {
     const auto reply = stop(Json{{"recordingId", id}});
     EXPECT_TRUE(reply.ok);
     EXPECT_EQ(reply.body, "null");
-    EXPECT_EQ(app.finished(id, std::chrono::seconds(3)), (Json{{"recordingId", id}, {"status", "stopped"}, {"error", nullptr}}));
-    EXPECT_EQ(stop(Json{{"recordingId", id}}).body, "null");   // again, after the end
+    EXPECT_EQ(app.finished(id, std::chrono::seconds(3)),
+              (Json{{"recordingId", id}, {"status", "stopped"}, {"error", nullptr}}));
+    EXPECT_EQ(stop(Json{{"recordingId", id}}).body, "null");  // again, after the end
 
     std::string upper = id;
     upper[0] = 'R';
     for (const std::string& other : {upper, " " + id, std::string("rec_0")})
         EXPECT_EQ(rejection(stop(Json{{"recordingId", other}})), "No active recording with that id.");
     EXPECT_EQ(rejection(stop(Json::object())),
-              "invalid args `recordingId` for command `stop_recording`: command stop_recording missing required key recordingId");
+              "invalid args `recordingId` for command `stop_recording`: command stop_recording missing required key "
+              "recordingId");
     EXPECT_EQ(rejection(stop(Json{{"recordingId", 5}})),
               "invalid args `recordingId` for command `stop_recording`: invalid type: integer `5`, expected a string");
     EXPECT_EQ(app.registry().jobs.size(), 1u);

@@ -4,8 +4,8 @@
 #include "../support/hls_media.hpp"
 #include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
-#include "recording/recording_task.hpp"
 #include "job_app.hpp"
+#include "recording/recording_task.hpp"
 #include "shell/http.hpp"
 #include "shell/runtime.hpp"
 

@@ -51,8 +51,12 @@ TEST(RecordingPlaylist, RealMediaPlaylistsGiveTheirSegmentsInOrder) {
     for (const auto& c : cases) {
         const auto urls = segments(fixture(c.file));
         ASSERT_EQ(urls.size(), c.count) << c.file;
-        if (c.first) { EXPECT_EQ(urls.front(), c.first) << c.file; }
-        if (c.last) { EXPECT_EQ(urls.back(), c.last) << c.file; }
+        if (c.first) {
+            EXPECT_EQ(urls.front(), c.first) << c.file;
+        }
+        if (c.last) {
+            EXPECT_EQ(urls.back(), c.last) << c.file;
+        }
     }
 }
 
@@ -75,8 +79,10 @@ TEST(RecordingPlaylist, LinesEndAtLineFeedsAndAreTrimmed) {
     const std::vector<std::string> lf = segments("#EXTM3U\na.ts\n\n   \n  #EXTINF:1,\n\tb.ts \n");
     EXPECT_EQ(segments("#EXTM3U\r\na.ts\r\n\r\n   \r\n  #EXTINF:1,\r\n\tb.ts \r\n"), lf);
     EXPECT_EQ(lf, (std::vector<std::string>{"http://cdn.example/live/x/a.ts", "http://cdn.example/live/x/b.ts"}));
-    EXPECT_TRUE(segments("#EXTM3U\ra.ts\rb.ts").empty());                        // CR alone ends no line
-    EXPECT_EQ(segments("\xC2\xA0" "c.ts\xE3\x80\x80"), std::vector<std::string>{"http://cdn.example/live/x/c.ts"});
+    EXPECT_TRUE(segments("#EXTM3U\ra.ts\rb.ts").empty());  // CR alone ends no line
+    EXPECT_EQ(segments("\xC2\xA0"
+                       "c.ts\xE3\x80\x80"),
+              std::vector<std::string>{"http://cdn.example/live/x/c.ts"});
     EXPECT_EQ(segments("a b.ts\nhttp://[::1/broken.ts\nhttps://other.example/s.ts\na b.ts"),
               (std::vector<std::string>{"http://cdn.example/live/x/a%20b.ts", "https://other.example/s.ts",
                                         "http://cdn.example/live/x/a%20b.ts"}));
@@ -84,8 +90,8 @@ TEST(RecordingPlaylist, LinesEndAtLineFeedsAndAreTrimmed) {
 
 TEST(RecordingPlaylist, RecognisesFragmentedMp4Segments) {
     const std::pair<const char*, bool> cases[] = {
-        {"http://h/a.M4S", true}, {"http://h/a.m4s?t=1", true}, {"http://h/a.mp4", true},
-        {"http://h/a.mp4?t=1", false}, {"http://h/a.m4s#f", false}, {"http://h/a.ts", false},
+        {"http://h/a.M4S", true},      {"http://h/a.m4s?t=1", true}, {"http://h/a.mp4", true},
+        {"http://h/a.mp4?t=1", false}, {"http://h/a.m4s#f", false},  {"http://h/a.ts", false},
     };
     for (const auto& [url, expected] : cases) EXPECT_EQ(is_fmp4_segment_url(url), expected) << url;
 }

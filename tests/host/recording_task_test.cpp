@@ -76,12 +76,13 @@ TEST_F(RecordingTask, ResolvesRelativeLinesAgainstTheUrlThatAnswered) {
 TEST_F(RecordingTask, SendsTheJobUserAgentAndTheUrlsCredentialsWithEveryRequest) {
     // The "segment" is the server's echo of the request, so the file shows what was sent.
     app.serve("echo.m3u8", "/echo\n#EXT-X-ENDLIST\n");
-    app.run_task("echoed", "http://us%40er:pw@127.0.0.1:" + std::to_string(app.server().port()) + "/files/custom/echo.m3u8");
+    app.run_task("echoed",
+                 "http://us%40er:pw@127.0.0.1:" + std::to_string(app.server().port()) + "/files/custom/echo.m3u8");
     EXPECT_EQ(app.finished("echoed")["status"], "completed");
     const Json request = Json::parse(file("echoed"));
     EXPECT_EQ(request["path"], "/echo");
     EXPECT_EQ(request["headers"]["user-agent"], "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
-    EXPECT_EQ(request["headers"]["authorization"], "Basic dXNAZXI6cHc=");   // us@er:pw
+    EXPECT_EQ(request["headers"]["authorization"], "Basic dXNAZXI6cHc=");  // us@er:pw
 }
 
 TEST_F(RecordingTask, WritesEachSegmentUrlOnceAndCountsEmptyBodies) {
@@ -123,7 +124,8 @@ TEST_F(RecordingTask, ReportsEveryFailureWithItsStepsText) {
     const std::pair<std::string, std::string> cases[] = {
         {origin + "/status/404", "Server returned status 404 Not Found"},
         {origin + "/status/599", "Server returned status 599 <unknown status code>"},
-        {"http://user:secret@127.0.0.1:1/live.m3u8", "Request failed: error sending request for url (http://127.0.0.1:1/live.m3u8)"},
+        {"http://user:secret@127.0.0.1:1/live.m3u8",
+         "Request failed: error sending request for url (http://127.0.0.1:1/live.m3u8)"},
         {"ftp://127.0.0.1/live.m3u8", "Request failed: builder error for url (ftp://127.0.0.1/live.m3u8)"},
         {"not a url", "Request failed: builder error"},
         {origin + "/chain/11", "Request failed: error following redirect for url (" + origin + "/chain/1)"},
@@ -134,7 +136,8 @@ TEST_F(RecordingTask, ReportsEveryFailureWithItsStepsText) {
          "Could not resolve variant stream URL."},
         {app.serve("seg404.m3u8", "../vod/seg000.ts\n" + origin + "/status/404\n"),
          "Segment request returned status 404 Not Found"},
-        {app.serve("segcut.m3u8", "../vod/seg000.ts\n" + origin + "/cut\n"), "Failed to download segment: error decoding response body"},
+        {app.serve("segcut.m3u8", "../vod/seg000.ts\n" + origin + "/cut\n"),
+         "Failed to download segment: error decoding response body"},
         {app.serve("segdown.m3u8", "http://u:p@127.0.0.1:1/seg.ts\n"),
          "Segment request failed: error sending request for url (http://127.0.0.1:1/seg.ts)"},
         {app.serve("fmp4.m3u8", "../vod/seg000.ts\n../fmp4/seg0.m4s\n"),
@@ -154,7 +157,8 @@ TEST_F(RecordingTask, WritesOnlyRegularFilesDirectlyInsideTheRecordingsFolder) {
     std::filesystem::create_directory(app.folder() / "sub");
     const std::pair<std::string, std::string> cases[] = {
         {(app.data_home() / "outside.ts").string(), "the path is not directly inside the recordings folder"},
-        {(app.folder() / "sub" / ".." / ".." / "up.ts").string(), "the path is not directly inside the recordings folder"},
+        {(app.folder() / "sub" / ".." / ".." / "up.ts").string(),
+         "the path is not directly inside the recordings folder"},
         {(app.folder() / "sub" / "deeper.ts").string(), "the path is not directly inside the recordings folder"},
         {"relative.ts", "the path is not directly inside the recordings folder"},
         {(app.folder() / "link.ts").string(), "the path is not a regular file"},
@@ -172,7 +176,8 @@ TEST_F(RecordingTask, WritesOnlyRegularFilesDirectlyInsideTheRecordingsFolder) {
 
     std::filesystem::remove_all(app.folder());
     app.run_task("no-folder", url, (app.folder() / "x.ts").string());
-    EXPECT_EQ(app.finished("no-folder")["error"], "Could not create output file: No such file or directory (os error 2)");
+    EXPECT_EQ(app.finished("no-folder")["error"],
+              "Could not create output file: No such file or directory (os error 2)");
 }
 
 TEST_F(RecordingTask, AFailedWriteIsAnErrorNeverACompletion) {
@@ -252,7 +257,8 @@ TEST_F(RecordingTask, RecordsALiveStreamThatFfmpegIsStillMaking) {
 
     std::string made;
     int segments = 0;
-    for (char name[16]; std::snprintf(name, sizeof name, "seg%03d.ts", segments), std::filesystem::exists(dir / name); ++segments)
+    for (char name[16]; std::snprintf(name, sizeof name, "seg%03d.ts", segments), std::filesystem::exists(dir / name);
+         ++segments)
         made += HlsMedia::read(dir / name);
     EXPECT_GE(segments, 4);
     EXPECT_EQ(app.progress_of("real-live").size(), static_cast<std::size_t>(segments));

@@ -10,7 +10,10 @@
 
 namespace {
 
-struct Outcome { int code; std::string stderr_text; };
+struct Outcome {
+    int code;
+    std::string stderr_text;
+};
 
 Outcome run_scenario(const std::string& scenario) {
     // A data folder of its own: scenarios run side by side, and one instance runs per folder.
@@ -30,7 +33,10 @@ Outcome run_scenario(const std::string& scenario) {
 }  // namespace
 
 TEST(Startup, FatalPathsEndWithCode101) {
-    struct Case { std::string scenario; std::string message; };
+    struct Case {
+        std::string scenario;
+        std::string message;
+    };
     const std::vector<Case> cases = {
         {"duplicate-state", "state for type 'kelvo::host::RecordingState' is already being managed"},
         {"reserved-plugin", "valid plugin"},
@@ -44,6 +50,4 @@ TEST(Startup, FatalPathsEndWithCode101) {
     }
 }
 
-TEST(Startup, ClosingTheWindowEndsWithCode0AndArgumentsAreIgnored) {
-    EXPECT_EQ(run_scenario("closes").code, 0);
-}
+TEST(Startup, ClosingTheWindowEndsWithCode0AndArgumentsAreIgnored) { EXPECT_EQ(run_scenario("closes").code, 0); }

@@ -107,8 +107,8 @@ TEST_F(UpdaterFeed, OffersOnlyAGreaterVersion) {
 TEST_F(UpdaterFeed, FailuresRejectWithPlainText) {
     auto harness = updater();
     publish("0.1.15", nullptr);
-    EXPECT_EQ(harness.rejection("plugin:updater|check"),
-              "the platform `" + std::string(shell::updater::target_key()) + "` was not found on the response `platforms` object");
+    EXPECT_EQ(harness.rejection("plugin:updater|check"), "the platform `" + std::string(shell::updater::target_key()) +
+                                                             "` was not found on the response `platforms` object");
     write_file(*root / "updates/latest.json", "<html>maintenance</html>");
     EXPECT_EQ(harness.rejection("plugin:updater|check"),
               "Could not fetch a valid release JSON from the remote: the answer is not a JSON object");
@@ -151,7 +151,9 @@ TEST_F(UpdaterFeed, DownloadReportsProgressThenVerifies) {
         const Json event = Json::parse(payload);
         EXPECT_EQ(event["rid"], rid);
         if (kinds.empty() || kinds.back() != event["event"]) kinds.push_back(event["event"]);
-        if (event["event"] == "Started") { EXPECT_EQ(event["data"]["contentLength"], 3'000'000); }
+        if (event["event"] == "Started") {
+            EXPECT_EQ(event["data"]["contentLength"], 3'000'000);
+        }
         if (event["event"] == "Progress") received += event["data"]["chunkLength"].get<std::uint64_t>();
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"Started", "Progress", "Finished"}));
@@ -187,7 +189,8 @@ TEST_F(UpdaterFeed, DownloadRefusesWhatIsNotTheSignedInstaller) {
     const Json huge = harness.value("plugin:updater|check")["rid"];
     EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", huge}}), "The update is larger than 512 MiB");
     // A newer check replaces the update the page holds.
-    EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", rid}}), "resource id " + rid.dump() + " is invalid");
+    EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", rid}}),
+              "resource id " + rid.dump() + " is invalid");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 #include "../support/test_server.hpp"
 #include "../support/test_tls.hpp"
-#include "shell/updater.hpp"
 #include "shell/json.hpp"
+#include "shell/updater.hpp"
 #include "updater_signing.hpp"
 
 using namespace kelvo::testing;
@@ -82,7 +82,8 @@ TEST_F(UpdaterInstall, AVerifiedReleaseReplacesTheProgramAndStartsIt) {
     const Outcome outcome = install(key.public_key());
     EXPECT_EQ(outcome.exit_code, 0) << outcome.errors;
     EXPECT_EQ(read_file(program), kRelease);
-    EXPECT_TRUE(fs::status(program).permissions() == fs::status(fs::path(KELVO_TEST_PROGRAMS_DIR) / "updater_probe").permissions());
+    EXPECT_TRUE(fs::status(program).permissions() ==
+                fs::status(fs::path(KELVO_TEST_PROGRAMS_DIR) / "updater_probe").permissions());
     // The new program was started with the same arguments.
     EXPECT_EQ(read_file(dir / "app/kelvo.relaunched"),
               "install\n" + server->origin("https") + "/files/updates/latest.json\n" + key.public_key() + "\n");
@@ -93,7 +94,7 @@ TEST_F(UpdaterInstall, NothingUnverifiedIsWrittenOrRun) {
     const fs::path served = dir / "site/updates" / kInstaller;
     const struct {
         const char* what;
-        std::function<std::string()> prepare;   // returns the public key the program trusts
+        std::function<std::string()> prepare;  // returns the public key the program trusts
         std::string refusal;
     } cases[] = {
         {"tampered installer",

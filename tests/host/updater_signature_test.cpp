@@ -16,8 +16,8 @@ TEST(UpdaterVersion, NewerOnlyInSemanticVersionOrder) {
         const char* candidate;
         bool newer;
     } cases[] = {
-        {"0.1.15", true},  {"v0.1.15", true},     {"0.2.0", true},          {"1.0.0", true},
-        {"0.1.100", true}, {"0.1.14", false},     {"0.1.14+build.7", false}, {"0.1.9", false},
+        {"0.1.15", true},  {"v0.1.15", true},      {"0.2.0", true},           {"1.0.0", true},
+        {"0.1.100", true}, {"0.1.14", false},      {"0.1.14+build.7", false}, {"0.1.9", false},
         {"0.0.99", false}, {"0.1.14-rc.1", false}, {"0.1.15-rc.1", true},
     };
     for (const auto& c : cases) EXPECT_EQ(shell::updater::version_newer(c.candidate, "0.1.14"), c.newer) << c.candidate;
@@ -81,9 +81,11 @@ TEST_F(UpdaterSignature, RefusesTamperingAnotherKeyAndAnotherFile) {
     EXPECT_EQ(check(prehashed, wrong_key), "The update's signature is not valid: it was made with another key");
     EXPECT_EQ(check(edited, key.public_key()), "The update's signature is not valid: its trusted comment was altered");
     EXPECT_EQ(check(other_file, key.public_key()),
-              "The update's signature is not valid: it was made for Kelvo_9.9.9_x64-setup.bin, not Kelvo_0.1.15_x64-setup.bin");
+              "The update's signature is not valid: it was made for Kelvo_9.9.9_x64-setup.bin, not "
+              "Kelvo_0.1.15_x64-setup.bin");
     EXPECT_EQ(check(prehashed, key.public_key(), "Kelvo_0.1.16_x64-setup.bin"),
-              "The update's signature is not valid: it was made for Kelvo_0.1.15_x64-setup.bin, not Kelvo_0.1.16_x64-setup.bin");
+              "The update's signature is not valid: it was made for Kelvo_0.1.15_x64-setup.bin, not "
+              "Kelvo_0.1.16_x64-setup.bin");
     // The version is bound too: an older signed release cannot pass for a newer one.
     EXPECT_EQ(check(prehashed, key.public_key(), "Kelvo_0.1.15_x64-setup.bin", "9.9.9"),
               "The update's signature is not valid: it was made for 0.1.15, not 9.9.9");

@@ -48,13 +48,15 @@ public:
     // The signature file of `file` as base64 text: the form of the feed's `signature`. Its
     // trusted comment names the file and `version`. `legacy` signs the file itself instead of
     // its BLAKE2b digest.
-    std::string sign(const std::filesystem::path& file, const std::string& version = "0.1.15", bool legacy = false) const {
-        return sign_with_comment(file, "timestamp:1797172402\tfile:" + file.filename().string() + "\tversion:" + version,
-                                 legacy);
+    std::string sign(const std::filesystem::path& file, const std::string& version = "0.1.15",
+                     bool legacy = false) const {
+        return sign_with_comment(
+            file, "timestamp:1797172402\tfile:" + file.filename().string() + "\tversion:" + version, legacy);
     }
 
     // The same with a trusted comment of the caller's.
-    std::string sign_with_comment(const std::filesystem::path& file, const std::string& trusted, bool legacy = false) const {
+    std::string sign_with_comment(const std::filesystem::path& file, const std::string& trusted,
+                                  bool legacy = false) const {
         const auto signature = dir_ / "last.minisig";
         run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + shell_quoted(dir_ / "key.sec") + " -m " +
             shell_quoted(file) + " -x " + shell_quoted(signature) + " -t " + shell_quoted(trusted));

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "jobs/registries.hpp"
 #include "app/run.hpp"
+#include "jobs/registries.hpp"
 #include "shell/app.hpp"
 #include "shell/error.hpp"
 

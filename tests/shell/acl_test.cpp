@@ -8,15 +8,19 @@
 namespace {
 
 using shell::acl::Entry;
+using shell::acl::glob_match;
 using shell::acl::PermissionSet;
 using shell::acl::Scope;
-using shell::acl::glob_match;
 
 shell::acl::ScopeValue url(const char* pattern) { return {.url = pattern, .path = {}}; }
 shell::acl::ScopeValue path(const char* pattern) { return {.url = {}, .path = pattern}; }
 
 TEST(AclGlob, MatchesSegmentsAndAcrossSegments) {
-    struct Case { const char* pattern; const char* text; bool matches; };
+    struct Case {
+        const char* pattern;
+        const char* text;
+        bool matches;
+    };
     const Case cases[] = {
         {"main", "main", true},
         {"main", "mainx", false},
@@ -40,8 +44,7 @@ TEST(AclGlob, MatchesSegmentsAndAcrossSegments) {
         {"", "", true},
         {"", "a", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
+    for (const Case& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << c.pattern << " ~ " << c.text;
 }
 
 TEST(AclGlob, ManyStarsOnLongTextDoNotBacktrack) {
@@ -52,9 +55,9 @@ TEST(AclGlob, ManyStarsOnLongTextDoNotBacktrack) {
 
 PermissionSet small_set() {
     Scope http{{url("http://**"), url("https://**")}, {}};
-    return {{{"plugin:window|minimize", "main", -1}, {"plugin:http|fetch", "main", 0},
-             {"plugin:tray|new", "tool-*", -1}},
-            {http}};
+    return {
+        {{"plugin:window|minimize", "main", -1}, {"plugin:http|fetch", "main", 0}, {"plugin:tray|new", "tool-*", -1}},
+        {http}};
 }
 
 TEST(AclPermissionSet, ResolvesByKeyWindowAndOrigin) {
@@ -80,8 +83,7 @@ TEST(AclPermissionSet, ResolvesByKeyWindowAndOrigin) {
 }
 
 TEST(AclPermissionSet, RejectsDuplicateKeysAndMissingScopes) {
-    EXPECT_THROW(PermissionSet({{"plugin:a|b", "main", -1}, {"plugin:a|b", "*", -1}}, {}),
-                 std::invalid_argument);
+    EXPECT_THROW(PermissionSet({{"plugin:a|b", "main", -1}, {"plugin:a|b", "*", -1}}, {}), std::invalid_argument);
     EXPECT_THROW(PermissionSet({{"plugin:a|b", "main", 0}}, {}), std::invalid_argument);
 }
 
@@ -91,8 +93,7 @@ TEST(AclPermissionSet, EmptySetRefusesEverything) {
 }
 
 TEST(AclRefusal, NamesTheKey) {
-    EXPECT_EQ(shell::acl::refusal_text("plugin:dialog|save"),
-              "Command plugin:dialog|save not allowed by ACL");
+    EXPECT_EQ(shell::acl::refusal_text("plugin:dialog|save"), "Command plugin:dialog|save not allowed by ACL");
 }
 
 TEST(AclUrlScope, AllowedValuesAdmitDeniedValuesWin) {
@@ -114,8 +115,7 @@ TEST(AclUrlScope, CheckThrowsTheScopeText) {
             shell::acl::check_url(refusing, "ftp://example.com/list.m3u");
             ADD_FAILURE() << "expected a refusal";
         } catch (const shell::Error& error) {
-            EXPECT_STREQ(error.what(),
-                         "url not allowed on the configured scope: ftp://example.com/list.m3u");
+            EXPECT_STREQ(error.what(), "url not allowed on the configured scope: ftp://example.com/list.m3u");
         }
     }
 }

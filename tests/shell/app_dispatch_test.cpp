@@ -28,6 +28,7 @@ public:
         return true;
     }
     int tag() const { return tag_; }
+
 private:
     std::string name_;
     int tag_;
@@ -99,7 +100,8 @@ TEST_F(AppFixture, RefusalTexts) {
 TEST_F(AppFixture, OnlyTheOwnOriginInTheTopFrameReachesTheBridge) {
     EXPECT_EQ(rejection(invoke("plugin:demo|echo", "https://accounts.example.com")),
               "Command plugin:demo|echo not allowed by ACL");
-    EXPECT_EQ(rejection(invoke("own_command", "https://accounts.example.com")), "Command own_command not allowed by ACL");
+    EXPECT_EQ(rejection(invoke("own_command", "https://accounts.example.com")),
+              "Command own_command not allowed by ACL");
     EXPECT_EQ(rejection(invoke("own_command", kOrigin, false)), "Command own_command not allowed by ACL");
 }
 
@@ -116,8 +118,7 @@ TEST(Builder, SameNameReplacesAndAppends) {
     builder.add_plugin(std::make_unique<EchoPlugin>("c", 3));
     builder.add_plugin(std::make_unique<EchoPlugin>("a", 4));
     std::vector<std::pair<std::string, int>> order;
-    for (auto& plugin : builder.plugins())
-        order.emplace_back(plugin->name(), static_cast<EchoPlugin&>(*plugin).tag());
+    for (auto& plugin : builder.plugins()) order.emplace_back(plugin->name(), static_cast<EchoPlugin&>(*plugin).tag());
     EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{{"b", 2}, {"c", 3}, {"a", 4}}));
 }
 
@@ -132,8 +133,11 @@ TEST(Builder, ReservedNamesAreNotValidPlugins) {
 }
 
 namespace {
-struct Counter { static constexpr const char* type_name = "test::Counter"; int value = 0; };
-}
+struct Counter {
+    static constexpr const char* type_name = "test::Counter";
+    int value = 0;
+};
+}  // namespace
 
 TEST(StateTable, OneValuePerType) {
     shell::StateTable table;

@@ -13,8 +13,8 @@ namespace assets_test {
 inline std::string brotli(std::string_view data) {
     std::string out(BrotliEncoderMaxCompressedSize(data.size()), '\0');
     auto size = out.size();
-    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                          data.size(), reinterpret_cast<const std::uint8_t*>(data.data()), &size,
+    BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, data.size(),
+                          reinterpret_cast<const std::uint8_t*>(data.data()), &size,
                           reinterpret_cast<std::uint8_t*>(out.data()));
     out.resize(size);
     return out;
@@ -23,12 +23,10 @@ inline std::string brotli(std::string_view data) {
 class MemoryTable {
 public:
     // `bodies`: key -> stored (Brotli) body; `pages` sorted by key.
-    explicit MemoryTable(std::map<std::string, std::string> bodies,
-                         std::vector<shell::assets::PageHashes> pages = {})
+    explicit MemoryTable(std::map<std::string, std::string> bodies, std::vector<shell::assets::PageHashes> pages = {})
         : bodies_(std::move(bodies)), pages_(std::move(pages)) {
         for (const auto& [key, body] : bodies_)
-            entries_.push_back(
-                {key, reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
+            entries_.push_back({key, reinterpret_cast<const std::uint8_t*>(body.data()), body.size()});
     }
     MemoryTable(const MemoryTable&) = delete;
     MemoryTable& operator=(const MemoryTable&) = delete;

@@ -46,16 +46,13 @@ shell::assets::Response serve_fixture(std::string_view path, std::string_view cs
 // The numbers in the body's nonce attributes and in the header's 'nonce-…' sources, in order.
 std::vector<std::string> numbers(const std::string& text, const std::regex& pattern) {
     std::vector<std::string> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-        out.push_back((*it)[1]);
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) out.push_back((*it)[1]);
     return out;
 }
 std::vector<std::string> body_nonces(const std::string& body) {
     return numbers(body, std::regex(R"re(nonce="(\d+)")re"));
 }
-std::vector<std::string> header_nonces(const std::string& csp) {
-    return numbers(csp, std::regex(R"('nonce-(\d+)')"));
-}
+std::vector<std::string> header_nonces(const std::string& csp) { return numbers(csp, std::regex(R"('nonce-(\d+)')")); }
 
 TEST(ServeAssets, FindsTheAssetForEachRequestPath) {
     struct Case {
@@ -79,7 +76,7 @@ TEST(ServeAssets, FindsTheAssetForEachRequestPath) {
         {"/fonts/inter%20latin.woff2", "/fonts/inter latin.woff2", "font/woff2"},
         {"/caf%C3%A9.txt", "/café.txt", "text/plain"},
         {"/logo.png", "/logo.png", "image/png"},
-        {"/images/poster", "/images/poster", "image/jpeg"},   // by signature, not "no extension"
+        {"/images/poster", "/images/poster", "image/jpeg"},  // by signature, not "no extension"
         {"/favicon.svg", "/favicon.svg", "image/svg+xml"},
         {"/site.webmanifest", "/site.webmanifest", "application/manifest+json"},
         {"/robots.txt", "/robots.txt", "text/plain"},
@@ -87,12 +84,10 @@ TEST(ServeAssets, FindsTheAssetForEachRequestPath) {
     for (const auto& c : cases) {
         auto response = serve_fixture(c.request);
         EXPECT_EQ(response.status, 200) << c.request;
-        EXPECT_EQ(without_nonces(response.body), without_nonces(read_page_file(c.key)))
-            << c.request;
+        EXPECT_EQ(without_nonces(response.body), without_nonces(read_page_file(c.key))) << c.request;
         EXPECT_EQ(response.content_type, c.content_type) << c.request;
         EXPECT_EQ(response.headers["Access-Control-Allow-Origin"], kOrigin) << c.request;
-        EXPECT_EQ(response.headers.contains("Content-Security-Policy"), c.key.ends_with(".html"))
-            << c.request;
+        EXPECT_EQ(response.headers.contains("Content-Security-Policy"), c.key.ends_with(".html")) << c.request;
     }
 }
 
@@ -108,11 +103,11 @@ TEST(ServeAssets, DecodesPercentEscapesAndReplacesInvalidUtf8) {
         {"/index.html", brotli("shell")},
     });
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"/caf%E9.txt", "one replacement"},              // Latin-1 byte
-        {"/caf%C3.txt", "one replacement"},              // sequence cut short
-        {"/caf%F0%9F%98.txt", "one replacement"},        // one maximal invalid subpart
-        {"/caf%ED%A0%80.txt", "three replacements"},     // encoded surrogate
-        {"/caf%C0%AF.txt", "two replacements"},          // overlong form
+        {"/caf%E9.txt", "one replacement"},           // Latin-1 byte
+        {"/caf%C3.txt", "one replacement"},           // sequence cut short
+        {"/caf%F0%9F%98.txt", "one replacement"},     // one maximal invalid subpart
+        {"/caf%ED%A0%80.txt", "three replacements"},  // encoded surrogate
+        {"/caf%C0%AF.txt", "two replacements"},       // overlong form
         {"/caf%c3%a9.txt", "valid"},
         {"/100%25.txt", "percent"},
         {"/100%.txt", "percent"},
@@ -151,8 +146,8 @@ TEST(ServeAssets, EachLoadOfThePageShellCarriesAFreshNonce) {
         EXPECT_EQ(header_nonces(csp), in_body);
         EXPECT_NO_THROW(std::stoull(in_body[0]));
         nonces.push_back(in_body[0]);
-        EXPECT_EQ(csp, "default-src 'self'; script-src 'self' https://tags.example.test 'nonce-" +
-                           in_body[0] + "' " + std::string(kBootstrapHash) +
+        EXPECT_EQ(csp, "default-src 'self'; script-src 'self' https://tags.example.test 'nonce-" + in_body[0] + "' " +
+                           std::string(kBootstrapHash) +
                            "; style-src 'self' https://fonts.example.test; "
                            "img-src 'self' data: https:; object-src 'none'");
         EXPECT_EQ(response->body.find(shell::assets::kScriptNoncePlaceholder), std::string::npos);
@@ -165,36 +160,33 @@ TEST(ServeAssets, StyleNonceAndHashGoToStyleSrc) {
     const auto& csp = response.headers["Content-Security-Policy"];
     auto in_body = body_nonces(response.body);
     ASSERT_EQ(in_body.size(), 1u);
-    EXPECT_EQ(csp, "default-src 'self'; script-src 'self' https://tags.example.test; "
-                   "style-src 'self' https://fonts.example.test 'nonce-" + in_body[0] + "' " +
-                       std::string(kTermsStyleHash) +
-                       "; img-src 'self' data: https:; object-src 'none'");
+    EXPECT_EQ(csp,
+              "default-src 'self'; script-src 'self' https://tags.example.test; "
+              "style-src 'self' https://fonts.example.test 'nonce-" +
+                  in_body[0] + "' " + std::string(kTermsStyleHash) +
+                  "; img-src 'self' data: https:; object-src 'none'");
 }
 
 TEST(ServeAssets, PolicyStepCreatesDirectivesAndKeepsNoncesInOrder) {
-    const HashSource hashes[] = {{HashKind::Style, "'sha256-style'"},
-                                 {HashKind::Script, "'sha256-one'"},
-                                 {HashKind::Script, "'sha256-two'"}};
-    const std::string page = std::string("<script nonce=\"") +
-                             std::string(shell::assets::kScriptNoncePlaceholder) +
-                             "\"></script><script nonce=\"" +
-                             std::string(shell::assets::kScriptNoncePlaceholder) + "\"></script>";
+    const HashSource hashes[] = {
+        {HashKind::Style, "'sha256-style'"}, {HashKind::Script, "'sha256-one'"}, {HashKind::Script, "'sha256-two'"}};
+    const std::string page = std::string("<script nonce=\"") + std::string(shell::assets::kScriptNoncePlaceholder) +
+                             "\"></script><script nonce=\"" + std::string(shell::assets::kScriptNoncePlaceholder) +
+                             "\"></script>";
     MemoryTable memory({{"/index.html", brotli(page)}, {"/plain.html", brotli("<p>plain</p>")}},
                        {{"/index.html", hashes}});
 
     auto policy_for = [&](std::string_view path, std::string_view csp) {
         auto response = serve(memory.table(), csp, path, kOrigin);
         auto nonces = body_nonces(response.body);
-        auto header = response.headers.contains("Content-Security-Policy")
-                          ? response.headers["Content-Security-Policy"]
-                          : "(none)";
+        auto header = response.headers.contains("Content-Security-Policy") ? response.headers["Content-Security-Policy"]
+                                                                           : "(none)";
         for (std::size_t i = 0; i < nonces.size(); ++i)
             header = std::regex_replace(header, std::regex("'nonce-" + nonces[i] + "'"),
                                         "'nonce-#" + std::to_string(i + 1) + "'");
         return header;
     };
-    const std::string both =
-        "'nonce-#1' 'nonce-#2' 'sha256-one' 'sha256-two'; style-src 'self' 'sha256-style'";
+    const std::string both = "'nonce-#1' 'nonce-#2' 'sha256-one' 'sha256-two'; style-src 'self' 'sha256-style'";
     EXPECT_EQ(policy_for("/", "default-src 'none'"), "default-src 'none'; script-src 'self' " + both);
     EXPECT_EQ(policy_for("/", "script-src https://x.test;style-src 'self'"),
               "script-src https://x.test 'self' " + both);
@@ -231,7 +223,10 @@ TEST(ServeAssets, ContentTypeBySignatureThenByExtension) {
         {"/f.txt", "wOFF\x00\x01"s, "font/woff"},
         {"/g.JS", "let x"s, "text/javascript"},
         {"/h.mjs", "export {}"s, "text/javascript"},
-        {"/i.wasm", "\x00" "asm\x01\x00\x00\x00"s, "application/wasm"},
+        {"/i.wasm",
+         "\x00"
+         "asm\x01\x00\x00\x00"s,
+         "application/wasm"},
         {"/j.unknownext", "text"s, "text/html"},
         {"/v1.2/readme", "text"s, "text/html"},
     };

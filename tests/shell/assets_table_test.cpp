@@ -34,8 +34,7 @@ TEST(EmbeddedAssets, HoldsEveryFileOfTheBuildFolderUnderItsKey) {
     std::map<std::string, std::string> on_disk;
     for (const auto& item : fs::recursive_directory_iterator(kPageDir))
         if (item.is_regular_file())
-            on_disk["/" + item.path().lexically_relative(kPageDir).generic_string()] =
-                read_file(item.path());
+            on_disk["/" + item.path().lexically_relative(kPageDir).generic_string()] = read_file(item.path());
 
     ASSERT_EQ(table.size(), on_disk.size());
     EXPECT_TRUE(std::ranges::is_sorted(table.entries(), {}, &shell::assets::Entry::key));

@@ -67,10 +67,17 @@ TestServer* HttpClientTest::server = nullptr;
 
 TEST(HttpStatusDisplay, UsesTheFixedPhraseTable) {
     const std::pair<int, const char*> cases[] = {
-        {200, "200 OK"}, {203, "203 Non Authoritative Information"}, {304, "304 Not Modified"},
-        {404, "404 Not Found"}, {418, "418 I'm a teapot"}, {421, "421 Misdirected Request"},
-        {511, "511 Network Authentication Required"}, {306, "306 <unknown status code>"},
-        {599, "599 <unknown status code>"}, {103, "103 Early Hints"}, {226, "226 IM Used"},
+        {200, "200 OK"},
+        {203, "203 Non Authoritative Information"},
+        {304, "304 Not Modified"},
+        {404, "404 Not Found"},
+        {418, "418 I'm a teapot"},
+        {421, "421 Misdirected Request"},
+        {511, "511 Network Authentication Required"},
+        {306, "306 <unknown status code>"},
+        {599, "599 <unknown status code>"},
+        {103, "103 Early Hints"},
+        {226, "226 IM Used"},
     };
     for (const auto& [code, text] : cases) EXPECT_EQ(status_display(code), text);
 }
@@ -84,8 +91,11 @@ TEST_F(HttpClientTest, SendsTheCallersHeadersAndTheDefaultAccept) {
 }
 
 TEST_F(HttpClientTest, PostsABodyAndSeeOtherTurnsItIntoAGet) {
-    auto request = echo(client, Request{"POST", server->url("/echo"),
-                                        {{"Content-Type", "application/json"}, {"Cookie", "a=b"}}, "{\"x\":1}", nullptr});
+    auto request = echo(client, Request{"POST",
+                                        server->url("/echo"),
+                                        {{"Content-Type", "application/json"}, {"Cookie", "a=b"}},
+                                        "{\"x\":1}",
+                                        nullptr});
     EXPECT_EQ(request["method"], "POST");
     EXPECT_EQ(request["body"], "{\"x\":1}");
     EXPECT_EQ(request["headers"]["content-type"], "application/json");
@@ -122,7 +132,8 @@ TEST_F(HttpClientTest, ServesOnlyHttpAndHttpsAlsoOnARedirect) {
 }
 
 TEST_F(HttpClientTest, ErrorTextsNeverShowUserNameOrPassword) {
-    EXPECT_EQ(failure(client, "http://user:secret@127.0.0.1:1/x"), "error sending request for url (http://127.0.0.1:1/x)");
+    EXPECT_EQ(failure(client, "http://user:secret@127.0.0.1:1/x"),
+              "error sending request for url (http://127.0.0.1:1/x)");
     EXPECT_EQ(failure(client, "ftp://user:secret@127.0.0.1/x"), "builder error for url (ftp://127.0.0.1/x)");
     const std::string chain = "http://user:secret@127.0.0.1:" + std::to_string(server->port()) + "/chain/11";
     EXPECT_EQ(failure(client, chain), "error following redirect for url (" + server->url("/chain/1") + ")");
@@ -132,14 +143,17 @@ TEST_F(HttpClientTest, UrlCredentialsBecomeBasicAuthorizationForTheirHostOnly) {
     const std::string port = std::to_string(server->port());
     auto request = echo(client, Request{"GET", "http://us%40er:p%3Ass@127.0.0.1:" + port + "/echo", {}, "", nullptr});
     EXPECT_EQ(request["path"], "/echo");
-    EXPECT_EQ(request["headers"]["authorization"], "Basic dXNAZXI6cDpzcw==");   // us@er:p:ss
+    EXPECT_EQ(request["headers"]["authorization"], "Basic dXNAZXI6cDpzcw==");  // us@er:p:ss
 
     request = echo(client, Request{"GET", "http://u:p@127.0.0.1:" + port + "/redirect?to=/echo", {}, "", nullptr});
     EXPECT_EQ(request["headers"]["authorization"], "Basic dTpw");
 
     const std::string elsewhere = "http://localhost:" + port + "/echo";
-    request = echo(client, Request{"GET", "http://u:p@127.0.0.1:" + port + "/redirect?to=" + elsewhere,
-                                   {{"Cookie", "session=1"}}, "", nullptr});
+    request = echo(client, Request{"GET",
+                                   "http://u:p@127.0.0.1:" + port + "/redirect?to=" + elsewhere,
+                                   {{"Cookie", "session=1"}},
+                                   "",
+                                   nullptr});
     EXPECT_FALSE(request["headers"].contains("authorization"));
     EXPECT_FALSE(request["headers"].contains("cookie"));
 }
@@ -149,7 +163,8 @@ TEST_F(HttpClientTest, ABodyCutShortIsADecodingError) {
 }
 
 TEST_F(HttpClientTest, ABodyPastTheLimitFails) {
-    EXPECT_EQ(fetch(client, Request{"GET", server->url("/big?size=1048576"), {}, "", nullptr}, 1 << 20).body.size(), 1u << 20);
+    EXPECT_EQ(fetch(client, Request{"GET", server->url("/big?size=1048576"), {}, "", nullptr}, 1 << 20).body.size(),
+              1u << 20);
     // Announced too long, or found too long on the way (chunked, no length).
     for (const char* path : {"/big?size=1048577", "/drip?count=20&size=100000&every=0&chunked=1"}) {
         try {
@@ -216,8 +231,10 @@ TEST(HttpClientTls, AcceptsOnlyCertificatesThatChainToTheCompiledInRoots) {
     const auto dir = std::filesystem::temp_directory_path() / ("kelvo-tls-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string cert = (dir / "cert.pem").string(), key = (dir / "key.pem").string();
-    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                                "-addext subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        key + " -out " + cert + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     TestServer tls(dir, {"--tls-cert", cert, "--tls-key", key});
     const Client client;

@@ -15,22 +15,22 @@ TEST(HttpBodyText, DecodesByTheDeclaredCharset) {
     const Case cases[] = {
         {std::nullopt, "abc", "abc"},
         {"application/vnd.apple.mpegurl", "caf\xC3\xA9", "caf\xC3\xA9"},
-        {"text/plain; charset=iso-8859-1", "\x80", "\xE2\x82\xAC"},          // windows-1252, not U+0080
+        {"text/plain; charset=iso-8859-1", "\x80", "\xE2\x82\xAC"},  // windows-1252, not U+0080
         {"text/plain;charset=\"latin1\"", "\xE9", "\xC3\xA9"},
         {"text/plain; CHARSET=Windows-1251", "\xCF\xF0\xE8", "\xD0\x9F\xD1\x80\xD0\xB8"},
         {"text/plain; charset=shift_jis", "\x82\xA0", "\xE3\x81\x82"},
         {"text/plain; charset=utf-16be", std::string("\0A", 2), "A"},
-        {"text/plain; charset=iso-2022-kr", "abc", replacement},           // the replacement encoding
+        {"text/plain; charset=iso-2022-kr", "abc", replacement},  // the replacement encoding
         {"text/plain; charset=bogus", "\xE9", replacement},
-        {"text/plain ;charset=iso-8859-1", "\xE9", replacement},           // blank before ";"
-        {"text/plain; charset = iso-8859-1", "\xE9", replacement},         // blanks around "="
-        {"text/plain;\tcharset=iso-8859-1", "\xE9", replacement},          // a tab
-        {"text/pl\xC3\xA4in; charset=iso-8859-1", "\xE9", replacement},    // a byte over 0x7E
-        {"text/plain; charset=\"iso-8859-1\" ", "\xE9", "\xC3\xA9"},       // blank after a quote
-        {"text/plain; charset=utf-8", "\xFF\xFE" + std::string("A\0", 2), "A"},   // the mark wins
+        {"text/plain ;charset=iso-8859-1", "\xE9", replacement},                 // blank before ";"
+        {"text/plain; charset = iso-8859-1", "\xE9", replacement},               // blanks around "="
+        {"text/plain;\tcharset=iso-8859-1", "\xE9", replacement},                // a tab
+        {"text/pl\xC3\xA4in; charset=iso-8859-1", "\xE9", replacement},          // a byte over 0x7E
+        {"text/plain; charset=\"iso-8859-1\" ", "\xE9", "\xC3\xA9"},             // blank after a quote
+        {"text/plain; charset=utf-8", "\xFF\xFE" + std::string("A\0", 2), "A"},  // the mark wins
         {"text/plain; charset=iso-8859-1", "\xEF\xBB\xBFx", "x"},
         {std::nullopt, "\xC3\x28", replacement + "("},
-        {std::nullopt, "ok\xE2\x82", "ok" + replacement},                  // cut-off sequence: one U+FFFD
+        {std::nullopt, "ok\xE2\x82", "ok" + replacement},  // cut-off sequence: one U+FFFD
         {std::nullopt, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
         {std::nullopt, "", ""},
     };

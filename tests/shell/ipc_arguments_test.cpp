@@ -9,7 +9,13 @@ using shell::ipc::Call;
 namespace {
 
 Call call_with(std::string command, shell::ipc::Payload payload) {
-    return Call{std::move(command), std::move(payload), "", true, "main", nullptr, nullptr,
+    return Call{std::move(command),
+                std::move(payload),
+                "",
+                true,
+                "main",
+                nullptr,
+                nullptr,
                 shell::ipc::ReplyChannel([](shell::ipc::Reply) {})};
 }
 
@@ -30,7 +36,10 @@ TEST(ArgumentReaders, ReadTextMember) {
 }
 
 TEST(ArgumentReaders, FailureTexts) {
-    struct Case { shell::ipc::Payload payload; std::string expected; };
+    struct Case {
+        shell::ipc::Payload payload;
+        std::string expected;
+    };
     const std::string prefix = "invalid args `filePath` for command `delete_download`: ";
     const std::vector<Case> cases = {
         {Json::object(), prefix + "command delete_download missing required key filePath"},
@@ -57,7 +66,8 @@ TEST(ArgumentReaders, MissingKeyNamesKeyAndCommandTwice) {
 }
 
 TEST(Replies, TextResultsAreJsonStringLiterals) {
-    EXPECT_EQ(shell::ipc::text_to_json("C:\\Users\\a \"b\"\n\x01/\x7f"), "\"C:\\\\Users\\\\a \\\"b\\\"\\n\\u0001/\x7f\"");
+    EXPECT_EQ(shell::ipc::text_to_json("C:\\Users\\a \"b\"\n\x01/\x7f"),
+              "\"C:\\\\Users\\\\a \\\"b\\\"\\n\\u0001/\x7f\"");
     EXPECT_EQ(shell::ipc::Reply::null().body, "null");
     auto error = shell::ipc::Reply::error("No active recording with that id.");
     EXPECT_FALSE(error.ok);

@@ -42,9 +42,11 @@ inline shell::acl::PermissionSet service_permissions() {
         {"shell", {"open"}},
         {"process", {"restart"}},
         {"updater", {"check", "download", "download_and_install", "install"}},
-        {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
-        {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "shell_version",
-                 "supports_multiple_windows", "version"}},
+        {"path",
+         {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory"}},
+        {"app",
+         {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "shell_version",
+          "supports_multiple_windows", "version"}},
         {"event", {"emit", "emit_to", "listen", "unlisten"}},
     };
     std::vector<shell::acl::Entry> entries;
@@ -54,7 +56,10 @@ inline shell::acl::PermissionSet service_permissions() {
     };
     for (const auto& [plugin, commands] : groups)
         for (const auto& command : commands)
-            entries.push_back({"plugin:" + plugin + "|" + command, "main", plugin == "http" ? 0 : plugin == "fs" ? 1 : -1});
+            entries.push_back({"plugin:" + plugin + "|" + command, "main",
+                               plugin == "http" ? 0
+                               : plugin == "fs" ? 1
+                                                : -1});
     return {std::move(entries), std::move(scopes)};
 }
 
@@ -88,8 +93,9 @@ public:
                            std::chrono::seconds timeout = std::chrono::seconds(60)) {
         auto promise = std::make_shared<std::promise<shell::ipc::Reply>>();
         auto reply = promise->get_future();
-        app->dispatch(shell::ipc::Call{command, std::move(args), kAppOrigin, true, "main", nullptr, nullptr,
-                                       shell::ipc::ReplyChannel([promise](shell::ipc::Reply r) { promise->set_value(std::move(r)); })});
+        app->dispatch(shell::ipc::Call{
+            command, std::move(args), kAppOrigin, true, "main", nullptr, nullptr,
+            shell::ipc::ReplyChannel([promise](shell::ipc::Reply r) { promise->set_value(std::move(r)); })});
         if (reply.wait_for(timeout) != std::future_status::ready) throw std::runtime_error(command + " got no reply");
         return reply.get();
     }

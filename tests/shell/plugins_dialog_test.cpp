@@ -161,10 +161,13 @@ TEST_F(OpenDialog, CancelAnswersNull) {
 }
 
 TEST_F(OpenDialog, RefusesMoreThanOneFileAndMalformedOptions) {
-    EXPECT_EQ(harness.rejection("plugin:dialog|open", {{"options", {{"multiple", true}}}}), "Only a single file can be chosen");
-    EXPECT_EQ(harness.rejection("plugin:dialog|open", {{"options", {{"directory", true}}}}), "Only a single file can be chosen");
-    EXPECT_EQ(harness.rejection("plugin:dialog|open", {{"options", {{"filters", {{{"name", "x"}}}}}}}),
-              "invalid args `options` for command `plugin:dialog|open`: a filter needs a name and a list of extensions");
+    EXPECT_EQ(harness.rejection("plugin:dialog|open", {{"options", {{"multiple", true}}}}),
+              "Only a single file can be chosen");
+    EXPECT_EQ(harness.rejection("plugin:dialog|open", {{"options", {{"directory", true}}}}),
+              "Only a single file can be chosen");
+    EXPECT_EQ(
+        harness.rejection("plugin:dialog|open", {{"options", {{"filters", {{{"name", "x"}}}}}}}),
+        "invalid args `options` for command `plugin:dialog|open`: a filter needs a name and a list of extensions");
     EXPECT_EQ(harness.rejection("plugin:dialog|open", {{"options", 5}}),
               "invalid args `options` for command `plugin:dialog|open`: invalid type: integer `5`, expected a map");
 }

@@ -56,7 +56,7 @@ TEST_F(ReadTextFile, DecodesUtf8DroppingTheByteOrderMarkAndReplacingBadBytes) {
 TEST_F(ReadTextFile, RefusesWhatIsNoSmallRegularFile) {
     const fs::path big = dir / "huge.srt";
     std::ofstream(big).close();
-    fs::resize_file(big, (64u << 20) + 1);   // sparse: no 64 MiB written
+    fs::resize_file(big, (64u << 20) + 1);  // sparse: no 64 MiB written
     EXPECT_EQ(refusal(big), "Failed to read file " + big.string() + ": the file is larger than 64 MiB");
     std::ofstream(big, std::ios::binary) << std::string(64u << 20, 'a');
     EXPECT_EQ(read(big).get<std::string>().size(), 64u << 20);
@@ -68,7 +68,8 @@ TEST_F(ReadTextFile, RefusesWhatIsNoSmallRegularFile) {
     EXPECT_EQ(refusal(dir / "missing.srt"),
               "Failed to read file " + (dir / "missing.srt").string() + ": No such file or directory");
     EXPECT_EQ(harness.rejection("plugin:fs|read_text_file", Json::object()),
-              "invalid args `path` for command `plugin:fs|read_text_file`: command plugin:fs|read_text_file missing required key path");
+              "invalid args `path` for command `plugin:fs|read_text_file`: command plugin:fs|read_text_file missing "
+              "required key path");
 }
 
 TEST_F(ReadTextFile, OnlyPathsOfTheScopeAreRead) {

@@ -32,8 +32,9 @@ protected:
 
     // The page's first two steps: build the request, then send it; the response head.
     Json send(const std::string& url, std::string method = "GET", Json headers = Json::array(), Json data = nullptr) {
-        const Json rid = harness.value("plugin:http|fetch", {{"clientConfig",
-                                                              {{"method", method}, {"url", url}, {"headers", headers}, {"data", data}}}});
+        const Json rid =
+            harness.value("plugin:http|fetch",
+                          {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}, {"data", data}}}});
         return harness.value("plugin:http|fetch_send", {{"rid", rid}});
     }
 
@@ -71,7 +72,8 @@ TEST_F(HttpFetch, SendsMethodHeadersAndBodyAsTheCallerGaveThem) {
                                 {"Content-Type", "application/json"},
                                 {"X-Empty", ""}});
     const std::string body = R"({"url":"http://provider.example/get.php"})";
-    const Json head = send(server->url("/echo?x=1"), "POST", headers, Json(std::vector<std::uint8_t>(body.begin(), body.end())));
+    const Json head =
+        send(server->url("/echo?x=1"), "POST", headers, Json(std::vector<std::uint8_t>(body.begin(), body.end())));
     EXPECT_EQ(head["status"], 200);
     EXPECT_EQ(head["statusText"], "OK");
     EXPECT_EQ(head["url"], server->url("/echo?x=1"));
@@ -103,12 +105,14 @@ TEST_F(HttpFetch, RefusesWhatTheScopeOrTheProtocolForbids) {
     EXPECT_EQ(harness.rejection("plugin:http|fetch", config(pairs({{"X-A", "1\r\nX-Injected: 1"}}))),
               "failed to parse header value");
     EXPECT_EQ(harness.rejection("plugin:http|fetch", config(pairs({{"Bad Name", "1"}}))), "invalid HTTP header name");
-    EXPECT_EQ(harness.rejection("plugin:http|fetch", config(Json::array(), "GET / HTTP/1.1\r\nX:")), "invalid HTTP method");
+    EXPECT_EQ(harness.rejection("plugin:http|fetch", config(Json::array(), "GET / HTTP/1.1\r\nX:")),
+              "invalid HTTP method");
     EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", 999999}}), "resource id 999999 is invalid");
 }
 
 TEST_F(HttpFetch, NetworkFailuresRejectWithTheClientsText) {
-    const Json rid = harness.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", "http://127.0.0.1:1/x"}}}});
+    const Json rid =
+        harness.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", "http://127.0.0.1:1/x"}}}});
     EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", rid}}),
               "error sending request for url (http://127.0.0.1:1/x)");
     // A body cut short fails the read that meets the cut.
@@ -162,7 +166,8 @@ TEST_F(HttpFetch, CancelEndsAWaitingReadAndAnUnsentRequest) {
     EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}), "request aborted");
     canceller.join();
 
-    const Json rid = harness.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", server->url("/echo")}}}});
+    const Json rid =
+        harness.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", server->url("/echo")}}}});
     harness.value("plugin:http|fetch_cancel", {{"rid", rid}});
     EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", rid}}), "resource id " + rid.dump() + " is invalid");
 }
@@ -174,9 +179,11 @@ TEST_F(HttpFetch, HttpsWithTheTestRoot) {
         ~Folder() { fs::remove_all(path); }
     } dir;
     TestServer tls(dir.path, kelvo::testing::issue_server_certificate(dir.path).server_arguments());
-    const Json head = send(tls.origin("https") + "/echo", "GET", pairs({{"User-Agent", "IPTVSmartersPro/3.1.5 (Linux; Android 12)"}}));
+    const Json head = send(tls.origin("https") + "/echo", "GET",
+                           pairs({{"User-Agent", "IPTVSmartersPro/3.1.5 (Linux; Android 12)"}}));
     EXPECT_EQ(head["status"], 200);
-    EXPECT_EQ(Json::parse(read_body(head["rid"]))["headers"]["user-agent"], "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
+    EXPECT_EQ(Json::parse(read_body(head["rid"]))["headers"]["user-agent"],
+              "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
 }
 
 }  // namespace

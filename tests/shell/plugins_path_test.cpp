@@ -14,7 +14,7 @@ namespace {
 struct PathCase {
     const char* command;
     Json args;
-    Json expected;   // a string result, or null when the call must fail
+    Json expected;  // a string result, or null when the call must fail
 };
 
 TEST(PathPlugin, LexicalPathCommands) {
@@ -46,7 +46,9 @@ TEST(PathPlugin, LexicalPathCommands) {
             EXPECT_FALSE(reply.ok) << c.command << " " << c.args.dump();
         } else {
             EXPECT_TRUE(reply.ok) << c.command << " " << c.args.dump() << ": " << reply.body;
-            if (reply.ok) { EXPECT_EQ(Json::parse(reply.body), c.expected) << c.command << " " << c.args.dump(); }
+            if (reply.ok) {
+                EXPECT_EQ(Json::parse(reply.body), c.expected) << c.command << " " << c.args.dump();
+            }
         }
     }
     EXPECT_EQ(harness.value("plugin:path|is_absolute", {{"path", "/x"}}), true);
@@ -62,7 +64,8 @@ TEST(PathPlugin, ResolvesTheApplicationFolders) {
     PluginHarness harness;
     EXPECT_EQ(harness.value("plugin:path|resolve_directory", {{"directory", "appLocalData"}}),
               (data_home / "com.brunmoltexar.kelvo").string());
-    EXPECT_EQ(harness.value("plugin:path|resolve_directory", {{"directory", "appLocalData"}, {"path", "recordings/../downloads"}}),
+    EXPECT_EQ(harness.value("plugin:path|resolve_directory",
+                            {{"directory", "appLocalData"}, {"path", "recordings/../downloads"}}),
               (data_home / "com.brunmoltexar.kelvo/downloads").string());
     EXPECT_EQ(harness.rejection("plugin:path|resolve_directory", {{"directory", "everywhere"}}),
               "unknown directory: everywhere");
@@ -84,7 +87,8 @@ TEST(EventPlugin, EmitsToEveryWindowAndToNamedOnes) {
     const Json first = harness.value("plugin:event|listen", {{"event", "recording-finished"}, {"handler", 1}});
     const Json second = harness.value("plugin:event|listen", {{"event", "recording-finished"}, {"handler", 2}});
     EXPECT_NE(first, second);
-    EXPECT_TRUE(harness.value("plugin:event|unlisten", {{"event", "recording-finished"}, {"eventId", first}}).is_null());
+    EXPECT_TRUE(
+        harness.value("plugin:event|unlisten", {{"event", "recording-finished"}, {"eventId", first}}).is_null());
 
     harness.value("plugin:event|emit", {{"event", "page-said"}, {"payload", {{"a", 1}}}});
     harness.value("plugin:event|emit_to", {{"target", "main"}, {"event", "to-main"}, {"payload", "x"}});

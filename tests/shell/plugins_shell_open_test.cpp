@@ -46,9 +46,9 @@ TEST(ShellOpen, RefusesAnythingButWebMailAndPhoneAddresses) {
     PluginHarness harness;
     for (const char* address : {"file:///bin/sh", "/bin/sh", "sh -c 'touch /tmp/x'", "javascript:alert(1)",
                                 "https:no-slashes", "https://", "http://a b", "smb://host/share", "HTTPS\n://x", ""}) {
-        EXPECT_EQ(harness.rejection("plugin:shell|open", {{"path", address}}),
-                  std::string("Not allowed to open ") + address +
-                      ": only http, https, mailto and tel addresses are opened")
+        EXPECT_EQ(
+            harness.rejection("plugin:shell|open", {{"path", address}}),
+            std::string("Not allowed to open ") + address + ": only http, https, mailto and tel addresses are opened")
             << address;
     }
     EXPECT_EQ(harness.rejection("plugin:shell|open", {{"path", "https://example.com"}, {"with", "/bin/sh"}}),

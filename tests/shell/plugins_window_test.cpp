@@ -43,9 +43,9 @@ struct WindowPlugin : ::testing::Test {
 
     void SetUp() override {
         std::vector<shell::acl::Entry> entries;
-        for (const char* command : {"minimize", "toggle_maximize", "internal_toggle_maximize", "close", "start_dragging",
-                                    "title", "is_maximized", "inner_size", "get_all_windows", "monitor_from_point",
-                                    "activity_name", "scene_identifier"})
+        for (const char* command : {"minimize", "toggle_maximize", "internal_toggle_maximize", "close",
+                                    "start_dragging", "title", "is_maximized", "inner_size", "get_all_windows",
+                                    "monitor_from_point", "activity_name", "scene_identifier"})
             entries.push_back({std::string("plugin:window|") + command, "main", -1});
         entries.push_back({"plugin:menu|new", "main", -1});
         shell::Context context;
@@ -67,14 +67,16 @@ struct WindowPlugin : ::testing::Test {
         EXPECT_TRUE(reply.has_value()) << command;
         return reply.value_or(shell::ipc::Reply::error("no reply"));
     }
-    Json value(const std::string& command, Json args = Json::object()) { return Json::parse(call(command, std::move(args)).body); }
+    Json value(const std::string& command, Json args = Json::object()) {
+        return Json::parse(call(command, std::move(args)).body);
+    }
 };
 
 TEST_F(WindowPlugin, DrivesTheWindowOnTheUiThread) {
     for (const char* command : {"minimize", "toggle_maximize", "internal_toggle_maximize", "start_dragging", "close"})
         EXPECT_TRUE(call(std::string("plugin:window|") + command).ok) << command;
-    EXPECT_EQ(backend.main.actions, (std::vector<std::string>{"minimize", "toggle_maximize", "toggle_maximize",
-                                                              "start_dragging", "close"}));
+    EXPECT_EQ(backend.main.actions,
+              (std::vector<std::string>{"minimize", "toggle_maximize", "toggle_maximize", "start_dragging", "close"}));
     // A window that cannot be resized ignores the drag region's double press.
     backend.main.info_.resizable = false;
     call("plugin:window|internal_toggle_maximize");
@@ -96,12 +98,15 @@ TEST_F(WindowPlugin, RefusesWhatItCannotServeWithAClearError) {
         EXPECT_FALSE(reply.ok) << command;
         return Json::parse(reply.body).get<std::string>();
     };
-    EXPECT_EQ(text("plugin:window|activity_name"), "Command plugin:window|activity_name is not supported on this platform");
-    EXPECT_EQ(text("plugin:window|scene_identifier"), "Command plugin:window|scene_identifier is not supported on this platform");
+    EXPECT_EQ(text("plugin:window|activity_name"),
+              "Command plugin:window|activity_name is not supported on this platform");
+    EXPECT_EQ(text("plugin:window|scene_identifier"),
+              "Command plugin:window|scene_identifier is not supported on this platform");
     EXPECT_EQ(text("plugin:menu|new"), "Command plugin:menu|new is not supported on this platform");
     EXPECT_EQ(text("plugin:window|title", {{"label", "other"}}), "window not found: other");
-    EXPECT_EQ(text("plugin:window|monitor_from_point", {{"x", "1"}, {"y", 2}}),
-              "invalid args `x` for command `plugin:window|monitor_from_point`: invalid type: string \"1\", expected f64");
+    EXPECT_EQ(
+        text("plugin:window|monitor_from_point", {{"x", "1"}, {"y", 2}}),
+        "invalid args `x` for command `plugin:window|monitor_from_point`: invalid type: string \"1\", expected f64");
     EXPECT_EQ(text("plugin:window|set_title", {{"title", "x"}}), "Command plugin:window|set_title not allowed by ACL");
     EXPECT_TRUE(backend.main.actions.empty());
 }

@@ -26,7 +26,7 @@ struct QueueBackend : shell::WebviewBackend {
 struct Exchange : ::testing::Test {
     QueueBackend backend;
     std::shared_ptr<shell::AppHandle> app;
-    std::vector<std::string> sent;   // answers and notices, in the order they went out
+    std::vector<std::string> sent;  // answers and notices, in the order they went out
     std::optional<shell::ipc::Call> kept;
 
     void SetUp() override {
@@ -62,7 +62,8 @@ TEST_F(Exchange, AnswersOnTheUiThreadThenNoticesTheReply) {
     request("echo", "id=a%2F1", R"({"x":[1,2]})");
     EXPECT_TRUE(sent.empty());
     backend.run_posted();
-    EXPECT_EQ(sent, (std::vector<std::string>{R"(200 application/json {"x":[1,2]})", R"({"kind":"reply","id":"a/1"})"}));
+    EXPECT_EQ(sent,
+              (std::vector<std::string>{R"(200 application/json {"x":[1,2]})", R"({"kind":"reply","id":"a/1"})"}));
 }
 
 TEST_F(Exchange, PassesBytesAsBytes) {
@@ -78,7 +79,8 @@ TEST_F(Exchange, RefusesBadRequestsWithTheirReason) {
     request("echo", "id=f", "{}", "https://elsewhere.example");
     backend.run_posted();
     ASSERT_EQ(sent.size(), 8u);
-    EXPECT_TRUE(sent[0].starts_with(R"(400 application/json "invalid IPC request: the argument is not JSON)")) << sent[0];
+    EXPECT_TRUE(sent[0].starts_with(R"(400 application/json "invalid IPC request: the argument is not JSON)"))
+        << sent[0];
     EXPECT_EQ(sent[2], R"(400 application/json "invalid IPC request: no command name")");
     EXPECT_EQ(sent[4], R"(400 application/json "Command nope not found")");
     EXPECT_EQ(sent[6], R"(400 application/json "Command echo not allowed by ACL")");
@@ -108,7 +110,8 @@ TEST_F(Exchange, RefusesJsonNestedDeeperThanTheLimitBeforeTouchingIt) {
     backend.run_posted();
     ASSERT_EQ(sent.size(), 8u);
     EXPECT_EQ(sent[0], "200 application/json " + nested(shell::kMaxJsonDepth));
-    const std::string refused = R"(400 application/json "invalid IPC request: the argument is nested deeper than 512 levels")";
+    const std::string refused =
+        R"(400 application/json "invalid IPC request: the argument is nested deeper than 512 levels")";
     EXPECT_EQ(sent[2], refused);
     EXPECT_EQ(sent[4], refused);
     EXPECT_EQ(sent[6], "200 application/json [\"" + std::string(1000, '[') + "\\\"\"]");
@@ -118,7 +121,7 @@ TEST_F(Exchange, AnswersACallDroppedWithoutAReply) {
     request("drop", "id=g", "{}");
     backend.run_posted();
     EXPECT_EQ(sent, (std::vector<std::string>{R"(400 application/json "IPC call was dropped without a reply")",
-                                             R"({"kind":"reply","id":"g"})"}));
+                                              R"({"kind":"reply","id":"g"})"}));
 }
 
 TEST_F(Exchange, AnswersEachCallOnceInTheOrderOfTheReplies) {
@@ -128,7 +131,7 @@ TEST_F(Exchange, AnswersEachCallOnceInTheOrderOfTheReplies) {
     kept.reset();
     backend.run_posted();
     EXPECT_EQ(sent, (std::vector<std::string>{"200 application/json 1", R"({"kind":"reply","id":"second"})",
-                                             R"(200 application/json "done")", R"({"kind":"reply","id":"first"})"}));
+                                              R"(200 application/json "done")", R"({"kind":"reply","id":"first"})"}));
 }
 
 TEST(Notices, CarryTheEventAndItsPayloadAsJson) {

@@ -1,7 +1,7 @@
 // The local-file protocol: what the scope admits, how ranges are answered, and streaming a
 // part of a large file.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,16 +87,16 @@ TEST_F(LocalFiles, ServesOnlyFilesDirectlyInsideTheScopedFolders) {
     const std::vector<Case> cases = {
         {data / "recordings" / "a.ts", 200},
         {data / "downloads" / "b.mp4", 200},
-        {data / "recordings" / "alias.ts", 200},            // a link that stays inside
-        {root / "real" / "recordings" / "a.ts", 200},       // the same file by its real path
+        {data / "recordings" / "alias.ts", 200},       // a link that stays inside
+        {root / "real" / "recordings" / "a.ts", 200},  // the same file by its real path
         {data / "secret.txt", 403},
         {(data / "recordings" / ".." / "secret.txt").string(), 403},
-        {data / "recordings" / "leak.ts", 403},             // a link that leaves the folder
-        {data / "recordings" / "sub" / "deep.ts", 403},     // "*" is one name, not a subfolder
-        {data / "recordings", 403},                          // a folder, not a file
+        {data / "recordings" / "leak.ts", 403},          // a link that leaves the folder
+        {data / "recordings" / "sub" / "deep.ts", 403},  // "*" is one name, not a subfolder
+        {data / "recordings", 403},                      // a folder, not a file
         {data / "recordings" / "missing.ts", 404},
-        {data / "elsewhere" / "missing.ts", 403},           // no hint about paths outside
-        {"recordings/a.ts", 403},                            // not absolute
+        {data / "elsewhere" / "missing.ts", 403},  // no hint about paths outside
+        {"recordings/a.ts", 403},                  // not absolute
         {"/etc/passwd", 403},
     };
     for (const auto& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(LocalFiles, RefusesAFifoWithoutWaitingForAWriter) {
     auto answer = std::async(std::launch::async, [&] { return get(pipe).status; });
     if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
         ADD_FAILURE() << "opening a FIFO blocked";
-        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));   // lets the blocked open return
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // lets the blocked open return
     }
     EXPECT_EQ(answer.get(), 403);
 }
@@ -139,7 +139,8 @@ TEST_F(LocalFiles, ServesOnlyWhatWasCheckedWhileTheFolderIsSwappedForALink) {
         if (answer.status != 200) continue;
         ++served;
         char first[10];
-        if (::pread(answer.file.get(), first, sizeof first, 0) == 10 && std::string(first, 10) != "0123456789") ++leaked;
+        if (::pread(answer.file.get(), first, sizeof first, 0) == 10 && std::string(first, 10) != "0123456789")
+            ++leaked;
     }
     done = true;
     swapper.join();
@@ -168,7 +169,7 @@ TEST_F(LocalFiles, AnswersRangesWithTheirPartAndHeaders) {
 
 TEST_F(LocalFiles, SeeksInALargeRecordingWithoutReadingItWhole) {
     const auto path = data / "recordings" / "big.ts";
-    const std::uint64_t size = 2ull * 1024 * 1024 * 1024 + 5;   // sparse: takes no disk space
+    const std::uint64_t size = 2ull * 1024 * 1024 * 1024 + 5;  // sparse: takes no disk space
     {
         int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
@@ -195,18 +196,18 @@ TEST(ByteRange, PlansTheAskedPart) {
         {"", Kind::Whole, 0, 100},
         {"bytes=0-", Kind::Partial, 0, 100},
         {"bytes=10-19", Kind::Partial, 10, 10},
-        {"bytes=90-500", Kind::Partial, 90, 10},     // clipped at the end
+        {"bytes=90-500", Kind::Partial, 90, 10},  // clipped at the end
         {"bytes=-30", Kind::Partial, 70, 30},
         {"bytes=-500", Kind::Partial, 0, 100},
-        {" bytes = 5 - 6 ", Kind::Whole, 0, 100},   // not the form of the header
+        {" bytes = 5 - 6 ", Kind::Whole, 0, 100},  // not the form of the header
         {"bytes=100-", Kind::Unsatisfiable, 0, 0},
         {"bytes=-0", Kind::Unsatisfiable, 0, 0},
-        {"bytes=5-2", Kind::Whole, 0, 100},          // malformed: ignored
-        {"bytes=1-2,5-6", Kind::Whole, 0, 100},      // several ranges: the whole file
+        {"bytes=5-2", Kind::Whole, 0, 100},      // malformed: ignored
+        {"bytes=1-2,5-6", Kind::Whole, 0, 100},  // several ranges: the whole file
         {"items=1-2", Kind::Whole, 0, 100},
         {"bytes=x-", Kind::Whole, 0, 100},
         {"bytes=99999999999999999999-", Kind::Unsatisfiable, 0, 0},
-        {"bytes=0-18446744073709551616", Kind::Unsatisfiable, 0, 0},   // one past 2^64 - 1
+        {"bytes=0-18446744073709551616", Kind::Unsatisfiable, 0, 0},  // one past 2^64 - 1
         {"bytes=0-18446744073709551615", Kind::Partial, 0, 100},
         {"bytes=-99999999999999999999", Kind::Partial, 0, 100},
         {"BYTES=10-19", Kind::Partial, 10, 10},

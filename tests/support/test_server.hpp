@@ -19,8 +19,8 @@ public:
     explicit TestServer(const std::filesystem::path& root, std::vector<std::string> extra = {}) {
         // Debian's interpreter directly: a version manager's shim in front of it costs a second.
         const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-        std::vector<std::string> args = {python, KELVO_SOURCE_DIR "/tests/support/http_test_server.py",
-                                         "--root", root.string()};
+        std::vector<std::string> args = {python, KELVO_SOURCE_DIR "/tests/support/http_test_server.py", "--root",
+                                         root.string()};
         args.insert(args.end(), extra.begin(), extra.end());
         // Spawned, not forked: the test program has threads by now, and a forked child of a
         // threaded program may not run anything but exec. The server reads its standard input

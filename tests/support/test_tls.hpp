@@ -35,7 +35,8 @@ inline ServerCertificate issue_server_certificate(const std::filesystem::path& d
     std::filesystem::create_directories(dir);
     ServerCertificate issued{dir / "server.pem", dir / "server.key"};
     const auto request = dir / "server.csr", extensions = dir / "server.ext";
-    std::ofstream(extensions) << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
+    std::ofstream(extensions)
+        << "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n";
     const auto quoted = [](const std::filesystem::path& path) { return "'" + path.string() + "'"; };
     const std::string commands =
         "openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 -keyout " +

@@ -20,9 +20,9 @@ struct Scope {
 };
 
 struct Entry {
-    std::string key;              // "plugin:<name>|<command>"
-    std::string window_pattern;   // "main"
-    int scope = -1;               // index into PermissionSet::scopes, or -1
+    std::string key;             // "plugin:<name>|<command>"
+    std::string window_pattern;  // "main"
+    int scope = -1;              // index into PermissionSet::scopes, or -1
 };
 
 class PermissionSet {

@@ -20,13 +20,15 @@ using SetupHook = std::function<void(AppHandle&)>;
 
 class AppHandle : public std::enable_shared_from_this<AppHandle> {
 public:
-    AppHandle(Context context, std::vector<PluginPtr> plugins, StateTable state,
-              InvokeHandler handler, SetupHook setup);
+    AppHandle(Context context, std::vector<PluginPtr> plugins, StateTable state, InvokeHandler handler,
+              SetupHook setup);
 
     const Context& context() const { return context_; }
     const Config& config() const { return context_.config; }
     template <ManagedType T>
-    std::shared_ptr<T> state() const { return state_.get<T>(); }
+    std::shared_ptr<T> state() const {
+        return state_.get<T>();
+    }
 
     // Routes one call: permission check for "plugin:" names, then the plug-in or the
     // application's handler; anything else is refused with "Command <name> not found".
@@ -58,7 +60,9 @@ public:
     // Removes a plug-in of the same name (the others keep their order), appends this one.
     void add_plugin(PluginPtr plugin);
     template <ManagedType T>
-    void manage(std::shared_ptr<T> value) { state_.insert(std::move(value)); }
+    void manage(std::shared_ptr<T> value) {
+        state_.insert(std::move(value));
+    }
     void invoke_handler(InvokeHandler handler) { handler_ = std::move(handler); }
     void setup(SetupHook hook) { setup_ = std::move(hook); }
     const std::vector<PluginPtr>& plugins() const { return plugins_; }

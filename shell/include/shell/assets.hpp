@@ -16,7 +16,7 @@ inline constexpr std::string_view kStyleNoncePlaceholder = "__SHELL_STYLE_NONCE_
 
 struct Entry {
     std::string_view key;
-    const std::uint8_t* data;   // Brotli stream
+    const std::uint8_t* data;  // Brotli stream
     std::size_t size;
 };
 
@@ -24,7 +24,7 @@ enum class HashKind { Script, Style };
 
 struct HashSource {
     HashKind kind;
-    std::string_view source;    // "'sha256-…'"
+    std::string_view source;  // "'sha256-…'"
 };
 
 struct PageHashes {
@@ -47,16 +47,15 @@ private:
 };
 
 struct Response {
-    int status = 200;             // 404 only for a table without a usable "/index.html"
+    int status = 200;  // 404 only for a table without a usable "/index.html"
     std::string body;
     std::string content_type;
-    std::map<std::string, std::string> headers;   // incl. Content-Security-Policy for HTML
+    std::map<std::string, std::string> headers;  // incl. Content-Security-Policy for HTML
 };
 
 // Answers one request to the application's origin (trailing-slash drop, percent-decoding,
 // candidate keys, policy step with fresh nonces, content type).
-Response serve(const Table& table, std::string_view csp, std::string_view request_path,
-               std::string_view page_origin);
+Response serve(const Table& table, std::string_view csp, std::string_view request_path, std::string_view page_origin);
 
 // The table generated from the page's build folder (linked into the program).
 const Table& embedded();

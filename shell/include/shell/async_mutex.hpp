@@ -17,7 +17,10 @@ public:
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
         Guard& operator=(Guard&&) = delete;
-        ~Guard() { if (owner_) owner_->unlock(); }
+        ~Guard() {
+            if (owner_) owner_->unlock();
+        }
+
     private:
         AsyncMutex* owner_;
     };

@@ -16,7 +16,9 @@ struct Identity {
     std::string identifier;
 };
 
-struct Rgba { std::uint8_t r = 255, g = 255, b = 255, a = 255; };
+struct Rgba {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
 
 struct WindowConfig {
     std::string label;
@@ -33,7 +35,7 @@ struct WindowConfig {
 struct UpdaterConfig {
     bool active = false;
     std::vector<std::string> endpoints;
-    std::string pubkey;                 // base64 of a minisign public-key file
+    std::string pubkey;  // base64 of a minisign public-key file
     std::string windows_install_mode;
 };
 
@@ -42,7 +44,7 @@ struct Config {
     std::vector<WindowConfig> windows;
     std::string csp;
     bool csp_modification = true;
-    std::vector<std::string> asset_protocol_scope;   // "$APPLOCALDATA/recordings/*", …
+    std::vector<std::string> asset_protocol_scope;  // "$APPLOCALDATA/recordings/*", …
     UpdaterConfig updater;
     std::string frontend_dist;
     std::string dev_url;

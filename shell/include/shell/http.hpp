@@ -20,17 +20,18 @@ namespace shell::http {
 inline constexpr int kMaxRedirects = 10;
 
 enum class ErrorKind {
-    Builder,    // "builder error": URL without host or of another scheme, or no URL at all
-    Request,    // "error sending request": lookup, connect, proxy, TLS, protocol before the head
-    Redirect,   // "error following redirect": more redirects in a row than allowed
-    Body,       // "error decoding response body": any failure while the body is read
-    Aborted,    // the request's abort flag was raised
+    Builder,   // "builder error": URL without host or of another scheme, or no URL at all
+    Request,   // "error sending request": lookup, connect, proxy, TLS, protocol before the head
+    Redirect,  // "error following redirect": more redirects in a row than allowed
+    Body,      // "error decoding response body": any failure while the body is read
+    Aborted,   // the request's abort flag was raised
 };
 
 class HttpError : public Error {
 public:
     HttpError(ErrorKind kind, std::string text) : Error(std::move(text)), kind_(kind) {}
     ErrorKind kind() const { return kind_; }
+
 private:
     ErrorKind kind_;
 };
@@ -42,7 +43,7 @@ struct Header {
 
 struct Request {
     std::string method = "GET";
-    std::string url;   // text; user name and password in it become a Basic authorization
+    std::string url;  // text; user name and password in it become a Basic authorization
     std::vector<Header> headers;
     std::string body;
     // Raised by a stop or a cancel: the transfer is dropped at once, whatever the server does.
@@ -51,7 +52,9 @@ struct Request {
     bool https_only = false;
 };
 
-namespace detail { struct Transfer; }
+namespace detail {
+struct Transfer;
+}
 
 class Response {
 public:
@@ -96,6 +99,7 @@ public:
     asio::awaitable<Response> send(Request request) const;
 
     struct Settings;
+
 private:
     std::shared_ptr<const Settings> settings_;
 };

@@ -33,11 +33,11 @@ public:
     // Serialised form without user name and password: the form every message shows.
     std::string display() const;
 
-    std::string scheme() const;     // lower case
-    std::string host() const;       // empty when there is none
-    int port() const;               // explicit or the scheme's default, -1 if unknown
-    std::string user() const;       // percent-decoded, empty when absent
-    std::string password() const;   // percent-decoded, empty when absent
+    std::string scheme() const;    // lower case
+    std::string host() const;      // empty when there is none
+    int port() const;              // explicit or the scheme's default, -1 if unknown
+    std::string user() const;      // percent-decoded, empty when absent
+    std::string password() const;  // percent-decoded, empty when absent
     bool has_credentials() const;
 
     Url without_credentials() const;

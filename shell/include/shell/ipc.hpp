@@ -13,8 +13,10 @@
 
 namespace shell {
 class AppHandle;
-namespace acl { struct Scope; }
+namespace acl {
+struct Scope;
 }
+}  // namespace shell
 
 namespace shell::ipc {
 
@@ -30,9 +32,9 @@ struct Reply {
     bool binary = false;
 
     static Reply json(const Json& value);
-    static Reply text(std::string_view text);        // a JSON string literal
+    static Reply text(std::string_view text);  // a JSON string literal
     static Reply null();
-    static Reply error(std::string_view text);       // rejects with exactly this text
+    static Reply error(std::string_view text);  // rejects with exactly this text
     static Reply bytes(std::string data);
 };
 
@@ -44,18 +46,22 @@ public:
     explicit ReplyChannel(Responder responder);
     // Sends the reply. A second reply on one call is a fatal error ("resolver consumed").
     void send(Reply reply) const;
+
 private:
-    struct Slot { std::mutex lock; Responder responder; };
+    struct Slot {
+        std::mutex lock;
+        Responder responder;
+    };
     std::shared_ptr<Slot> slot_;
 };
 
 struct Call {
     std::string command;
     Payload payload;
-    std::string origin;        // origin of the calling frame
-    bool top_level = true;     // false for a sub-frame
+    std::string origin;     // origin of the calling frame
+    bool top_level = true;  // false for a sub-frame
     std::string window = "main";
-    const acl::Scope* scope = nullptr;   // the permission entry's scope, if any
+    const acl::Scope* scope = nullptr;  // the permission entry's scope, if any
     std::shared_ptr<AppHandle> app;
     ReplyChannel reply;
 };

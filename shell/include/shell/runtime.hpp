@@ -27,7 +27,11 @@ auto run_blocking(F fn) -> asio::awaitable<std::invoke_result_t<F>> {
         co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
             [&](auto handler) {
                 asio::post(blocking_pool(), [&, handler = std::move(handler), executor]() mutable {
-                    try { fn(); } catch (...) { error = std::current_exception(); }
+                    try {
+                        fn();
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
                     asio::post(executor, std::move(handler));
                 });
             },
@@ -39,7 +43,11 @@ auto run_blocking(F fn) -> asio::awaitable<std::invoke_result_t<F>> {
         co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
             [&](auto handler) {
                 asio::post(blocking_pool(), [&, handler = std::move(handler), executor]() mutable {
-                    try { result.emplace(fn()); } catch (...) { error = std::current_exception(); }
+                    try {
+                        result.emplace(fn());
+                    } catch (...) {
+                        error = std::current_exception();
+                    }
                     asio::post(executor, std::move(handler));
                 });
             },

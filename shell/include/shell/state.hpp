@@ -11,7 +11,9 @@ namespace shell {
 
 // A managed type names itself for error texts: `static constexpr const char* type_name`.
 template <class T>
-concept ManagedType = requires { { T::type_name } -> std::convertible_to<const char*>; };
+concept ManagedType = requires {
+    { T::type_name } -> std::convertible_to<const char*>;
+};
 
 class StateTable {
 public:
@@ -19,8 +21,7 @@ public:
     template <ManagedType T>
     void insert(std::shared_ptr<T> value) {
         auto [it, added] = values_.try_emplace(std::type_index(typeid(T)), std::move(value));
-        if (!added)
-            throw FatalError(std::string("state for type '") + T::type_name + "' is already being managed");
+        if (!added) throw FatalError(std::string("state for type '") + T::type_name + "' is already being managed");
     }
 
     template <ManagedType T>

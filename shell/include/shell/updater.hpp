@@ -19,7 +19,7 @@ bool version_newer(std::string_view candidate, std::string_view current);
 // signature over the trusted comment, which must name `file_name` ("file:<name>") and
 // `version` ("version:<version>"), tab-separated. Throws Error saying why the signature is
 // refused.
-void verify_signature(std::string_view data, std::string_view signature_base64,
-                      std::string_view public_key_base64, std::string_view file_name, std::string_view version);
+void verify_signature(std::string_view data, std::string_view signature_base64, std::string_view public_key_base64,
+                      std::string_view file_name, std::string_view version);
 
 }  // namespace shell::updater

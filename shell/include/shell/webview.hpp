@@ -9,8 +9,12 @@
 namespace shell {
 class AppHandle;
 
-struct Point { int x = 0, y = 0; };
-struct Size { int width = 0, height = 0; };
+struct Point {
+    int x = 0, y = 0;
+};
+struct Size {
+    int width = 0, height = 0;
+};
 
 struct Monitor {
     std::string name;
@@ -30,7 +34,7 @@ struct WindowInfo {
     Point inner_position, outer_position;
     Size inner_size, outer_size;
     double scale_factor = 1;
-    std::string theme;                       // "light" or "dark"
+    std::string theme;  // "light" or "dark"
     std::optional<Monitor> current_monitor, primary_monitor;
     std::vector<Monitor> monitors;
     Point cursor_position;

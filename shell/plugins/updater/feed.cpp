@@ -38,7 +38,7 @@ Release parse_feed(std::string_view body, std::string_view target) {
     Release release;
     release.version = required_text(feed, "version", "the feed");
     try {
-        version_newer(release.version, "0.0.0");   // throws for a text that is no version
+        version_newer(release.version, "0.0.0");  // throws for a text that is no version
     } catch (const Error& error) {
         throw Error(std::string(kInvalidFeed) + error.what());
     }
@@ -67,8 +67,7 @@ void require_https(std::string_view url, std::string_view what) {
     bool https = false;
     try {
         https = http::Url(url).scheme() == "https";
-    } catch (const http::UrlError&) {
-    }
+    } catch (const http::UrlError&) {}
     if (!https) throw Error(std::string(what) + " must be an HTTPS address: " + std::string(url));
 }
 

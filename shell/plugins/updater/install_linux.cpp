@@ -14,9 +14,7 @@
 namespace shell::updater {
 namespace {
 
-[[noreturn]] void fail(std::string_view cause) {
-    throw Error("Failed to install the update: " + std::string(cause));
-}
+[[noreturn]] void fail(std::string_view cause) { throw Error("Failed to install the update: " + std::string(cause)); }
 
 std::string last_error() { return std::system_category().message(errno); }
 

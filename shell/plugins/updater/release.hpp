@@ -12,9 +12,9 @@ struct Release {
     std::string version;
     std::optional<std::string> notes;
     std::optional<std::string> pub_date;
-    std::string url;         // the installer
-    std::string signature;   // base64 text of the installer's minisign signature file
-    Json raw;                // the whole feed
+    std::string url;        // the installer
+    std::string signature;  // base64 text of the installer's minisign signature file
+    Json raw;               // the whole feed
 };
 
 // Reads the release feed's JSON for `target`. Throws Error with a plain text when the feed is

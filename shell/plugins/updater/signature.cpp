@@ -37,8 +37,8 @@ std::optional<std::string> base64_decode(std::string_view text, const char* igno
     std::string out(text.size() * 3 / 4 + 3, '\0');
     std::size_t length = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
-                          ignore, &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), ignore,
+                          &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
         end != text.data() + text.size())
         return std::nullopt;
     out.resize(length);
@@ -86,8 +86,10 @@ Signature read_signature(std::string_view file_base64) {
     if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_BYTES) refuse("its signature line cannot be read");
     Signature signature;
     const std::string_view algorithm = std::string_view(*raw).substr(0, 2);
-    if (algorithm == "ED") signature.prehashed = true;
-    else if (algorithm != "Ed") refuse("it uses an unknown algorithm");
+    if (algorithm == "ED")
+        signature.prehashed = true;
+    else if (algorithm != "Ed")
+        refuse("it uses an unknown algorithm");
     copy_into(signature.key_id, std::string_view(*raw).substr(2, kKeyIdBytes));
     copy_into(signature.signature, std::string_view(*raw).substr(2 + kKeyIdBytes));
     signature.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
@@ -121,7 +123,8 @@ std::optional<std::string_view> comment_field(std::string_view comment, std::str
     }
 }
 
-void require_field(std::string_view comment, std::string_view key, std::string_view expected, std::string_view unnamed) {
+void require_field(std::string_view comment, std::string_view key, std::string_view expected,
+                   std::string_view unnamed) {
     const auto named = comment_field(comment, key);
     if (!named || *named != expected)
         refuse("it was made for " + std::string(named ? *named : unnamed) + ", not " + std::string(expected));

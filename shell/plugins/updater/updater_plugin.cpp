@@ -27,7 +27,7 @@ struct PendingUpdate {
     Release release;
     std::mutex mutex;
     bool downloading = false;
-    std::shared_ptr<const std::string> verified;   // the installer, once downloaded and verified
+    std::shared_ptr<const std::string> verified;  // the installer, once downloaded and verified
 };
 
 bool is_success(int status) { return status >= 200 && status < 300; }
@@ -82,15 +82,17 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
         emit_progress(app, rid, "Progress", {{"chunkLength", chunk->size()}});
     }
     emit_progress(app, rid, "Finished", nullptr);
-    updater::verify_signature(bytes, release.signature, app.config().updater.pubkey,
-                              updater::file_name_of(release.url), release.version);
+    updater::verify_signature(bytes, release.signature, app.config().updater.pubkey, updater::file_name_of(release.url),
+                              release.version);
     co_return bytes;
 }
 
 class UpdaterPlugin final : public Plugin {
 public:
     std::string name() const override { return "updater"; }
-    std::vector<std::string> commands() const override { return {"check", "download", "download_and_install", "install"}; }
+    std::vector<std::string> commands() const override {
+        return {"check", "download", "download_and_install", "install"};
+    }
 
     bool handle(const std::string& command, Call& call) override {
         if (command == "check") {

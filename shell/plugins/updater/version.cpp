@@ -16,9 +16,8 @@ struct Version {
 };
 
 bool is_identifier(std::string_view part) {
-    return !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '-';
-    });
+    return !part.empty() &&
+           std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; });
 }
 
 bool is_numeric(std::string_view part) {
@@ -88,7 +87,8 @@ int compare(const Version& a, const Version& b) {
         return a.prerelease.empty() == b.prerelease.empty() ? 0 : (a.prerelease.empty() ? 1 : -1);
     const std::size_t shared = std::min(a.prerelease.size(), b.prerelease.size());
     for (std::size_t i = 0; i < shared; ++i)
-        if (const int order = compare_identifier(a.prerelease[i], b.prerelease[i]); order != 0) return order < 0 ? -1 : 1;
+        if (const int order = compare_identifier(a.prerelease[i], b.prerelease[i]); order != 0)
+            return order < 0 ? -1 : 1;
     if (a.prerelease.size() == b.prerelease.size()) return 0;
     return a.prerelease.size() < b.prerelease.size() ? -1 : 1;
 }

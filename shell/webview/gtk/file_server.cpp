@@ -50,7 +50,7 @@ void FileServer::on_headers(SoupServer*, SoupServerMessage* message, const char*
 void FileServer::on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
     auto* self = static_cast<FileServer*>(data);
     const auto path = self->path_after_secret(message);
-    if (!path) return;   // refused already, from its headers
+    if (!path) return;  // refused already, from its headers
     const char* range = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Range");
     webview::serve_local_file(message, [self, encoded = std::string(*path), range = std::string(range ? range : "")] {
         return webview::open_local_file(self->scope_, encoded, range, self->page_origin_);

@@ -16,8 +16,8 @@ constexpr gint64 kReloadOnceWithinUs = 60 * G_USEC_PER_SEC;
 
 using webview::GRef;
 
-MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const WindowConfig& config,
-                       const Icon& icon, const std::string& prelude)
+MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const WindowConfig& config, const Icon& icon,
+                       const std::string& prelude)
     : core_(core), label_(config.label) {
     auto scripts = GRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     // Only the application's own pages get the bridge; a page of any other origin never sees it.
@@ -29,7 +29,8 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
     webkit_user_script_unref(script);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         scripts.get(), "is-controlled-by-automation", static_cast<gboolean>(core.automated), nullptr));
+                                         scripts.get(), "is-controlled-by-automation",
+                                         static_cast<gboolean>(core.automated), nullptr));
     if (!view_) throw Error("the web view could not be created");
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -65,8 +66,8 @@ void MainWindow::apply_background(const Rgba& color) {
     const GdkRGBA rgba{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
     webkit_web_view_set_background_color(view_, &rgba);
     char css[96];
-    std::snprintf(css, sizeof css, "window { background-color: rgba(%u, %u, %u, %.3f); }", color.r, color.g,
-                  color.b, color.a / 255.0);
+    std::snprintf(css, sizeof css, "window { background-color: rgba(%u, %u, %u, %.3f); }", color.r, color.g, color.b,
+                  color.a / 255.0);
     auto provider = GRef<GtkCssProvider>::adopt(gtk_css_provider_new());
     gtk_css_provider_load_from_data(provider.get(), css, -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(provider.get()),
@@ -77,17 +78,17 @@ void MainWindow::apply_icon(const Icon& icon) {
     const std::size_t expected = static_cast<std::size_t>(icon.width) * icon.height * 4;
     if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != expected) return;
     GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    auto pixbuf = GRef<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(
-        bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width), static_cast<int>(icon.height),
-        static_cast<int>(icon.width) * 4));
+    auto pixbuf = GRef<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width) * 4));
     g_bytes_unref(bytes);
     gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
 }
 
 // The press that a drag region's start_dragging call follows: moving needs its button and place.
 gboolean MainWindow::on_button_press(GtkWidget*, GdkEventButton* event, MainWindow* self) {
-    self->last_press_ = Press{event->button, static_cast<int>(event->x_root), static_cast<int>(event->y_root),
-                              event->time};
+    self->last_press_ =
+        Press{event->button, static_cast<int>(event->x_root), static_cast<int>(event->y_root), event->time};
     return FALSE;
 }
 
@@ -110,8 +111,9 @@ void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminatio
 }
 
 void MainWindow::show_ended_message() {
-    GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "The page stopped working.");
+    GtkWidget* dialog =
+        gtk_message_dialog_new(GTK_WINDOW(window_), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "The page stopped working.");
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
                                              "It stopped twice within a minute, so it is not loaded again. "
                                              "Close the program and start it again.");

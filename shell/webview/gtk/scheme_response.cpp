@@ -18,15 +18,15 @@ void finish_with_stream(WebKitURISchemeRequest* request, int status, const Heade
     // The headers replace the response's own, so the content type goes in both.
     if (auto type = headers.find("Content-Type"); type != headers.end())
         webkit_uri_scheme_response_set_content_type(response.get(), type->second.c_str());
-    webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);   // takes the headers
+    webkit_uri_scheme_response_set_http_headers(response.get(), soup_headers);  // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void finish_with_body(WebKitURISchemeRequest* request, int status, const Headers& headers, std::string body) {
     const auto length = static_cast<std::int64_t>(body.size());
     auto* owned = new std::string(std::move(body));
-    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     finish_with_stream(request, status, headers, stream, length);

@@ -10,9 +10,9 @@
 #include "webview/bridge.hpp"
 #include "webview/ipc_exchange.hpp"
 #include "webview/local_files.hpp"
-#include "webview/open_windows.hpp"
 #include "webview/loopback/server_core.hpp"
 #include "webview/loopback/token_gate.hpp"
+#include "webview/open_windows.hpp"
 #include "webview/secret_token.hpp"
 #include "webview/soup_listen.hpp"
 
@@ -33,7 +33,8 @@ void on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable
 std::string own_loopback_host(const std::filesystem::path& data_dir) {
     const std::string path = data_dir.string();
     unsigned char digest[16];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(path.data()), path.size(), nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(path.data()), path.size(), nullptr,
+                       0);
     return "127." + std::to_string(digest[0]) + "." + std::to_string(digest[1]) + "." +
            std::to_string(2 + digest[2] % 253);
 }
@@ -59,8 +60,9 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
     core.token = webview::new_secret();
     core.origin = "http://" + core.host + ":" + std::to_string(core.port);
     core.frame_key = webview::new_secret();
-    core.prelude = webview::page_prelude(app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix),
-                                               core.origin + std::string(kNoticePath), core.frame_key});
+    core.prelude =
+        webview::page_prelude(app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix),
+                                    core.origin + std::string(kNoticePath), core.frame_key});
     for (const WindowConfig& window : config.windows) {
         core.windows.push_back(std::make_unique<VirtualWindow>(window, [&core] {
             for (const auto& other : core.windows)
@@ -75,7 +77,8 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
 }
 
 void LoopbackBackend::emit(std::string_view event, std::string payload_json) {
-    post([core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.broadcast(notice); });
+    post(
+        [core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.broadcast(notice); });
 }
 
 std::string LoopbackBackend::app_origin() const { return core_->origin; }

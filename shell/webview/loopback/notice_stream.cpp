@@ -7,7 +7,8 @@ namespace shell::loopback {
 namespace {
 
 void send(SoupServerMessage* message, std::string_view text) {
-    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, text.data(), text.size());
+    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY, text.data(),
+                             text.size());
     soup_server_message_unpause(message);
 }
 

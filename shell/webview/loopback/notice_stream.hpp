@@ -21,7 +21,7 @@ public:
 private:
     static void on_finished(SoupServerMessage* message, NoticeStream* self);
 
-    std::vector<SoupServerMessage*> pages_;   // each holds a reference
+    std::vector<SoupServerMessage*> pages_;  // each holds a reference
 };
 
 }  // namespace shell::loopback

@@ -5,10 +5,10 @@
 
 #include "shell/app.hpp"
 #include "shell/assets.hpp"
+#include "webview/file_sender.hpp"
 #include "webview/gobject_ref.hpp"
 #include "webview/ipc_exchange.hpp"
 #include "webview/local_files.hpp"
-#include "webview/file_sender.hpp"
 #include "webview/loopback/server_core.hpp"
 #include "webview/loopback/token_gate.hpp"
 #include "webview/request_gate.hpp"
@@ -52,7 +52,8 @@ void serve_asset(ServerCore& core, SoupServerMessage* message, std::string_view 
     auto response = assets::serve(*core.app->context().assets, core.app->config().csp, path, core.origin);
     if (response.content_type.starts_with("text/html")) insert_bridge(response.body);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-    for (const auto& [name, value] : response.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
+    for (const auto& [name, value] : response.headers)
+        soup_message_headers_replace(headers, name.c_str(), value.c_str());
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
     respond(message, response.status, response.content_type.c_str(), response.body);
 }
@@ -82,7 +83,8 @@ void serve_command(ServerCore& core, SoupServerMessage* message, std::string_vie
     exchange.answer = [message = GRef<SoupServerMessage>::share(message)](webview::HttpAnswer answer) {
         // A page that went away before its reply has nothing left to answer.
         if (g_object_get_data(G_OBJECT(message.get()), kGoneKey)) return;
-        soup_message_headers_replace(soup_server_message_get_response_headers(message.get()), "Cache-Control", "no-store");
+        soup_message_headers_replace(soup_server_message_get_response_headers(message.get()), "Cache-Control",
+                                     "no-store");
         respond(message.get(), answer.status, answer.content_type.c_str(), answer.body);
         soup_server_message_unpause(message.get());
     };
