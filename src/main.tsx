@@ -9,3 +9,13 @@ const rootElement = document.getElementById('root')
 if (!rootElement) throw new Error('Fatal Error: #root element not found.')
 
 createRoot(rootElement).render(<App />)
+
+// The web fonts come after the first paint (text shows in the fallback font until then): a
+// slow or unreachable font host never holds the start.
+const FONT_STYLESHEET = '/css2?family=Inter:wght@400;500;600;700;800&family=Fraunces:ital@1&display=swap'
+requestAnimationFrame(() => {
+  const link = document.createElement('link')
+  link.rel = 'stylesheet'
+  link.href = `${String(import.meta.env.VITE_FONT_STYLESHEET_HOST)}${FONT_STYLESHEET}`
+  document.head.append(link)
+})

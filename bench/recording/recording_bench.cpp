@@ -2,7 +2,7 @@
 // the same segments, on one ffmpeg-made 120-segment VOD playlist from a local server, in one
 // run. Each tool runs in a child process of its own, so its wall time and peak resident memory
 // are its own. The recorder also records the first 30 segments alone, to show whether its
-// memory grows with the length of a recording.
+// memory grows with the length of a recording, and 20 recordings of the list at once.
 //
 //   recording_bench
 #include <unistd.h>
@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kSegments = 120;
 constexpr int kShortSegments = 30;
+// Recordings at once in one process, for the memory comparison with a single one.
+constexpr int kConcurrent = 20;
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,9 +66,9 @@ fs::path make_media() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--record")
+    if (argc == 6 && std::string(argv[1]) == "--record")
         return kelvo::bench::run_job<kelvo::RecordingState>(
-            {"start_recording", "recording-finished", argv[2], argv[3], argv[4]});
+            {"start_recording", "recording-finished", argv[3], argv[4], argv[5], std::atoi(argv[2])});
 
     const fs::path media = make_media();
     std::fflush(stdout);
@@ -85,19 +87,22 @@ int main(int argc, char** argv) {
     const fs::path folder = data_home / "com.brunmoltexar.kelvo" / "recordings";
     fs::create_directories(folder);
     const std::string self = fs::read_symlink("/proc/self/exe");
-    const fs::path by_recorder = folder / "recorder.ts", by_short = folder / "short.ts";
+    const fs::path by_recorder = folder / "recorder.ts", by_short = folder / "short.ts", by_many = folder / "many.ts";
     const fs::path by_ffmpeg = work / "ffmpeg.ts", by_curl = work / "curl.ts";
 
     std::vector<std::string> curl = {"curl", "-s", origin + "index.m3u8", "-o", "/dev/null"};
     for (const auto& name : segment_names) curl.push_back(origin + name);
-    Run recorder, ffmpeg, plain_curl, short_recorder;
+    const auto record = [&](int copies, const std::string& list, const fs::path& output) {
+        return run_child({self, "--record", std::to_string(copies), origin + list, data_home, output});
+    };
+    Run recorder, ffmpeg, plain_curl, short_recorder, many_recorders;
     for (int round = 0; round < 3; ++round) {
-        recorder = best(recorder, run_child({self, "--record", origin + "index.m3u8", data_home, by_recorder}));
+        recorder = best(recorder, record(1, "index.m3u8", by_recorder));
         ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy", "-f",
                                          "mpegts", by_ffmpeg}));
         plain_curl = best(plain_curl, run_child(curl, by_curl));
-        short_recorder =
-            best(short_recorder, run_child({self, "--record", origin + "short.m3u8", data_home, by_short}));
+        short_recorder = best(short_recorder, record(1, "short.m3u8", by_short));
+        many_recorders = best(many_recorders, record(kConcurrent, "index.m3u8", by_many));
     }
     // Only now the segments are read here: a big parent would inflate every child's peak.
     std::string expected;
@@ -122,6 +127,9 @@ int main(int argc, char** argv) {
     std::printf("recorder peak memory, %d segments: %.1f MiB; %d segments: %.1f MiB (growth %+.1f MiB)\n",
                 kShortSegments, short_recorder.peak_kib / 1024.0, kSegments, recorder.peak_kib / 1024.0,
                 (recorder.peak_kib - short_recorder.peak_kib) / 1024.0);
+    std::printf("%d recordings at once: %.3f s, %.1f MiB peak; memory ratio to one recording %.2f (<= 2)\n",
+                kConcurrent, many_recorders.seconds, many_recorders.peak_kib / 1024.0,
+                static_cast<double>(many_recorders.peak_kib) / static_cast<double>(recorder.peak_kib));
     fs::remove_all(work);
     return 0;
 }

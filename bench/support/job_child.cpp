@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "app/command_table.hpp"
 #include "app/invoke_handler.hpp"
@@ -19,12 +20,12 @@ public:
     void emit(std::string_view event, std::string payload) override {
         if (event != event_) return;
         std::lock_guard lock(mutex_);
-        finished_ = shell::Json::parse(payload);
+        finished_.push_back(shell::Json::parse(payload));
         changed_.notify_all();
     }
-    shell::Json wait() {
+    std::vector<shell::Json> wait(std::size_t count) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !finished_.is_null(); });
+        changed_.wait(lock, [&] { return finished_.size() >= count; });
         return finished_;
     }
 
@@ -32,7 +33,7 @@ private:
     const std::string event_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    shell::Json finished_;
+    std::vector<shell::Json> finished_;
 };
 
 }  // namespace
@@ -45,21 +46,25 @@ int run_job(shell::Builder builder, const JobCommand& job) {
     auto app = builder.build(std::move(context));
     app->attach_backend(&backend);
 
-    shell::ipc::Call call{job.command,
-                          shell::Json{{"args", {{"url", job.url}, {"outputPath", job.output.string()}}}},
-                          "",
-                          true,
-                          "main",
-                          nullptr,
-                          app,
-                          shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
-                              if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
-                          })};
-    kelvo::invoke_handler(kelvo::command_table(), call);
-    const shell::Json finished = backend.wait();
-    if (finished["status"] != "completed") {
-        std::fprintf(stderr, "job ended: %s\n", finished.dump().c_str());
-        return 1;
+    for (int copy = 0; copy < job.copies; ++copy) {
+        const std::string output = job.output.string() + (copy == 0 ? "" : "." + std::to_string(copy));
+        shell::ipc::Call call{job.command,
+                              shell::Json{{"args", {{"url", job.url}, {"outputPath", output}}}},
+                              "",
+                              true,
+                              "main",
+                              nullptr,
+                              app,
+                              shell::ipc::ReplyChannel([](shell::ipc::Reply reply) {
+                                  if (!reply.ok) std::fprintf(stderr, "start refused: %s\n", reply.body.c_str());
+                              })};
+        kelvo::invoke_handler(kelvo::command_table(), call);
+    }
+    for (const shell::Json& finished : backend.wait(static_cast<std::size_t>(job.copies))) {
+        if (finished["status"] != "completed") {
+            std::fprintf(stderr, "job ended: %s\n", finished.dump().c_str());
+            return 1;
+        }
     }
     return 0;
 }

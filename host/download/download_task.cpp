@@ -35,12 +35,13 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
 
     ProgressThrottle throttle;
     std::uint64_t written = 0;
+    // Three buffers take turns (the transfer fills one, the writer writes one, one waits), so
+    // no piece of the body is read into fresh memory.
+    std::string chunk;
     for (;;) {
-        std::optional<std::string> chunk;
         std::optional<std::string> failure;
         try {
-            chunk = co_await response.read_chunk();
-            if (!chunk) break;
+            if (!co_await response.read_chunk_into(chunk)) break;
         } catch (const http::HttpError& error) {
             failure = error.what();
         }
@@ -55,12 +56,13 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
         }
         if (failure) co_return failed("Download failed: ", *failure);
 
-        const std::size_t length = chunk->size();
+        const std::size_t length = chunk.size();
         try {
-            co_await jobs::write_all_to_file(*file, std::move(*chunk));
+            co_await jobs::write_all_to_file(*file, std::move(chunk));
         } catch (const shell::Error& error) {
             co_return failed("Failed to write file: ", error.what());
         }
+        chunk = jobs::reusable_buffer(*file);
         written += length;
         if (throttle.due()) {
             emit_download_progress(*job.app, job.id, written, total);

@@ -69,8 +69,8 @@ struct FileWriter::State {
 
 namespace {
 
-// Suspends until no write is in flight; then throws the failure of the last one, if any.
-asio::awaitable<void> settle(FileWriter::State& state) {
+// Suspends until no write is in flight.
+asio::awaitable<void> wait_idle(FileWriter::State& state) {
     auto executor = co_await asio::this_coro::executor;
     co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
         [&state, executor](auto handler) {
@@ -84,6 +84,11 @@ asio::awaitable<void> settle(FileWriter::State& state) {
             state.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
         },
         asio::use_awaitable);
+}
+
+// The same; then throws the failure of the last write, if any.
+asio::awaitable<void> settle(FileWriter::State& state) {
+    co_await wait_idle(state);
     std::lock_guard lock(state.mutex);
     if (state.failure) throw *state.failure;
 }
@@ -147,6 +152,17 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes) {
 }
 
 asio::awaitable<void> flush_file(FileWriter& file) { co_await settle(*file.state_); }
+
+asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
+    auto state = file.state_;
+    co_await wait_idle(*state);
+    auto cut = [state, size] {
+        if (::ftruncate(state->fd, static_cast<off_t>(size)) != 0 ||
+            ::lseek(state->fd, static_cast<off_t>(size), SEEK_SET) < 0)
+            throw os_error(errno);
+    };
+    co_await shell::runtime::run_blocking(std::move(cut));
+}
 
 std::string reusable_buffer(FileWriter& file) {
     std::lock_guard lock(file.state_->mutex);

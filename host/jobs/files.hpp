@@ -2,6 +2,7 @@
 // File-system work of the job tasks and commands, run on the runtime's blocking pool.
 // Failures throw shell::Error with the system's text: "<message> (os error <code>)".
 #include <asio.hpp>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@ private:
     friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string_view);
     friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string&&);
     friend asio::awaitable<void> flush_file(FileWriter&);
+    friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
     friend std::string reusable_buffer(FileWriter&);
     static void start_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
@@ -43,6 +45,9 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes);
 // Waits for the write in flight and reports its failure; no commit to the disk.
 asio::awaitable<void> flush_file(FileWriter& file);
+// Waits for the write in flight, then cuts the file back to `size` bytes and goes on writing
+// there. A failure of that write is still reported by the next call that reports one.
+asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
 // The emptied buffer of the last finished write, capacity kept (else an empty string): a caller
 // that alternates two buffers this way allocates nothing once they have grown.
 std::string reusable_buffer(FileWriter& file);

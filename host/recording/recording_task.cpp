@@ -109,9 +109,7 @@ private:
             if (seen_.contains(key)) continue;
             if (is_fmp4_segment_url(key))
                 co_return failed("This channel uses a segment format (fMP4) recording doesn't support yet.", "");
-            if (Ending ending = co_await download(key)) co_return ending;
-            bytes_written_ += body_.size();
-            if (Ending ending = co_await append()) co_return ending;
+            if (Ending ending = co_await append_segment(key)) co_return ending;
             ++segment_count_;
             seen_.insert(std::move(key));
             emit_recording_progress(*job_.app, {job_.id, segment_count_, bytes_written_});
@@ -119,8 +117,9 @@ private:
         co_return std::nullopt;
     }
 
-    // The segment's whole body, into `body_`.
-    asio::awaitable<Ending> download(const std::string& url) {
+    // The segment, written to the file piece by piece as it arrives. A segment that fails on
+    // the way (or is stopped) is cut off again, so the file holds only whole segments.
+    asio::awaitable<Ending> append_segment(const std::string& url) {
         http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", job_.stop};
         std::optional<http::Response> response;
         try {
@@ -131,32 +130,49 @@ private:
         const int status = response->status();
         if (status < 200 || status > 299)
             co_return failed("Segment request returned status ", http::status_display(status));
+        const auto declared = response->content_length();
+        if (declared && *declared > kMaxSegmentBytes) co_return too_large();
+
+        std::uint64_t segment_bytes = 0;
+        Ending ending;
         try {
-            co_await response->read_all_into(body_, kMaxSegmentBytes);
+            while (!ending && co_await response->read_chunk_into(chunk_)) {
+                segment_bytes += chunk_.size();
+                if (segment_bytes > kMaxSegmentBytes) {
+                    ending = too_large();
+                } else {
+                    co_await jobs::write_all_to_file(file_, std::move(chunk_));
+                    chunk_ = jobs::reusable_buffer(file_);
+                }
+            }
         } catch (const http::HttpError& error) {
-            co_return http_ending(error, "Failed to download segment: ");
+            ending = http_ending(error, "Failed to download segment: ");
+        } catch (const shell::Error& error) {
+            ending = failed("Failed to write segment: ", error.what());
         }
-        co_return std::nullopt;
+        if (!ending) {
+            bytes_written_ += segment_bytes;
+            co_return std::nullopt;
+        }
+        response.reset();  // the transfer ends now, not after the cut
+        try {
+            co_await jobs::truncate_file(file_, bytes_written_);
+        } catch (const shell::Error&) {
+            // The recording ends with the segment's failure all the same.
+        }
+        co_return ending;
     }
 
-    // Appends `body_`; a body the writer can take whole is handed over without a copy. The
-    // buffer of the write before comes back for the next segment, so that segments after the
-    // first two fault in no fresh pages.
-    asio::awaitable<Ending> append() {
-        try {
-            co_await jobs::write_all_to_file(file_, std::move(body_));
-        } catch (const shell::Error& error) {
-            co_return failed("Failed to write segment: ", error.what());
-        }
-        body_ = jobs::reusable_buffer(file_);
-        co_return std::nullopt;
+    static Outcome too_large() {
+        return failed("Failed to download segment: ",
+                      "response body is larger than " + std::to_string(kMaxSegmentBytes >> 20) + " MiB");
     }
 
     RecordingJob job_;
     jobs::FileWriter file_;
     const http::Client client_;
     std::unordered_set<std::string> seen_;
-    std::string body_;  // the segment being downloaded
+    std::string chunk_;  // the piece of a segment being read; its buffer is reused
     std::uint32_t segment_count_ = 0;
     std::uint64_t bytes_written_ = 0;
 };

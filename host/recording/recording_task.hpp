@@ -13,7 +13,7 @@ namespace kelvo::recording {
 
 // The pause after a cycle's last segment before the playlist is fetched again.
 inline constexpr std::chrono::milliseconds kPollPause{4000};
-// A segment body is never held past this size.
+// A segment longer than this ends the recording with an error.
 inline constexpr std::size_t kMaxSegmentBytes = 512 * 1024 * 1024;
 
 struct RecordingJob {

@@ -12,21 +12,21 @@ using detail::Transfer;
 template <class Ready>
 asio::awaitable<void> wait_until(Transfer& transfer, Ready ready) {
     auto executor = co_await asio::this_coro::executor;
-    for (bool done = false; !done;) {
-        co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
-            [&transfer, &ready, &done, executor](auto handler) {
-                std::unique_lock lock(transfer.mutex);
-                if (ready()) {
-                    done = true;
-                    lock.unlock();
-                    asio::post(executor, std::move(handler));
-                    return;
-                }
-                auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-                transfer.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
-            },
-            asio::use_awaitable);
-    }
+    bool done = false;
+    // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice, and the
+    // executor it holds may be a strand that counts its owners.
+    const auto wait = [&transfer, &ready, &done, executor](auto handler) {
+        std::unique_lock lock(transfer.mutex);
+        if (ready()) {
+            done = true;
+            lock.unlock();
+            asio::post(executor, std::move(handler));
+            return;
+        }
+        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
+        transfer.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
+    };
+    while (!done) co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(wait, asio::use_awaitable);
 }
 
 // A copy that shares no text with the transfer's error, which the HTTP thread may free.
@@ -41,7 +41,8 @@ std::string size_text(std::size_t bytes) {
 }  // namespace
 
 Client::Client(ClientOptions options)
-    : settings_(std::make_shared<const Settings>(Settings{options.max_redirects, ProxySettings::from_environment()})) {}
+    : settings_(std::make_shared<const Settings>(Settings{options.max_redirects, options.connect_timeout,
+                                                          options.silence_limit, ProxySettings::from_environment()})) {}
 
 asio::awaitable<Response> Client::send(Request request) const {
     std::optional<Url> parsed;
@@ -103,22 +104,32 @@ std::optional<std::uint64_t> Response::content_length() const {
 }
 
 asio::awaitable<std::optional<std::string>> Response::read_chunk() {
+    std::string chunk;
+    if (!co_await read_chunk_into(chunk)) co_return std::nullopt;
+    co_return chunk;
+}
+
+asio::awaitable<bool> Response::read_chunk_into(std::string& chunk) {
     Transfer& transfer = *transfer_;
     co_await wait_until(transfer,
                         [&] { return !transfer.buffer.empty() || transfer.finished || transfer.error.has_value(); });
-    std::string chunk;
     bool resume = false;
     {
         std::lock_guard lock(transfer.mutex);
         if (transfer.buffer.empty()) {
             if (transfer.error) throw detached(*transfer.error);
-            co_return std::nullopt;
+            co_return false;
         }
+        chunk.clear();
         chunk.swap(transfer.buffer);
         resume = std::exchange(transfer.paused, false);
     }
     if (resume) detail::resume_transfer(transfer_);
-    co_return chunk;
+    co_return true;
+}
+
+void Response::abort() {
+    if (transfer_) detail::abort_transfer(transfer_);
 }
 
 asio::awaitable<std::string> Response::read_all(std::size_t limit) {

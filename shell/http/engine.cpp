@@ -32,12 +32,27 @@ void remove_headers(std::vector<Header>& headers, std::initializer_list<std::str
     });
 }
 
-void fail(Transfer& transfer, ErrorKind kind, std::string_view display_url = {}) {
+void fail(Transfer& transfer, ErrorKind kind, std::string_view display_url = {}, std::string_view detail = {}) {
+    std::string text = error_text(kind, display_url);
+    if (!detail.empty()) text.append(": ").append(detail);
     {
         std::lock_guard lock(transfer.mutex);
-        transfer.error.emplace(kind, error_text(kind, display_url));
+        transfer.error.emplace(kind, std::move(text));
     }
     transfer.notify();
+}
+
+std::string seconds_text(std::chrono::milliseconds limit) {
+    return std::to_string((limit.count() + 999) / 1000) + " s";
+}
+
+// Why a transfer with the client's time limits timed out; empty for any other failure.
+std::string timeout_detail(const Transfer& transfer, CURLcode result) {
+    if (result != CURLE_OPERATION_TIMEDOUT) return {};
+    curl_off_t connected = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0) return "no connection within " + seconds_text(transfer.settings->connect_timeout);
+    return "the server sent nothing for " + seconds_text(transfer.settings->silence_limit);
 }
 
 void finish(Transfer& transfer) {
@@ -74,12 +89,18 @@ public:
         if (active_.contains(transfer->easy)) curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
     }
 
-    void drop(const std::shared_ptr<Transfer>& transfer) {
+    // Whether the transfer was still running.
+    bool drop(const std::shared_ptr<Transfer>& transfer) {
         auto it = active_.find(transfer->easy);
-        if (it == active_.end()) return;
+        if (it == active_.end()) return false;
         curl_multi_remove_handle(multi_, transfer->easy);
         active_.erase(it);
         release_easy(*transfer);
+        return true;
+    }
+
+    void abort(const std::shared_ptr<Transfer>& transfer) {
+        if (drop(transfer)) fail(*transfer, ErrorKind::Aborted);
     }
 
 private:
@@ -106,6 +127,9 @@ private:
                 work.swap(queue_);
             }
             for (auto& item : work) item();
+            // The work holds the transfers it was about: one dropped here is freed now, not
+            // after the wait below.
+            work.clear();
             int running = 0;
             curl_multi_perform(multi_, &running);
             for (const auto& [easy, transfer] : active_) transfer->notify_if_buffered();
@@ -134,12 +158,13 @@ private:
             follow_redirect(transfer);
             return;
         }
+        const std::string detail = timeout_detail(*transfer, result);
         release_easy(*transfer);
         if (result != CURLE_OK) {
             if (transfer->head_published) {
-                fail(*transfer, ErrorKind::Body);
+                fail(*transfer, ErrorKind::Body, {}, detail);
             } else {
-                fail(*transfer, ErrorKind::Request, transfer->url.display());
+                fail(*transfer, ErrorKind::Request, transfer->url.display(), detail);
             }
             return;
         }
@@ -233,6 +258,11 @@ void resume_transfer(std::shared_ptr<Transfer> transfer) {
 void cancel_transfer(std::shared_ptr<Transfer> transfer) {
     auto& engine = Engine::instance();
     engine.post([&engine, transfer = std::move(transfer)] { engine.drop(transfer); });
+}
+
+void abort_transfer(std::shared_ptr<Transfer> transfer) {
+    auto& engine = Engine::instance();
+    engine.post([&engine, transfer = std::move(transfer)] { engine.abort(transfer); });
 }
 
 }  // namespace shell::http::detail

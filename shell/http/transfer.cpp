@@ -53,7 +53,38 @@ void end_of_header_block(Transfer& transfer) {
     publish_head(transfer, status);
 }
 
+struct KeptBuffers {
+    std::mutex mutex;
+    std::vector<std::string> buffers;
+};
+
+// Never destroyed: a transfer may end while the process exits.
+KeptBuffers& kept_buffers() {
+    static auto* kept = new KeptBuffers();
+    return *kept;
+}
+
+constexpr std::size_t kKeptBuffers = 8;
+
 }  // namespace
+
+std::string reused_buffer() {
+    auto& kept = kept_buffers();
+    std::lock_guard lock(kept.mutex);
+    if (kept.buffers.empty()) return {};
+    std::string buffer = std::move(kept.buffers.back());
+    kept.buffers.pop_back();
+    return buffer;
+}
+
+void keep_buffer(std::string buffer) {
+    // A whole body read at once may be far larger than a piece: that one goes.
+    if (buffer.capacity() == 0 || buffer.capacity() > 2 * kBufferLimit) return;
+    buffer.clear();
+    auto& kept = kept_buffers();
+    std::lock_guard lock(kept.mutex);
+    if (kept.buffers.size() < kKeptBuffers) kept.buffers.push_back(std::move(buffer));
+}
 
 void Transfer::notify() {
     std::function<void()> wake;

@@ -18,6 +18,8 @@ namespace shell::http {
 
 struct Client::Settings {
     int max_redirects = kMaxRedirects;
+    std::chrono::milliseconds connect_timeout{0};
+    std::chrono::milliseconds silence_limit{0};
     ProxySettings proxy;
 };
 
@@ -25,6 +27,11 @@ namespace detail {
 
 // A reader falls this far behind before its transfer pauses.
 inline constexpr std::size_t kBufferLimit = 1 << 20;
+
+// Body buffers of ended transfers, kept for the next ones (a few, of bounded size): a client
+// that makes request after request fills memory that is mapped already.
+std::string reused_buffer();
+void keep_buffer(std::string buffer);
 
 struct Transfer {
     Transfer(std::shared_ptr<const Client::Settings> s, Request r, Url u)
@@ -35,6 +42,9 @@ struct Transfer {
           abort(std::move(r.abort)),
           https_only(r.https_only),
           url(std::move(u)) {}
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() { keep_buffer(std::move(buffer)); }
 
     const std::shared_ptr<const Client::Settings> settings;
 
@@ -59,7 +69,7 @@ struct Transfer {
     int status = 0;
     std::vector<Header> response_headers;
     std::string final_url;
-    std::string buffer;
+    std::string buffer = reused_buffer();     // filled by the HTTP thread, swapped out by the reader
     std::size_t buffer_limit = kBufferLimit;  // raised by a reader that takes the whole body
     bool whole_body = false;                  // that reader wakes only at the end
     bool finished = false;
@@ -92,6 +102,8 @@ void release_easy(Transfer& transfer);
 void start_transfer(std::shared_ptr<Transfer> transfer);
 void resume_transfer(std::shared_ptr<Transfer> transfer);
 void cancel_transfer(std::shared_ptr<Transfer> transfer);
+// Drops the transfer at once and wakes its reader with an Aborted error.
+void abort_transfer(std::shared_ptr<Transfer> transfer);
 
 }  // namespace detail
 }  // namespace shell::http

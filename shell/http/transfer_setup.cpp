@@ -64,8 +64,17 @@ void configure_easy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // Fewer, larger deliveries: a segment arrives in a handful of callbacks.
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 256L * 1024);
-    // No time-out: curl's built-in connect limit is lifted too.
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(INT_MAX));
+    // No limit unless the client sets one: curl's built-in connect limit is lifted too.
+    const auto& settings = *transfer.settings;
+    const auto connect_ms = settings.connect_timeout.count();
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     connect_ms > 0 ? static_cast<long>(connect_ms) : static_cast<long>(INT_MAX));
+    if (settings.silence_limit.count() > 0) {
+        // Below one byte a second for the whole limit: a paused transfer is not checked.
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
+                         static_cast<long>((settings.silence_limit.count() + 999) / 1000));
+    }
 
     const std::string_view roots = root_certificates();
     curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};

@@ -1,14 +1,18 @@
 // The "http" plug-in: requests made by the host for the page, outside the web view's origin
-// rules. A request is built (fetch), sent (fetch_send), and its body is read piece by piece
-// as raw bytes (fetch_read_body: an empty piece ends it), so a large body never sits whole in
-// the host. fetch_cancel and fetch_cancel_body end the transfer at once.
+// rules. A request is built (fetch) and sent (fetch_send); its head names the address where
+// the page's own fetch() reads the body (see http_body_server.hpp), and the body can also be
+// read piece by piece as raw bytes (fetch_read_body: an empty piece ends it). Either way a
+// large body never sits whole in the host. fetch_cancel and fetch_cancel_body end the
+// transfer at once.
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 
 #include "plugins/command.hpp"
+#include "plugins/http_body_server.hpp"
 #include "plugins/resources.hpp"
 #include "shell/acl.hpp"
+#include "shell/async_mutex.hpp"
 #include "shell/error.hpp"
 #include "shell/http.hpp"
 #include "shell/plugins.hpp"
@@ -19,12 +23,21 @@ namespace {
 using ipc::Call;
 using ipc::Reply;
 
+// Requests in flight, from their sending to the end of their body; the rest wait their turn,
+// so a burst of requests holds a bounded amount of memory.
+constexpr std::size_t kMaxFetchesInFlight = 64;
+// A page's request gives up on a server that cannot be reached or falls silent.
+constexpr std::chrono::seconds kConnectTimeout{30};
+constexpr std::chrono::seconds kSilenceLimit{30};
+
 struct Fetch {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
-    std::optional<http::Request> request;    // until sent
-    std::optional<http::Response> response;  // from the head until the body ends
-    bool reading = false;                    // a read of the body is under way
+    std::optional<http::Request> request;       // until sent
+    std::optional<http::Response> response;     // from the head until the body is taken or ends
+    bool reading = false;                       // a read of the body is under way
+    std::string body_address;                   // where the page's fetch() may take the body
+    std::optional<AsyncSemaphore::Guard> turn;  // held while in flight
 };
 
 bool is_token(std::string_view text) {
@@ -124,12 +137,19 @@ private:
             request.swap(fetch->request);
         }
         if (!request) throw Error("the request has been sent already");
-        http::Client client;
+        auto turn = co_await in_flight_.acquire();
+        if (fetch->abort->load()) {
+            finish(rid);
+            throw Error(http::error_text(http::ErrorKind::Aborted));
+        }
         std::optional<http::Response> response;
         try {
+            // A client per request: it takes the proxy settings as they are now.
+            const http::Client client(
+                http::ClientOptions{.connect_timeout = kConnectTimeout, .silence_limit = kSilenceLimit});
             response.emplace(co_await client.send(std::move(*request)));
         } catch (...) {
-            fetches_.take(rid);
+            finish(rid);
             throw;
         }
         Json headers = Json::array();
@@ -141,6 +161,17 @@ private:
                      {"rid", rid}};
         std::lock_guard lock(fetch->mutex);
         fetch->response = std::move(response);
+        fetch->turn.emplace(std::move(turn));
+        fetch->body_address = body_server().offer(plugins::BodyOffer{
+            call.origin,
+            [fetch]() -> std::optional<http::Response> {
+                std::lock_guard lock(fetch->mutex);
+                if (fetch->reading) return std::nullopt;
+                return std::exchange(fetch->response, std::nullopt);
+            },
+            [this, rid] { finish(rid); },
+        });
+        head["body"] = fetch->body_address;
         co_return Reply::json(head);
     }
 
@@ -150,7 +181,7 @@ private:
         const auto fetch = fetches_.get(rid);
         {
             std::lock_guard lock(fetch->mutex);
-            if (!fetch->response) throw Error("the request has not been sent");
+            if (!fetch->response) throw Error("the request has not been sent, or its body is read at its address");
             if (fetch->reading) throw Error("the body is being read already");
             fetch->reading = true;
         }
@@ -158,7 +189,7 @@ private:
         try {
             chunk = co_await fetch->response->read_chunk();
         } catch (...) {
-            fetches_.take(rid);
+            finish(rid);
             throw;
         }
         {
@@ -166,17 +197,35 @@ private:
             fetch->reading = false;
         }
         if (!chunk) {
-            fetches_.take(rid);
+            finish(rid);
             co_return Reply::bytes({});
         }
         co_return Reply::bytes(std::move(*chunk));
     }
 
     Reply cancel(Call& call) {
-        if (const auto fetch = fetches_.take(plugins::arg_rid(call))) fetch->abort->store(true);
+        if (const auto fetch = finish(plugins::arg_rid(call))) fetch->abort->store(true);
         return Reply::null();
     }
 
+    // Forgets the request: its number and its body's address are no longer valid.
+    std::shared_ptr<Fetch> finish(std::uint32_t rid) {
+        auto fetch = fetches_.take(rid);
+        if (!fetch) return nullptr;
+        std::lock_guard lock(fetch->mutex);
+        if (!fetch->body_address.empty()) body_server().withdraw(fetch->body_address);
+        return fetch;
+    }
+
+    // Made on the first response, so an application that never fetches listens nowhere.
+    plugins::BodyServer& body_server() {
+        std::call_once(body_server_made_, [this] { body_server_.emplace(); });
+        return *body_server_;
+    }
+
+    AsyncSemaphore in_flight_{kMaxFetchesInFlight};
+    std::once_flag body_server_made_;
+    std::optional<plugins::BodyServer> body_server_;
     plugins::ResourceTable<Fetch> fetches_;
 };
 

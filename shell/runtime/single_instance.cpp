@@ -24,24 +24,24 @@ constexpr auto kConnectPatience = std::chrono::seconds(5);
 sockaddr_un socket_address(const std::filesystem::path& data_dir) {
     const std::string path = std::filesystem::weakly_canonical(data_dir).string();
     unsigned char digest[16];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(path.data()), path.size(), nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(path.data()), path.size(), nullptr,
+                       0);
     char hex[sizeof digest * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string name = std::string("shell-instance-") + hex;
-    std::memcpy(address.sun_path + 1, name.data(), name.size());   // sun_path[0] stays '\0'
+    std::memcpy(address.sun_path + 1, name.data(), name.size());  // sun_path[0] stays '\0'
     return address;
 }
 
-constexpr socklen_t address_length(const sockaddr_un& address) {
+socklen_t address_length(const sockaddr_un& address) {
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + std::strlen(address.sun_path + 1));
 }
 
 class HeldInstance final : public InstanceGuard {
 public:
-    HeldInstance(int lock, int listener, std::function<void()> on_second_start)
-        : lock_(lock), listener_(listener) {
+    HeldInstance(int lock, int listener, std::function<void()> on_second_start) : lock_(lock), listener_(listener) {
         if (listener < 0) return;
         // Owns the listening socket; ends when the guard shuts it down, or with the process.
         std::thread([listener, on_second_start = std::move(on_second_start)] {

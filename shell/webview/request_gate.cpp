@@ -24,8 +24,9 @@ void on_chunk(SoupServerMessage* message, GBytes* chunk, BodyCount* count) {
 }
 
 void end_body_after(SoupServerMessage* message, std::uint64_t limit) {
-    g_signal_connect_data(message, "got-chunk", G_CALLBACK(on_chunk), new BodyCount{limit},
-                          +[](gpointer count, GClosure*) { delete static_cast<BodyCount*>(count); }, GConnectFlags(0));
+    g_signal_connect_data(
+        message, "got-chunk", G_CALLBACK(on_chunk), new BodyCount{limit},
+        +[](gpointer count, GClosure*) { delete static_cast<BodyCount*>(count); }, GConnectFlags(0));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ afterEach(cleanup)
 // Lazy modules load slowly on a busy machine.
 const SLOW = { timeout: 15_000 }
 
-it('applies the stored theme at once, shows the splash for 900 ms, then the title bar above the home screen', async () => {
+it('applies the stored theme at once, paints the splash in the first render for 900 ms, then the title bar above the home screen', async () => {
   localStorage.setItem('duvetrax:profile:default:darkMode', 'false')
   vi.resetModules()
   const { default: App } = await import('./app')
@@ -21,7 +21,8 @@ it('applies the stored theme at once, shows the splash for 900 ms, then the titl
     render(<App />)
     expect(document.documentElement.classList.contains('dark')).toBe(false)
     expect(document.querySelector('meta[name="theme-color"]')?.getAttribute('content')).toBe('#f9fafb')
-    await vi.waitFor(() => screen.getByRole('status', { name: 'Loading' }), SLOW)
+    // No lazy boundary in front of the first paint: the splash is there at once.
+    expect(screen.getByRole('status', { name: 'Loading' })).toBeTruthy()
     expect(screen.queryByRole('button', { name: 'Minimize' })).toBeNull()
     await vi.advanceTimersByTimeAsync(900)
   } finally {

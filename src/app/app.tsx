@@ -2,28 +2,22 @@ import { Suspense } from 'react'
 import { Dialogs } from './dialogs'
 import { useController } from './hooks/use-controller'
 import { useSplash } from './hooks/use-splash'
+// The splash and the frame are in the entry chunk: nothing stands between the start and the
+// first paint. Screens load on first use.
+import { SplashScreen } from './layout/splash-screen'
+import { TitleBar } from './layout/title-bar'
 import { ScreenView } from './screen-view'
-import { lazyNamed } from '@/lib/lazy-named'
-
-const SplashScreen = lazyNamed(() => import('./layout/splash-screen'), 'SplashScreen')
-const TitleBar = lazyNamed(() => import('./layout/title-bar'), 'TitleBar')
 
 export default function App() {
   const showSplash = useSplash()
   const controller = useController()
 
-  if (showSplash) {
-    return (
-      <Suspense fallback={null}>
-        <SplashScreen />
-      </Suspense>
-    )
-  }
+  if (showSplash) return <SplashScreen />
 
   return (
     <div className="flex h-screen flex-col overflow-hidden">
+      <TitleBar />
       <Suspense fallback={null}>
-        <TitleBar />
         <ScreenView c={controller} />
       </Suspense>
       <Dialogs c={controller} />

@@ -3,32 +3,20 @@
 import assert from 'node:assert/strict'
 import { readFileSync } from 'node:fs'
 import { after, before, test } from 'node:test'
-import { launchBrowser, launchChromium } from './support/chromium.mjs'
-import { makeDataHome } from './support/data_home.mjs'
-import { startLoopback } from './support/loopback.mjs'
+import { launchBrowser } from './support/chromium.mjs'
+import { openPageSession } from './support/page_session.mjs'
 import { checkResultComesBeforeEvents } from './support/download_order.mjs'
 import { emitAndReceive, fetchLocalFile, invokeEach, playLocalFile, secureServices } from './support/page_probes.mjs'
-import { scratchFolder } from './support/paths.mjs'
 import { startStaticServer } from './support/static_server.mjs'
 
-let data, profile, host, context, page
+let session, data, host, page
 
 before(async () => {
-  data = makeDataHome('e2e')
-  profile = scratchFolder('e2e-profile')
-  host = await startLoopback({ dataHome: data.path })
-  context = await launchChromium(profile.path)
-  page = context.pages()[0] ?? (await context.newPage())
-  await page.goto(host.url)
-  await page.waitForFunction(() => '__SHELL_IPC__' in window)
+  session = await openPageSession('e2e')
+  ;({ data, host, page } = session)
 })
 
-after(async () => {
-  await context?.close()
-  await host?.stop()
-  data?.remove()
-  profile?.remove()
-})
+after(() => session?.close())
 
 test('the bridge is there before the page runs and the page is a secure context', async () => {
   assert.equal(new URL(page.url()).pathname, '/', 'the token left the address')

@@ -7,29 +7,19 @@ import { readdirSync, readFileSync, readlinkSync } from 'node:fs'
 import { connect } from 'node:net'
 import { createServer as createHttpServer } from 'node:http'
 import { after, before, test } from 'node:test'
-import { launchChromium } from './support/chromium.mjs'
 import { makeDataHome } from './support/data_home.mjs'
 import { startLoopback } from './support/loopback.mjs'
-import { buildDir, scratchFolder } from './support/paths.mjs'
+import { openPageSession } from './support/page_session.mjs'
+import { buildDir } from './support/paths.mjs'
 
-let data, profile, host, context, page
+let session, data, host, context, page
 
 before(async () => {
-  data = makeDataHome('loopback-server')
-  profile = scratchFolder('loopback-server-profile')
-  host = await startLoopback({ dataHome: data.path })
-  context = await launchChromium(profile.path)
-  page = context.pages()[0] ?? (await context.newPage())
-  await page.goto(host.url)
-  await page.waitForFunction(() => '__SHELL_IPC__' in window)
+  session = await openPageSession('loopback-server')
+  ;({ data, host, context, page } = session)
 })
 
-after(async () => {
-  await context?.close()
-  await host?.stop()
-  data?.remove()
-  profile?.remove()
-})
+after(() => session?.close())
 
 const invoke = (command, args = {}) => page.evaluate(([c, a]) => window.__SHELL_IPC__.invoke(c, a), [command, args])
 

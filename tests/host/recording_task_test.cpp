@@ -136,7 +136,7 @@ TEST_F(RecordingTask, ReportsEveryFailureWithItsStepsText) {
          "Could not resolve variant stream URL."},
         {app.serve("seg404.m3u8", "../vod/seg000.ts\n" + origin + "/status/404\n"),
          "Segment request returned status 404 Not Found"},
-        {app.serve("segcut.m3u8", "../vod/seg000.ts\n" + origin + "/cut\n"),
+        {app.serve("segcut.m3u8", "../vod/seg000.ts\n" + origin + "/cut?sent=3000000\n"),
          "Failed to download segment: error decoding response body"},
         {app.serve("segdown.m3u8", "http://u:p@127.0.0.1:1/seg.ts\n"),
          "Segment request failed: error sending request for url (http://127.0.0.1:1/seg.ts)"},
@@ -146,8 +146,10 @@ TEST_F(RecordingTask, ReportsEveryFailureWithItsStepsText) {
     };
     int n = 0;
     for (const auto& [url, message] : cases) EXPECT_EQ(error_of("case" + std::to_string(n++), url), message) << url;
-    // A failure keeps what was written before it.
+    // A failure keeps what was written before it, and only whole segments: the part of the
+    // segment that broke off halfway is cut from the file again.
     EXPECT_EQ(file("case9"), HlsMedia::get().segment(0));
+    EXPECT_EQ(file("case10"), HlsMedia::get().segment(0));
     EXPECT_EQ(app.progress_of("case12").size(), 1u);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -212,6 +213,40 @@ TEST_F(HttpClientTest, ARaisedAbortFlagEndsAStalledTransferAtOnce) {
         raiser.join();
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << path;
     }
+}
+
+TEST_F(HttpClientTest, AnAbandonedTransferGivesItsMemoryBackAtOnce) {
+    // Bodies this large live in their own mappings, so the mapped total shows them go.
+    const auto mapped = [] { return mallinfo2().hblkhd; };
+    const std::size_t before = mapped();
+    constexpr std::size_t kLimit = 64 << 20;
+    try {
+        // No length announced: the body is found too long only once the limit is held.
+        fetch(client, Request{"GET", server->url("/big?unsized=1&size=" + std::to_string(2 * kLimit)), {}, "", nullptr},
+              kLimit);
+        ADD_FAILURE() << "the body passed the limit";
+    } catch (const HttpError& error) {
+        EXPECT_STREQ(error.what(), "response body is larger than 64 MiB");
+    }
+    // The HTTP thread, idle again, would otherwise sleep for a minute holding the buffer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (mapped() > before + (8 << 20) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(mapped(), before + (8 << 20));
+}
+
+TEST_F(HttpClientTest, AServerSilentForTheLimitEndsTheRequestSayingSo) {
+    ClientOptions options;
+    options.silence_limit = std::chrono::seconds(1);
+    const Client limited(options);
+    EXPECT_EQ(failure(limited, server->url("/stall-head")),
+              "error sending request for url (" + server->url("/stall-head") + "): the server sent nothing for 1 s");
+    EXPECT_EQ(failure(limited, server->url("/stall-body")),
+              "error decoding response body: the server sent nothing for 1 s");
+    // A body that keeps coming, however slowly, is no silence.
+    EXPECT_EQ(
+        fetch(limited, Request{"GET", server->url("/drip?count=4&size=10&every=600"), {}, "", nullptr}).body.size(),
+        40u);
 }
 
 TEST_F(HttpClientTest, TakesTheProxyFromTheEnvironment) {

@@ -4,13 +4,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <thread>
 
+#include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
 #include "../support/test_tls.hpp"
 #include "plugin_harness.hpp"
+#include "shell/http.hpp"
 
 using kelvo::testing::PluginHarness;
+using kelvo::testing::run_sync;
 using kelvo::testing::TestServer;
 using shell::Json;
 
@@ -57,6 +61,18 @@ protected:
 
     Json server_progress(const std::string& tag) {
         return Json::parse(read_body(send(server->url("/__sent?id=" + tag))["rid"]));
+    }
+
+    // A GET of a body address as a page of `origin` makes it; the status and the body.
+    static std::pair<int, std::string> get_address(const std::string& address, const std::string& origin,
+                                                   std::string method = "GET") {
+        return run_sync([&]() -> asio::awaitable<std::pair<int, std::string>> {
+            const shell::http::Client client;
+            shell::http::Request request{std::move(method), address, {}, "", nullptr};
+            if (!origin.empty()) request.headers.push_back({"Origin", origin});
+            shell::http::Response response = co_await client.send(std::move(request));
+            co_return std::pair{response.status(), co_await response.read_all()};
+        }());
     }
 
     static TestServer* server;
@@ -154,6 +170,94 @@ TEST_F(HttpFetch, CancellingTheBodyStopsTheServersTransfer) {
     }
     EXPECT_EQ(progress["state"], "broken");
     EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
+}
+
+TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
+    const Json head = send(server->url("/big?size=300000"));
+    const std::string address = head["body"];
+    const std::string prefix = "http://127.0.0.1:";
+    ASSERT_TRUE(address.starts_with(prefix)) << address;
+    const std::string id = address.substr(address.rfind('/') + 1);
+    const std::string with_secret = address.substr(0, address.rfind('/'));
+    const std::string origin = with_secret.substr(0, with_secret.rfind('/'));
+    const std::string secret = with_secret.substr(origin.size() + 1);
+    const std::string page = kelvo::testing::kAppOrigin;
+    const std::tuple<std::string, std::string, std::string, int> refused[] = {
+        {origin + "/" + std::string(secret.size(), '0') + "/" + id, page, "GET", 403},  // a wrong secret
+        {origin + "/" + id + "/" + secret, page, "GET", 403},
+        {with_secret + "/" + std::string(id.size(), '0'), page, "GET", 404},  // another id
+        {address, "http://127.0.0.1:1", "GET", 403},                          // another page
+        {address, "", "GET", 403},                                            // no page at all
+        {address, page, "POST", 405},
+        {origin + "/", page, "GET", 403},
+    };
+    for (const auto& [url, from, method, status] : refused)
+        EXPECT_EQ(get_address(url, from, method).first, status) << url;
+
+    const auto [status, body] = get_address(address, page);
+    EXPECT_EQ(status, 200);
+    ASSERT_EQ(body.size(), 300000u);
+    for (std::size_t i = 0; i < body.size(); i += 997) ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
+    EXPECT_EQ(get_address(address, page).first, 404);  // a reused id
+    // Its request is over: the number names nothing any more.
+    EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}),
+              "resource id " + head["rid"].dump() + " is invalid");
+}
+
+TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {
+    constexpr std::uint64_t kSize = 4ull << 30;
+    const Json head = send(server->url("/big?id=left&size=" + std::to_string(kSize)));
+    run_sync([&]() -> asio::awaitable<void> {
+        const shell::http::Client client;
+        shell::http::Request request{"GET", head["body"], {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
+        shell::http::Response response = co_await client.send(std::move(request));
+        EXPECT_EQ(response.status(), 200);
+        co_await response.read_chunk();
+        co_await response.read_chunk();
+        // Dropped here mid-body: the connection closes.
+    }());
+    Json progress;
+    for (int i = 0; i < 200; ++i) {
+        progress = server_progress("left");
+        if (progress["state"] != "sending") break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(progress["state"], "broken");
+    EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
+}
+
+TEST_F(HttpFetch, ABurstOfRequestsIsSentAFewAtATime) {
+    // Sent without waiting for the replies, to servers that never answer.
+    std::vector<Json> rids;
+    for (int i = 0; i < 70; ++i) {
+        rids.push_back(harness.value(
+            "plugin:http|fetch",
+            {{"clientConfig", {{"method", "GET"}, {"url", server->url("/stall-head?burst=" + std::to_string(i))}}}}));
+        harness.app->dispatch(shell::ipc::Call{"plugin:http|fetch_send", Json{{"rid", rids.back()}},
+                                               kelvo::testing::kAppOrigin, true, "main", nullptr, nullptr,
+                                               shell::ipc::ReplyChannel([](shell::ipc::Reply) {})});
+    }
+    // Which of them reached the server (read past the plug-in, whose turns are all taken).
+    const auto arrived = [&] {
+        const std::string log = get_address(server->url("/__log"), "").second;
+        std::set<int> seen;
+        for (auto at = log.find("burst="); at != std::string::npos; at = log.find("burst=", at + 1))
+            seen.insert(std::atoi(log.c_str() + at + 6));
+        return seen;
+    };
+    const auto settled = [&](std::size_t expected) {
+        for (int i = 0; i < 100 && arrived().size() < expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return arrived();
+    };
+    const std::set<int> first = settled(64);
+    EXPECT_EQ(first.size(), 64u);
+    // Each request that ends lets one that waits go.
+    for (auto it = first.begin(); it != std::next(first.begin(), 3); ++it)
+        harness.value("plugin:http|fetch_cancel", {{"rid", rids[*it]}});
+    EXPECT_EQ(settled(67).size(), 67u);
+    for (const Json& rid : rids) harness.value("plugin:http|fetch_cancel", {{"rid", rid}});
 }
 
 TEST_F(HttpFetch, CancelEndsAWaitingReadAndAnUnsentRequest) {

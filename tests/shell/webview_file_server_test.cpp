@@ -75,7 +75,8 @@ std::optional<std::string> read_until_closed(int fd, std::chrono::milliseconds w
     std::string received;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd poll_fd{fd, POLLIN, 0};
         if (::poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;

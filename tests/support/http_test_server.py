@@ -118,10 +118,12 @@ class Handler(BaseHTTPRequestHandler):
             time.sleep(3600)
             return
         if path in ("/stall-body", "/cut"):
+            # /cut?sent=N sends N bytes of twice as many announced before closing.
+            sent = int(query.get("sent", ["100"])[0])
             self.send_response(200)
-            self.send_header("Content-Length", "1000")
+            self.send_header("Content-Length", str(max(1000, 2 * sent)))
             self.end_headers()
-            self.wfile.write(b"x" * (10 if path == "/stall-body" else 100))
+            self.wfile.write(b"x" * (10 if path == "/stall-body" else sent))
             self.wfile.flush()
             if path == "/stall-body":
                 time.sleep(3600)
@@ -131,7 +133,10 @@ class Handler(BaseHTTPRequestHandler):
             size = int(query["size"][0])
             tag = query.get("id", [None])[0]
             self.send_response(200)
-            self.send_header("Content-Length", str(size))
+            if query.get("unsized", ["0"])[0] == "1":
+                self.close_connection = True   # the body ends with the connection
+            else:
+                self.send_header("Content-Length", str(size))
             self.end_headers()
             block = bytes(range(256)) * 256
             sent = 0

@@ -1,38 +1,49 @@
 #pragma once
-// A one-permit asynchronous mutex: a waiting coroutine gives up its worker thread until
-// the permit comes. Waiters are served first come, first served.
+// Asynchronous permits: a waiting coroutine gives up its worker thread until a permit comes.
+// Waiters are served first come, first served.
 #include <asio.hpp>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
 
 namespace shell {
 
-class AsyncMutex {
+class AsyncSemaphore {
 public:
+    explicit AsyncSemaphore(std::size_t permits) : free_(permits) {}
+
+    // Holds one permit until destroyed.
     class Guard {
     public:
-        explicit Guard(AsyncMutex* owner) : owner_(owner) {}
+        explicit Guard(AsyncSemaphore* owner) : owner_(owner) {}
         Guard(Guard&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)) {}
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
         Guard& operator=(Guard&&) = delete;
         ~Guard() {
-            if (owner_) owner_->unlock();
+            if (owner_) owner_->release();
         }
 
     private:
-        AsyncMutex* owner_;
+        AsyncSemaphore* owner_;
     };
 
-    asio::awaitable<Guard> lock();
+    asio::awaitable<Guard> acquire();
 
 private:
-    void unlock();
+    void release();
 
     std::mutex mutex_;
-    bool held_ = false;
+    std::size_t free_;
     std::deque<std::function<void()>> waiters_;
+};
+
+// One permit.
+class AsyncMutex : public AsyncSemaphore {
+public:
+    AsyncMutex() : AsyncSemaphore(1) {}
+    asio::awaitable<Guard> lock() { return acquire(); }
 };
 
 }  // namespace shell

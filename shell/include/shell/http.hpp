@@ -5,6 +5,7 @@
 // redirect; the system proxy variables; the compiled-in root certificates.
 #include <asio.hpp>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -74,6 +75,14 @@ public:
 
     // The next piece of the body, or nothing at its end. Throws HttpError (Body, Aborted).
     asio::awaitable<std::optional<std::string>> read_chunk();
+    // The next piece of the body into `chunk`, or false at its end. The capacity `chunk` had
+    // goes back to the transfer to be filled next, so a reader that keeps one buffer makes
+    // no fresh allocation per piece. Throws HttpError (Body, Aborted).
+    asio::awaitable<bool> read_chunk_into(std::string& chunk);
+    // Ends the transfer at once, whatever the server does; a read waiting for the body (in
+    // any coroutine) fails with HttpError (Aborted).
+    void abort();
+
     // The rest of the body. A body past `limit` bytes fails with HttpError (Body).
     asio::awaitable<std::string> read_all(std::size_t limit = std::numeric_limits<std::size_t>::max());
     // The same into `body` (emptied first), whose capacity is reused: a caller that reads
@@ -86,6 +95,11 @@ private:
 
 struct ClientOptions {
     int max_redirects = kMaxRedirects;
+    // Both 0 = no limit (the job clients). A connection not made within `connect_timeout`,
+    // or a server silent for `silence_limit` (before the head or within the body), ends the
+    // request with an error saying so.
+    std::chrono::milliseconds connect_timeout{0};
+    std::chrono::milliseconds silence_limit{0};
 };
 
 class Client {

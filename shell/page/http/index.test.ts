@@ -1,12 +1,16 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
-// A host that answers the "http" plug-in's commands from a table of canned responses.
+// A host that answers the "http" plug-in's commands from a table of canned responses, and
+// serves the body at its address piece by piece.
+const BODY_ADDRESS = 'http://127.0.0.1:9/secret/id'
 const host = vi.hoisted(() => ({
   calls: [] as { command: string; args: Record<string, unknown> }[],
   pieces: [] as Uint8Array[],
+  bodyReads: [] as string[],
+  bodyCancelled: false,
   head: { status: 200, statusText: 'OK', url: '', headers: [] as [string, string][] },
   sendFailure: undefined as string | undefined,
-  readFailure: undefined as string | undefined,
+  readFailure: false,
   holdSend: false,
   releaseSend: () => {},
 }))
@@ -20,17 +24,29 @@ vi.mock('@shell/core', () => ({
       case 'plugin:http|fetch_send':
         if (host.holdSend) await new Promise<void>((resolve) => (host.releaseSend = resolve))
         if (host.sendFailure) throw host.sendFailure
-        return { ...host.head, rid: 7 }
-      case 'plugin:http|fetch_read_body': {
-        if (host.readFailure) throw host.readFailure
-        const piece = host.pieces.shift() ?? new Uint8Array()
-        return piece.buffer.slice(piece.byteOffset, piece.byteOffset + piece.byteLength)
-      }
+        return { ...host.head, rid: 7, body: BODY_ADDRESS }
       default:
         return null
     }
   },
 }))
+
+vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
+  host.bodyReads.push(address)
+  init.signal?.throwIfAborted()
+  const body = new ReadableStream<Uint8Array>({
+    pull(controller) {
+      const piece = host.pieces.shift()
+      if (piece) controller.enqueue(piece)
+      else if (host.readFailure) controller.error(new TypeError('network error'))
+      else controller.close()
+    },
+    cancel() {
+      host.bodyCancelled = true
+    },
+  })
+  return new Response(body)
+})
 
 const { fetch } = await import('./index')
 
@@ -48,8 +64,10 @@ beforeEach(() => {
   host.calls = []
   host.pieces = []
   host.head = { status: 200, statusText: 'OK', url: 'http://provider.test/get.php', headers: [] }
+  host.bodyReads = []
+  host.bodyCancelled = false
   host.sendFailure = undefined
-  host.readFailure = undefined
+  host.readFailure = false
   host.holdSend = false
 })
 
@@ -82,7 +100,7 @@ describe('fetch', () => {
     expect(response.url).toBe('http://provider.test/get.php')
   })
 
-  it('answers a standard response whose body arrives piece by piece', async () => {
+  it('answers a standard response whose body is read from its address piece by piece', async () => {
     host.head = {
       status: 404,
       statusText: 'Not Found',
@@ -96,7 +114,7 @@ describe('fetch', () => {
     expect(response.statusText).toBe('Not Found')
     expect(response.headers.get('content-type')).toBe('text/plain')
     expect(await response.text()).toBe('not found')
-    expect(commands().filter((c) => c === 'plugin:http|fetch_read_body')).toHaveLength(3)
+    expect(host.bodyReads).toEqual([BODY_ADDRESS])
     expect(config().data).toBeNull()
   })
 
@@ -111,7 +129,8 @@ describe('fetch', () => {
     host.sendFailure = 'error sending request for url (http://x.test/)'
     await expect(fetch('http://x.test/')).rejects.toBe('error sending request for url (http://x.test/)')
     host.sendFailure = undefined
-    host.readFailure = 'error decoding response body'
+    host.pieces = [text('part')]
+    host.readFailure = true
     const response = await fetch('http://x.test/')
     await expect(response.text()).rejects.toBe('error decoding response body')
   })
@@ -122,7 +141,7 @@ describe('fetch', () => {
     const reader = response.body!.getReader()
     expect(new TextDecoder().decode((await reader.read()).value)).toBe('a')
     await reader.cancel()
-    expect(commands()).toContain('plugin:http|fetch_cancel_body')
+    expect(host.bodyCancelled).toBe(true)
 
     host.calls = []
     host.holdSend = true

@@ -1,7 +1,8 @@
 /**
  * HTTP requests made by the host: free of the web view's origin rules, with the caller's
  * headers (User-Agent, Cookie and Authorization included) sent as given. The answer is a
- * standard Response whose body streams from the host piece by piece.
+ * standard Response whose body the page reads with its own fetch() from the loopback address
+ * the host gives for it, at the web view's own network speed.
  */
 import { invoke } from '@shell/core'
 
@@ -11,7 +12,11 @@ interface ResponseHead {
   url: string
   headers: [string, string][]
   rid: number
+  body: string // where the body is read, once
 }
+
+// What a body that breaks off says, as the host says it of its own reads.
+const BODY_FAILURE = 'error decoding response body'
 
 // Statuses whose responses carry no body (the Response constructor refuses one).
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304])
@@ -39,47 +44,37 @@ const droppedBodies = new FinalizationRegistry<number>((rid) => {
   invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
 })
 
-function bodyStream(rid: number, signal: AbortSignal | null | undefined): ReadableStream<Uint8Array> {
-  let done = false
-  const finish = () => {
-    done = true
-    droppedBodies.unregister(source)
-  }
-  const cancel = () => {
-    if (done) return
-    finish()
-    invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
+// The body from its address. A read that fails rejects with the host's text for a broken
+// body, or with the abort reason; a cancel (or abort) closes the connection, which ends the
+// host's transfer at once.
+async function bodyStream(
+  head: ResponseHead,
+  signal: AbortSignal | null | undefined,
+): Promise<ReadableStream<Uint8Array>> {
+  const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
+  let reader: ReadableStreamDefaultReader<Uint8Array>
+  try {
+    const response = await globalThis.fetch(head.body, { signal, cache: 'no-store' })
+    if (!response.ok || !response.body) throw new Error(`status ${response.status}`)
+    reader = response.body.getReader()
+  } catch {
+    invoke('plugin:http|fetch_cancel_body', { rid: head.rid }).catch(() => {})
+    throw failure()
   }
   const source: UnderlyingDefaultSource<Uint8Array> = {
-    start(controller) {
-      signal?.addEventListener('abort', () => {
-        if (done) return
-        cancel()
-        controller.error(abortReason(signal))
-      })
-    },
     async pull(controller) {
-      let piece: Uint8Array
       try {
-        piece = new Uint8Array(await invoke<ArrayBuffer>('plugin:http|fetch_read_body', { rid }))
-      } catch (error) {
-        if (done) return
-        finish()
-        controller.error(error)
-        return
-      }
-      if (done) return
-      if (piece.byteLength === 0) {
-        finish()
-        controller.close()
-      } else {
-        controller.enqueue(piece)
+        const { done, value } = await reader.read()
+        if (done) controller.close()
+        else controller.enqueue(value)
+      } catch {
+        controller.error(failure())
       }
     },
-    cancel,
+    cancel: (reason) => reader.cancel(reason),
   }
-  // The stream holds its source while it lives, so the source's end is the stream's.
-  droppedBodies.register(source, rid, source)
+  // A body the page drops unread would hold its transfer until the connection is collected.
+  droppedBodies.register(source, head.rid)
   return new ReadableStream<Uint8Array>(source, { highWaterMark: 0 })
 }
 
@@ -115,7 +110,7 @@ export async function fetch(input: string | URL | Request, init?: RequestInit): 
 
   const hasBody = !NULL_BODY_STATUSES.has(head.status) && request.method !== 'HEAD'
   if (!hasBody) cancelRequest()
-  const response = new Response(hasBody ? bodyStream(head.rid, signal) : null, {
+  const response = new Response(hasBody ? await bodyStream(head, signal) : null, {
     status: head.status,
     statusText: head.statusText,
     headers: head.headers,

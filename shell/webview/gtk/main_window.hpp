@@ -55,7 +55,7 @@ private:
     GtkWidget* window_ = nullptr;
     WebKitWebView* view_ = nullptr;
     Press last_press_;
-    gint64 last_web_process_end_ = 0;   // monotonic microseconds; 0: none yet
+    gint64 last_web_process_end_ = 0;  // monotonic microseconds; 0: none yet
 };
 
 }  // namespace shell::gtk

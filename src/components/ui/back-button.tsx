@@ -1,4 +1,5 @@
 import { ArrowLeft } from 'lucide-react'
+import { IconButton } from './icon-button'
 
 interface BackButtonProps {
   label: string
@@ -7,8 +8,8 @@ interface BackButtonProps {
 
 export function BackButton({ label, onClick }: BackButtonProps) {
   return (
-    <button type="button" aria-label={label} title={label} onClick={onClick} className="icon-btn size-10 shrink-0">
+    <IconButton label={label} onClick={onClick}>
       <ArrowLeft size={18} />
-    </button>
+    </IconButton>
   )
 }

@@ -1,4 +1,5 @@
 import { Moon, Sun } from 'lucide-react'
+import { IconButton } from './icon-button'
 
 interface ThemeToggleProps {
   darkMode: boolean
@@ -8,14 +9,8 @@ interface ThemeToggleProps {
 /** A sun while dark mode is on (the way out), a moon otherwise. */
 export function ThemeToggle({ darkMode, onToggle }: ThemeToggleProps) {
   return (
-    <button
-      type="button"
-      aria-label="Toggle dark mode"
-      title="Toggle dark mode"
-      onClick={onToggle}
-      className="icon-btn size-10"
-    >
+    <IconButton label="Toggle dark mode" onClick={onToggle}>
       {darkMode ? <Sun size={18} /> : <Moon size={18} />}
-    </button>
+    </IconButton>
   )
 }

@@ -52,13 +52,20 @@ describe('channel cache', () => {
     }
   })
 
-  it('drops damaged entries and reads a value that is not a list as nothing', async () => {
+  it('stores the list as one text and still reads lists stored as objects, dropping damaged entries', async () => {
     const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
-    const db = await openDB('kelvo-cache', 1, { upgrade: (d) => void d.createObjectStore('channels') })
-    await db.put('channels', [channels[0], { name: 5, url: 'x' }, null], key)
-    await expect(readCachedChannels()).resolves.toEqual([channels[0]])
-    await db.put('channels', { not: 'a list' }, key)
-    await expect(readCachedChannels()).resolves.toBeNull()
+    await saveCachedChannels(channels)
+    const db = await openDB('kelvo-cache', 1)
+    expect(typeof (await db.get('channels', key))).toBe('string')
+    const damaged = [channels[0], { name: 5, url: 'x' }, null]
+    for (const stored of [damaged, JSON.stringify(damaged)]) {
+      await db.put('channels', stored, key)
+      await expect(readCachedChannels()).resolves.toEqual([channels[0]])
+    }
+    for (const stored of [{ not: 'a list' }, '{"not":"a list"}', '[{"name":']) {
+      await db.put('channels', stored, key)
+      await expect(readCachedChannels()).resolves.toBeNull()
+    }
     db.close()
   })
 

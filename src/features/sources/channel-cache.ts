@@ -33,23 +33,37 @@ async function withCache<T>(fallback: T, step: (db: IDBPDatabase) => Promise<T>)
 
 // Each operation takes its key when called, so a profile switch during it cannot misfile the list.
 
+// The list is stored as one JSON text: the database then clones one string instead of a
+// hundred thousand objects, which is what made a large list slow to save and to read.
 export function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
   return withCache(undefined, async (db) => {
+    const text = JSON.stringify(channels)
     const tx = db.transaction(STORE, 'readwrite')
-    await Promise.all([tx.store.put(channels, key), tx.done])
+    await Promise.all([tx.store.put(text, key), tx.done])
   })
 }
 
 export function readCachedChannels(): Promise<Channel[] | null> {
   const key = profileKey(KEY_SUFFIX)
-  return withCache(null, async (db) => {
-    const stored: unknown = await db.get(STORE, key)
-    if (!Array.isArray(stored)) return null
-    return stored.flatMap((entry) => {
-      const channel = CachedChannel.safeParse(entry)
-      return channel.success ? [channel.data] : []
-    })
+  return withCache(null, async (db) => channelsFrom(await db.get(STORE, key)))
+}
+
+// A list stored as JSON text, or as a list of objects (as saves before the text form wrote
+// it); damaged entries are dropped, anything else reads as nothing.
+function channelsFrom(stored: unknown): Channel[] | null {
+  let list = stored
+  if (typeof stored === 'string') {
+    try {
+      list = JSON.parse(stored)
+    } catch {
+      return null
+    }
+  }
+  if (!Array.isArray(list)) return null
+  return list.flatMap((entry) => {
+    const channel = CachedChannel.safeParse(entry)
+    return channel.success ? [channel.data] : []
   })
 }
 

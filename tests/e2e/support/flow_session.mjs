@@ -41,7 +41,7 @@ async function inWindow(name) {
 }
 
 /**
- * Starts the session before the spec's tests and ends it after them; `where` is 'chromium' or
+ * Starts the session before the test file's tests and ends it after them; `where` is 'chromium' or
  * 'window'. The returned function gives { d, provider } once started.
  */
 export function flowSession(where, name, providerOptions = {}) {

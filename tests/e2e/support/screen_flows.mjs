@@ -149,7 +149,7 @@ async function capitalisedFileLoads(d, content) {
 
 /**
  * Registers the flows above as one newcomer's first session; `current()` gives the driver and
- * the fake provider once the spec's `before` has started them.
+ * the fake provider once the test file's `before` has started them.
  */
 export function screenFlowTests(current) {
   const step = (name, flow) => test(name, () => flow(current()))

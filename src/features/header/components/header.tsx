@@ -1,5 +1,6 @@
 import { CalendarDays } from 'lucide-react'
 import { BackButton } from '@/components/ui/back-button'
+import { IconButton } from '@/components/ui/icon-button'
 import { ThemeToggle } from '@/components/ui/theme-toggle'
 import { AccountMenu } from '@/features/account'
 import { PRODUCT_NAME, PRODUCT_TAGLINE } from '@/lib/brand'
@@ -45,15 +46,9 @@ export function Header(props: HeaderProps) {
           onToggleLayoutDensity={props.onToggleLayoutDensity}
         />
         {props.guideAvailable && (
-          <button
-            type="button"
-            aria-label="Open TV guide"
-            title="Open TV guide"
-            onClick={props.onOpenGuide}
-            className="icon-btn size-10"
-          >
+          <IconButton label="Open TV guide" onClick={props.onOpenGuide}>
             <CalendarDays size={18} />
-          </button>
+          </IconButton>
         )}
         <ThemeToggle darkMode={props.darkMode} onToggle={props.onToggleDarkMode} />
       </div>

@@ -13,6 +13,7 @@ import {
   Sparkles,
   Tv,
 } from 'lucide-react'
+import { IconButton } from '@/components/ui/icon-button'
 import { ThemeToggle } from '@/components/ui/theme-toggle'
 import { AccountMenu } from '@/features/account'
 import { PRODUCT_NAME } from '@/lib/brand'
@@ -111,15 +112,9 @@ export function HomeScreen(props: HomeScreenProps) {
             <Download size={16} aria-hidden />
             Downloads
           </button>
-          <button
-            type="button"
-            aria-label={densityLabel}
-            title={densityLabel}
-            onClick={props.onToggleLayoutDensity}
-            className="icon-btn size-10"
-          >
+          <IconButton label={densityLabel} onClick={props.onToggleLayoutDensity}>
             {layoutDensity === 'compact' ? <Rows2 size={18} /> : <Rows4 size={18} />}
-          </button>
+          </IconButton>
           <ThemeToggle darkMode={props.darkMode} onToggle={props.onToggleDarkMode} />
         </div>
       </header>

@@ -1,4 +1,5 @@
 import { RefreshCw, Trash2 } from 'lucide-react'
+import { IconButton } from '@/components/ui/icon-button'
 
 interface PlaylistActionsProps {
   onRefresh: () => void
@@ -10,24 +11,12 @@ export function PlaylistActions({ onRefresh, onClear }: PlaylistActionsProps) {
     <div className="flex items-center justify-between">
       <h2 className="text-base font-semibold text-custom-primary">Playlist</h2>
       <div className="flex gap-2">
-        <button
-          type="button"
-          aria-label="Refresh playlist"
-          title="Refresh playlist"
-          onClick={onRefresh}
-          className="icon-btn size-9"
-        >
+        <IconButton label="Refresh playlist" small onClick={onRefresh}>
           <RefreshCw size={16} />
-        </button>
-        <button
-          type="button"
-          aria-label="Clear playlist"
-          title="Clear playlist"
-          onClick={onClear}
-          className="icon-btn size-9"
-        >
+        </IconButton>
+        <IconButton label="Clear playlist" small onClick={onClear}>
           <Trash2 size={16} />
-        </button>
+        </IconButton>
       </div>
     </div>
   )

@@ -1,5 +1,6 @@
 import { useState } from 'react'
 import { Save } from 'lucide-react'
+import { IconButton } from '@/components/ui/icon-button'
 import { sourcesEqual } from '@/domain/stream-source'
 import type { StreamSource } from '@/domain/channel'
 import { useAppStore } from '@/features/app-state'
@@ -43,16 +44,9 @@ export function SavedPlaylists({ currentSource, onLoad }: SavedPlaylistsProps) {
             aria-label="Name this playlist..."
             className="h-10 min-w-0 flex-1 rounded-xl border border-hairline bg-glass-surface px-3.5 text-sm placeholder:text-custom-secondary/60 focus:border-primary"
           />
-          <button
-            type="button"
-            aria-label="Save current playlist"
-            title="Save current playlist"
-            disabled={name.trim() === ''}
-            onClick={saveCurrent}
-            className="icon-btn size-10 disabled:cursor-not-allowed disabled:opacity-50"
-          >
+          <IconButton label="Save current playlist" disabled={name.trim() === ''} onClick={saveCurrent}>
             <Save size={16} />
-          </button>
+          </IconButton>
         </div>
       )}
       {savedPlaylists.length === 0 ? (

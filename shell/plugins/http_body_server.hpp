@@ -1,0 +1,50 @@
+#pragma once
+// Where the bodies of the "http" plug-in's responses reach the page: an HTTP server on
+// 127.0.0.1 that the page reads with its own fetch(), so a body moves at the web view's
+// network speed instead of through the command bridge. Each body has its own address,
+// "http://127.0.0.1:<port>/<secret>/<id>": the secret is new at every launch, the id is
+// random, usable once, and only by a request from the origin of the page that sent the
+// request. Nothing else is served. A body streams as it arrives (chunked, so a body cut
+// short reaches the page as a failure, never as a shorter body); a reader that goes away
+// ends the transfer at once.
+#include <asio.hpp>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "shell/http.hpp"
+
+namespace shell::plugins {
+
+struct BodyOffer {
+    std::string origin;                                    // the page that may read it
+    std::function<std::optional<http::Response>()> claim;  // nothing once taken another way
+    std::function<void()> ended;                           // sent, failed, refused or dropped
+};
+
+class BodyServer {
+public:
+    // Listens at once on a free port of 127.0.0.1; throws shell::Error when it cannot.
+    BodyServer();
+    BodyServer(const BodyServer&) = delete;
+    BodyServer& operator=(const BodyServer&) = delete;
+    ~BodyServer();
+
+    // The body's address.
+    std::string offer(BodyOffer offer);
+    // Forgets an address not read yet; `ended` is not called.
+    void withdraw(const std::string& address);
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace shell::plugins
