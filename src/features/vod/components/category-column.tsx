@@ -3,6 +3,7 @@ import { useState } from 'react'
 import { IconButton } from '@/components/ui/icon-button'
 import type { CatalogueCategory } from '@/domain/vod'
 import type { CategorySelection } from '../catalogue-index'
+import { SearchField } from './search-field'
 
 interface CategoryColumnProps {
   categories: readonly CatalogueCategory[]
@@ -54,14 +55,7 @@ export function CategoryColumn(props: CategoryColumnProps) {
   return (
     <div className="flex h-full w-64 flex-col gap-3 py-6 pl-6">
       <div className="flex items-center gap-2">
-        <input
-          type="search"
-          value={term}
-          onChange={(event) => setTerm(event.target.value)}
-          placeholder="Search category..."
-          aria-label="Search category"
-          className="h-10 min-w-0 flex-1 rounded-xl border border-hairline bg-glass-surface px-3 text-sm text-custom-primary placeholder:text-custom-secondary/60 focus:border-primary"
-        />
+        <SearchField label="Search category" placeholder="Search category..." value={term} onChange={setTerm} />
         <IconButton label="Manage categories" onClick={props.onManage}>
           <ListFilter size={18} />
         </IconButton>

@@ -16,6 +16,9 @@ const provider = useFakeProvider({
 })
 afterEach(cleanup)
 
+// The fake provider answers over real HTTP; a busy machine may take seconds.
+const REPLY = { timeout: 15_000 }
+
 const movie = (id: string, rating?: number): VodItem => ({
   id,
   name: `Movie ${id}`,
@@ -42,7 +45,7 @@ describe('MovieDetailScreen', () => {
   it('shows the detail lines the provider sent, in their fixed order, and the rating', async () => {
     show()
     expect(screen.getByText('Loading details...')).toBeTruthy()
-    await screen.findByText('A heist.')
+    await screen.findByText('A heist.', {}, REPLY)
     expect(detailLines()).toEqual(['Release Date: 1995-12-15', 'Duration: 02:50:00', 'Genre: Crime'])
     expect(screen.getByText('7.5 / 10')).toBeTruthy()
     expect(provider.current.requests.at(-1)?.path).toContain('action=get_vod_info&vod_id=1')
@@ -65,7 +68,7 @@ describe('MovieDetailScreen', () => {
   it('a failed request leaves only title and buttons; a rating of 0 shows no rating line', async () => {
     provider.current.failures.add({ mode: '500', match: 'get_vod_info' })
     show({ item: movie('1', 0), isFavorite: true })
-    await vi.waitFor(() => expect(screen.queryByText('Loading details...')).toBeNull())
+    await vi.waitFor(() => expect(screen.queryByText('Loading details...')).toBeNull(), REPLY)
     expect(detailLines()).toEqual([])
     expect(screen.queryByRole('alert')).toBeNull()
     expect(screen.queryByText(/\/ 10/)).toBeNull()
@@ -76,7 +79,7 @@ describe('MovieDetailScreen', () => {
     provider.current.failures.add({ mode: 'slow', match: 'vod_id=1', delayMs: 300 })
     const { rerender, all } = show()
     rerender(<MovieDetailScreen {...all} item={movie('2')} />)
-    await screen.findByText('Slow.')
+    await screen.findByText('Slow.', {}, REPLY)
     await new Promise((resolve) => setTimeout(resolve, 500))
     expect(screen.queryByText('A heist.')).toBeNull()
     expect(screen.getByRole('heading').textContent).toBe('Movie 2')

@@ -13,6 +13,7 @@ import { CategoryColumn } from './category-column'
 import { PosterTile } from './poster-tile'
 import { SortMenu } from './sort-menu'
 import { VirtualPosterRows } from './virtual-poster-rows'
+import { SearchField } from './search-field'
 
 export interface PosterGridProps<T extends PosterItem> {
   items: T[]
@@ -102,14 +103,7 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
       </button>
       <div className="flex min-w-0 flex-1 flex-col">
         <div className="flex items-center gap-3 px-6 pt-6">
-          <input
-            type="search"
-            value={term}
-            onChange={(event) => setTerm(event.target.value)}
-            placeholder="Search title..."
-            aria-label="Search title"
-            className="h-10 min-w-0 flex-1 rounded-xl border border-hairline bg-glass-surface px-3 text-sm text-custom-primary placeholder:text-custom-secondary/60 focus:border-primary"
-          />
+          <SearchField label="Search title" placeholder="Search title..." value={term} onChange={setTerm} />
           <SortMenu sortBy={sortBy} onSort={setSortBy} />
           <p className="shrink-0 text-sm font-semibold text-custom-secondary" aria-live="polite">
             {caption} ({shownCount})

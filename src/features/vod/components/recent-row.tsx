@@ -2,21 +2,20 @@ import type { LucideIcon } from 'lucide-react'
 import { Film } from 'lucide-react'
 import { PosterImage } from './poster-image'
 
-export interface RecentEntry {
+export interface RecentCard {
   name: string
   /** The poster, or a channel's logo. */
   image: string | undefined
   addedAt: number
+  onSelect: () => void
 }
 
-interface RecentRowProps<T> {
+export interface RecentRowProps {
   title: string
   icon: LucideIcon
   badge: string
   badgeColour: string
-  entries: readonly T[]
-  describe: (entry: T) => RecentEntry
-  onSelect: (entry: T) => void
+  cards: readonly RecentCard[]
   onSeeAll: () => void
 }
 
@@ -24,16 +23,7 @@ const DATE_FORMAT: Intl.DateTimeFormatOptions = { day: 'numeric', month: 'short'
 const dateFormat = new Intl.DateTimeFormat(undefined, DATE_FORMAT)
 
 /** One kind of entry: its title and "See all", then a strip of cards. */
-export function RecentRow<T>({
-  title,
-  icon: Icon,
-  badge,
-  badgeColour,
-  entries,
-  describe,
-  onSelect,
-  onSeeAll,
-}: RecentRowProps<T>) {
+export function RecentRow({ title, icon: Icon, badge, badgeColour, cards, onSeeAll }: RecentRowProps) {
   return (
     <section className="flex flex-col gap-3" aria-label={title}>
       <div className="flex items-center justify-between">
@@ -46,28 +36,25 @@ export function RecentRow<T>({
         </button>
       </div>
       <div className="custom-scrollbar flex gap-4 overflow-x-auto pb-2">
-        {entries.map((entry, i) => {
-          const { name, image, addedAt } = describe(entry)
-          return (
-            <button
-              key={i}
-              type="button"
-              onClick={() => onSelect(entry)}
-              className="group flex w-40 shrink-0 flex-col gap-1.5 text-left"
-            >
-              <span className="relative block aspect-[2/3] w-full overflow-hidden rounded-xl shadow-sm transition-transform group-hover:-translate-y-0.5">
-                <PosterImage src={image} fallback={Film} />
-                <span
-                  className={`absolute top-2 left-2 rounded px-1.5 py-0.5 text-[10px] font-bold tracking-wide text-white uppercase ${badgeColour}`}
-                >
-                  {badge}
-                </span>
+        {cards.map((card, i) => (
+          <button
+            key={i}
+            type="button"
+            onClick={card.onSelect}
+            className="group flex w-40 shrink-0 flex-col gap-1.5 text-left"
+          >
+            <span className="relative block aspect-[2/3] w-full overflow-hidden rounded-xl shadow-sm transition-transform group-hover:-translate-y-0.5">
+              <PosterImage src={card.image} fallback={Film} />
+              <span
+                className={`absolute top-2 left-2 rounded px-1.5 py-0.5 text-[10px] font-bold tracking-wide text-white uppercase ${badgeColour}`}
+              >
+                {badge}
               </span>
-              <span className="truncate text-sm font-medium text-custom-primary">{name}</span>
-              <span className="text-xs text-custom-secondary">{dateFormat.format(addedAt * 1000)}</span>
-            </button>
-          )
-        })}
+            </span>
+            <span className="truncate text-sm font-medium text-custom-primary">{card.name}</span>
+            <span className="text-xs text-custom-secondary">{dateFormat.format(card.addedAt * 1000)}</span>
+          </button>
+        ))}
       </div>
     </section>
   )

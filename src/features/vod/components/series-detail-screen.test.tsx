@@ -32,6 +32,9 @@ const provider = useFakeProvider({
 })
 afterEach(cleanup)
 
+// The fake provider answers over real HTTP; a busy machine may take seconds.
+const REPLY = { timeout: 15_000 }
+
 function show(props: Partial<SeriesDetailScreenProps> = {}) {
   const handlers = { onPlayEpisode: vi.fn(), onDownloadEpisode: vi.fn(), onToggleFavorite: vi.fn(), onBack: vi.fn() }
   render(
@@ -52,7 +55,7 @@ const ids = (episodes: Episode[]) => episodes.map((e) => e.id)
 
 it('merges season keys of one number, orders the tabs by number and opens on the first', async () => {
   show()
-  await screen.findByText('Two seasons.')
+  await screen.findByText('Two seasons.', {}, REPLY)
   expect(screen.getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Season 1', 'Season 2', 'Season 10'])
   expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Season 1')
   const strip = screen.getByRole('tabpanel')
@@ -65,7 +68,7 @@ it('merges season keys of one number, orders the tabs by number and opens on the
 
 it('plays an episode with the whole series in season order, by click and by Enter on the tile', async () => {
   const { onPlayEpisode, onDownloadEpisode } = show()
-  await screen.findByText('Two seasons.')
+  await screen.findByText('Two seasons.', {}, REPLY)
   fireEvent.mouseDown(screen.getByRole('tab', { name: 'Season 2' }))
   fireEvent.click(tile('21'))
   const [played, list] = onPlayEpisode.mock.calls[0] as [Episode, Episode[]]
@@ -78,7 +81,7 @@ it('plays an episode with the whole series in season order, by click and by Ente
 
 it('downloads from the corner button without playing, by click or by keys', async () => {
   const { onPlayEpisode, onDownloadEpisode } = show()
-  await screen.findByText('Two seasons.')
+  await screen.findByText('Two seasons.', {}, REPLY)
   const download = screen.getByRole('button', { name: 'Download Episode 11' })
   expect(download.getAttribute('title')).toBe('Download for offline')
   fireEvent.click(download)
@@ -91,7 +94,7 @@ it('downloads from the corner button without playing, by click or by keys', asyn
 
 it('shows the still or else the series poster, and a resume line in place of the duration', async () => {
   show()
-  await screen.findByText('Two seasons.')
+  await screen.findByText('Two seasons.', {}, REPLY)
   fireEvent.mouseDown(screen.getByRole('tab', { name: 'Season 2' }))
   const image = (id: string) => tile(id).querySelector('img')?.getAttribute('src')
   expect([image('21'), image('22')]).toEqual(['http://img/21.jpg', 'http://img/show.jpg'])
@@ -104,7 +107,7 @@ it('shows the still or else the series poster, and a resume line in place of the
 it('a series the provider cannot describe shows no seasons and no error', async () => {
   provider.current.failures.add({ mode: 'malformed-json', match: 'get_series_info' })
   show()
-  await vi.waitFor(() => expect(screen.queryByText('Loading details...')).toBeNull())
+  await vi.waitFor(() => expect(screen.queryByText('Loading details...')).toBeNull(), REPLY)
   expect(screen.queryByRole('tab')).toBeNull()
   expect(screen.queryByRole('alert')).toBeNull()
   expect(screen.getByRole('heading').textContent).toBe('The Show')
