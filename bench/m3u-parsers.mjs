@@ -7,11 +7,7 @@ const require = createRequire(import.meta.url)
 const root = fileURLToPath(new URL('..', import.meta.url))
 
 async function loadOurs() {
-  const { module } = await runnerImport(`${root}src/api/providers/m3u/m3u-parser.ts`, {
-    root,
-    configFile: false,
-    logLevel: 'silent',
-  })
+  const { module } = await runnerImport(`${root}src/api/providers/m3u/m3u-parser.ts`, { root, configFile: false, logLevel: 'silent' })
   return (text) => module.parseM3u(text)
 }
 

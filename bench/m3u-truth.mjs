@@ -23,13 +23,7 @@ export function expectedEntries(text) {
     if (extinf && /^https?:\/\//.test(line)) {
       const name = entryName(extinf)
       if (name !== '') {
-        entries.push({
-          name,
-          url: line,
-          id: attribute(extinf, 'tvg-id'),
-          logo: attribute(extinf, 'tvg-logo'),
-          group: attribute(extinf, 'group-title'),
-        })
+        entries.push({ name, url: line, id: attribute(extinf, 'tvg-id'), logo: attribute(extinf, 'tvg-logo'), group: attribute(extinf, 'group-title') })
       }
     }
     extinf = undefined

@@ -29,9 +29,7 @@ function speedAndMemory(label, text) {
   console.log(`\n${label}: ${(text.length / 1e6).toFixed(1)} MB`)
   const results = {}
   for (const name of names) {
-    const out = execFileSync(process.execPath, ['--expose-gc', join(here, 'm3u-run-one.mjs'), name, file], {
-      encoding: 'utf8',
-    })
+    const out = execFileSync(process.execPath, ['--expose-gc', join(here, 'm3u-run-one.mjs'), name, file], { encoding: 'utf8' })
     results[name] = JSON.parse(out)
   }
   rmSync(dir, { recursive: true })
@@ -49,9 +47,7 @@ function speedAndMemory(label, text) {
 
 async function correctness() {
   const parsers = Object.fromEntries(await Promise.all(names.map(async (name) => [name, await CONTENDERS[name]()])))
-  const files = readdirSync(join(fixturesDir, 'm3u'))
-    .filter((f) => /\.m3u8?$/.test(f))
-    .sort()
+  const files = readdirSync(join(fixturesDir, 'm3u')).filter((f) => /\.m3u8?$/.test(f)).sort()
   const totals = Object.fromEntries(names.map((name) => [name, 0]))
   let expectedTotal = 0
   console.log(`\nCorrect entries on the real playlists (${join(fixturesDir, 'm3u')})`)
@@ -72,9 +68,7 @@ async function correctness() {
     })
     console.log(`${file.padEnd(46)} ${String(expected.length).padStart(8)} ${cells.join('')}`)
   }
-  console.log(
-    `${'total'.padEnd(46)} ${String(expectedTotal).padStart(8)} ${names.map((n) => String(totals[n]).padStart(22)).join('')}`,
-  )
+  console.log(`${'total'.padEnd(46)} ${String(expectedTotal).padStart(8)} ${names.map((n) => String(totals[n]).padStart(22)).join('')}`)
 }
 
 speedAndMemory(`Generated playlist, ${ENTRIES} entries`, generatePlaylist(ENTRIES))
