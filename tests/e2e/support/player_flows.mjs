@@ -166,22 +166,42 @@ async function movieResumes(d, provider) {
   await d.fill(ui.field('Username'), 'user')
   await d.fill(ui.field('Password'), 'pass')
   await d.click(ui.button('Login'))
-  await d.waitFor(nowPlaying)
+  await d.waitFor(ui.button('Open TV guide'))
   await backHome(d)
   await d.click(ui.buttonStarting('Movies'))
-  await d.click(ui.button('Movie 1.2'))
+  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
   await d.click(ui.button('Play'))
   await playsPast(d, 0.5)
   await d.evaluate(() => (document.querySelector('video').currentTime = 20))
   await playsPast(d, 20.5)
   await d.click(ui.button('Back'))
-  await d.waitFor(ui.button('Play'))
+  await d.waitFor(ui.buttonStarting('Resume at 0:2'))
   const [position] = Object.values(await d.evaluate(storedPositions))
   assert.ok(position >= 20 && position < 30, `stored ${position}`)
-  await d.click(ui.button('Play'))
+  await d.click(ui.buttonStarting('Resume at 0:2'))
   assert.ok((await playsPast(d, 0)) >= 19, 'the movie did not resume')
   await d.click(ui.button('Back'))
-  await d.waitFor(ui.button('Play'))
+  await d.waitFor(ui.buttonStarting('Resume at'))
+  await d.click(ui.button('Back'))
+  await backHome(d)
+}
+
+/** An episode near its end shows the Up Next card and then plays the next episode. */
+async function episodeAdvancesAtTheEnd(d) {
+  await d.click(ui.buttonStarting('Series'))
+  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Series 1.2"]')
+  await d.click('//*[@role="button"][@aria-label="E1 — Series 1.2 S1E1"]')
+  await d.waitFor(ui.heading('Series 1.2 S1E1'))
+  await d.waitFor(ui.button('Next'))
+  await playsPast(d, 0.5)
+  await d.evaluate(() => (document.querySelector('video').currentTime = document.querySelector('video').duration - 4))
+  await d.waitFor(ui.text('Up Next'))
+  await d.waitFor(ui.heading('Series 1.2 S1E2'), 30_000)
+  await playsPast(d, 0.5)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.heading('Series 1.2'))
+  await d.click(ui.button('Back'))
+  await backHome(d)
 }
 
 const FLOWS = {
@@ -197,6 +217,7 @@ const FLOWS = {
     'a movie resumes at its stored position and stores a new one on Back',
     ({ d, provider }) => movieResumes(d, provider),
   ],
+  episodes: ['an episode row plays the next episode at the end', ({ d }) => episodeAdvancesAtTheEnd(d)],
 }
 
 /**
