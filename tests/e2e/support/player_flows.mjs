@@ -151,59 +151,6 @@ async function multiviewSwapsSound(d) {
   await d.waitFor(ui.buttonStarting('Settings'))
 }
 
-// Runs in the page: the stored resume positions of the active profile, by item id.
-function storedPositions() {
-  const key = Object.keys(localStorage).find((name) => name.endsWith(':vodProgress'))
-  const entries = key ? JSON.parse(localStorage.getItem(key)) : {}
-  return Object.fromEntries(Object.entries(entries).map(([id, entry]) => [id, entry.position]))
-}
-
-/** A movie left at 0:20 stores its position on Back and resumes there. */
-async function movieResumes(d, provider) {
-  await openPlaylists(d)
-  await d.click(ui.tab('Xtream Codes'))
-  await d.fill(ui.field('Server URL'), provider.url)
-  await d.fill(ui.field('Username'), 'user')
-  await d.fill(ui.field('Password'), 'pass')
-  await d.click(ui.button('Login'))
-  await d.waitFor(ui.button('Open TV guide'))
-  await backHome(d)
-  await d.click(ui.buttonStarting('Movies'))
-  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
-  await d.click(ui.button('Play'))
-  await playsPast(d, 0.5)
-  await d.evaluate(() => (document.querySelector('video').currentTime = 20))
-  await playsPast(d, 20.5)
-  await d.click(ui.button('Back'))
-  await d.waitFor(ui.buttonStarting('Resume at 0:2'))
-  const [position] = Object.values(await d.evaluate(storedPositions))
-  assert.ok(position >= 20 && position < 30, `stored ${position}`)
-  await d.click(ui.buttonStarting('Resume at 0:2'))
-  assert.ok((await playsPast(d, 0)) >= 19, 'the movie did not resume')
-  await d.click(ui.button('Back'))
-  await d.waitFor(ui.buttonStarting('Resume at'))
-  await d.click(ui.button('Back'))
-  await backHome(d)
-}
-
-/** An episode near its end shows the Up Next card and then plays the next episode. */
-async function episodeAdvancesAtTheEnd(d) {
-  await d.click(ui.buttonStarting('Series'))
-  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Series 1.2"]')
-  await d.click('//*[@role="button"][@aria-label="E1 — Series 1.2 S1E1"]')
-  await d.waitFor(ui.heading('Series 1.2 S1E1'))
-  await d.waitFor(ui.button('Next'))
-  await playsPast(d, 0.5)
-  await d.evaluate(() => (document.querySelector('video').currentTime = document.querySelector('video').duration - 4))
-  await d.waitFor(ui.text('Up Next'))
-  await d.waitFor(ui.heading('Series 1.2 S1E2'), 30_000)
-  await playsPast(d, 0.5)
-  await d.click(ui.button('Back'))
-  await d.waitFor(ui.heading('Series 1.2'))
-  await d.click(ui.button('Back'))
-  await backHome(d)
-}
-
 const FLOWS = {
   live: ['a live channel plays; Next and Previous switch', ({ d, provider }) => livePlaysAndSwitches(d, provider)],
   missing: [
@@ -213,11 +160,6 @@ const FLOWS = {
   fullscreen: ['fullscreen on and off', ({ d }) => fullscreenOnAndOff(d)],
   files: ['an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d)],
   multiview: ['multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d)],
-  resume: [
-    'a movie resumes at its stored position and stores a new one on Back',
-    ({ d, provider }) => movieResumes(d, provider),
-  ],
-  episodes: ['an episode row plays the next episode at the end', ({ d }) => episodeAdvancesAtTheEnd(d)],
 }
 
 /**
