@@ -9,10 +9,10 @@ const FILLERS = Array.from({ length: 40 }, (_, i) => `Filler ${String(i + 1).pad
 const ENTRIES = [
   ['News', 'Sky News'],
   ['Sports', 'Sky Sports'],
-  ['News', 'CNN'],
+  ['News', 'Cnn'],
   ['', 'Arte'],
   ['Kids', 'Cartoon Net'],
-  ['News', 'BBC News'],
+  ['News', 'Bbc News'],
   ['Sports', 'Eurosport'],
   ...FILLERS.map((name) => ['Filler', name]),
 ]
@@ -27,7 +27,6 @@ const ALL = ENTRIES.length
 
 const header = (label) => `//*[@data-row="header"]//button[span[normalize-space(.)=${JSON.stringify(label)}]]`
 const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
-const search = ui.field('Search channels')
 
 // Runs in the page: what the channel list shows now.
 function listState() {
@@ -41,6 +40,7 @@ function listState() {
   const active = box.querySelector('[data-active]')
   const activeRect = active?.getBoundingClientRect()
   return {
+    sections: of('section').map((row) => row.textContent),
     headers: of('header').map((row) => row.querySelector('button > span:nth-child(2)').textContent),
     disabledHeaders: of('header').filter((row) => row.querySelector('button').disabled).length,
     channels: of('channel').map((row) => row.textContent.trim()),
@@ -68,6 +68,14 @@ function pressKey(key) {
   target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }))
 }
 
+// Runs in the page: types into the sidebar's search box as the user would (also an empty text,
+// which WebDriver's value command refuses).
+function setSearch(value) {
+  const input = document.querySelector('input[aria-label="Search channels"]')
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value)
+  input.dispatchEvent(new Event('input', { bubbles: true }))
+}
+
 function scrollList(to) {
   const box = document.querySelector('[data-testid="channel-list"]')
   box.scrollTop = to === 'end' ? box.scrollHeight : 0
@@ -83,14 +91,18 @@ async function openLiveTv(d) {
   await d.waitFor(header('All Channels'))
 }
 
-/** The list lands with "All Channels" open over the A–Z order and the categories by code units. */
-async function loadsIntoTheList(d, provider) {
+async function loadPlaylist(d, provider) {
   await d.click(ui.buttonStarting('Playlists'))
   await d.fill(ui.field('M3U URL'), `${provider.url}/m3u/live.m3u`)
   await d.click(ui.button('Load'))
+}
+
+/** The list lands with "All Channels" open over the A–Z order and the categories by code units. */
+async function loadsIntoTheList(d, provider) {
+  await loadPlaylist(d, provider)
   const state = await waitForList(d, (s) => s.active === 'Arte', 'the first channel playing')
   assert.deepEqual(state.headers.slice(0, 1), ['All Channels'])
-  assert.deepEqual(state.channels.slice(0, 4), ['Arte', 'BBC News', 'Cartoon Net', 'CNN'])
+  assert.deepEqual(state.channels.slice(0, 4), ['Arte', 'Bbc News', 'Cartoon Net', 'Cnn'])
   assert.ok(state.rendered < ALL, `only the rows in view exist (${state.rendered})`)
   await backHome(d)
 }
@@ -103,7 +115,7 @@ async function groupsOpenAndClose(d) {
   const closed = await d.evaluate(listState)
   assert.deepEqual(closed.headers, ['All Channels', 'Filler', 'Kids', 'News', 'Sports', 'Uncategorized'])
   await d.click(header('News'))
-  await waitForList(d, (s) => s.channels.join() === 'BBC News,CNN,Sky News', 'the News channels')
+  await waitForList(d, (s) => s.channels.join() === 'Bbc News,Cnn,Sky News', 'the News channels')
   await d.click(header('News'))
   await waitForList(d, (s) => s.channels.length === 0, 'News closed again')
   await backHome(d)
@@ -112,43 +124,46 @@ async function groupsOpenAndClose(d) {
 /** Search expands every group and disables the headers; clearing it leaves "All Channels" open. */
 async function searchAndClear(d) {
   await openLiveTv(d)
-  await d.fill(search, 'SKY')
+  await d.evaluate(setSearch, 'SKY')
   const found = await waitForList(d, (s) => s.channels.length === 4, 'the search hits')
   assert.deepEqual(found.channels, ['Sky News', 'Sky Sports', 'Sky News', 'Sky Sports'])
   assert.equal(found.disabledHeaders, found.headers.length)
-  await d.fill(search, 'zzz')
+  await d.evaluate(setSearch, 'zzz')
   await waitForList(d, (s) => s.text === 'No channels found', 'the no-hit text')
-  await d.fill(search, '')
+  await d.evaluate(setSearch, '')
   const cleared = await waitForList(d, (s) => s.channels[0] === 'Arte', 'the list again')
   assert.equal(cleared.disabledHeaders, 0)
+  await d.evaluate(scrollList, 'end')
+  await waitForList(d, (s) => s.headers.includes('News'), 'the headers below "All Channels"')
   assert.equal(await d.count(`${header('News')}[@aria-expanded="false"]`), 1)
   await backHome(d)
 }
 
-/** Hidden categories leave the list and stay hidden after the page starts again. */
-async function hiddenCategoriesStay(d) {
+/** Hidden categories leave the list and stay hidden after the page starts again and loads the list anew. */
+async function hiddenCategoriesStay(d, provider) {
   await openLiveTv(d)
   await d.click(ui.button('Manage categories'))
   await d.waitFor(ui.text('Selected: 5 / 5'))
   await d.click(`//label[span[normalize-space(.)="News"]]//input`)
   await d.click(`//label[span[normalize-space(.)="Uncategorized"]]//input`)
   await d.click(ui.button('Save'))
-  await waitForList(d, (s) => !s.headers.includes('News'), 'News hidden')
-  const hidden = await d.evaluate(listState)
-  assert.deepEqual(hidden.headers, ['All Channels', 'Filler', 'Kids', 'Sports'])
-  assert.equal(hidden.channels[0], 'Cartoon Net')
+  await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'News and Uncategorized hidden')
+  const kept = ['All Channels', 'Filler', 'Kids', 'Sports']
+  await d.click(header('All Channels'))
+  await waitForList(d, (s) => s.headers.join() === kept.join(), 'only the shown categories')
 
   await d.evaluate(() => setTimeout(() => location.reload(), 0))
   await d.waitFor(ui.homeTiles, 30_000)
-  await openLiveTv(d)
-  const after = await waitForList(d, (s) => s.channels.length > 0, 'the list after the restart')
-  assert.deepEqual(after.headers, ['All Channels', 'Filler', 'Kids', 'Sports'])
+  await loadPlaylist(d, provider)
+  await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'the list after the restart')
+  await d.click(header('All Channels'))
+  await waitForList(d, (s) => s.headers.join() === kept.join(), 'the same categories after the restart')
 
   await d.click(ui.button('Manage categories'))
   await d.waitFor(ui.text('Selected: 3 / 5'))
   await d.click(ui.button('Select All'))
   await d.click(ui.button('Save'))
-  await waitForList(d, (s) => s.headers.includes('News'), 'News back')
+  await waitForList(d, (s) => s.channels[0] === 'Arte', 'every category back')
   await backHome(d)
 }
 
@@ -166,15 +181,15 @@ async function favouritesView(d) {
   await backHome(d)
 
   await openLiveTv(d)
-  await d.click(channelRow('CNN'))
-  await waitForList(d, (s) => s.active === 'CNN', 'CNN playing')
+  await d.click(channelRow('Cnn'))
+  await waitForList(d, (s) => s.active === 'Cnn', 'CNN playing')
   await d.click(ui.button('Toggle favorite'))
-  await waitForList(d, (s) => s.headers.at(-1) === 'Favorites', 'the favourites group')
+  await waitForList(d, (s) => s.sections[0] === 'Categories', 'the sections of a list with a favourite')
   await backHome(d)
 
   await openFavoritesLive(d)
   const starred = await waitForList(d, (s) => s.channels.length > 0, 'the starred channel')
-  assert.deepEqual(starred.channels, ['CNN'])
+  assert.deepEqual(starred.channels, ['Cnn'])
   await d.click(ui.button('Toggle favorite'))
   await waitForList(d, (s) => s.text === 'No favorites yet — star a channel to see it here', 'the list emptied')
   await d.click(ui.button('Back to Home'))
@@ -196,14 +211,16 @@ async function activeRowKeptInView(d) {
 
 /** The density setting sets the channel rows' height. */
 async function densitySetsRowHeight(d) {
-  await d.click(ui.button('Switch to compact layout'))
-  await openLiveTv(d)
-  await waitForList(d, (s) => s.channelHeights.join() === '32', 'compact rows')
-  await backHome(d)
-  await d.click(ui.button('Switch to comfortable layout'))
-  await openLiveTv(d)
-  await waitForList(d, (s) => s.channelHeights.join() === '44', 'comfortable rows')
-  await backHome(d)
+  for (const [button, height] of [
+    ['Switch to compact layout', '32'],
+    ['Switch to comfortable layout', '44'],
+  ]) {
+    await d.click(ui.button(button))
+    // The list opens on the playing row, wherever that is.
+    await d.click(ui.buttonStarting('Live TV'))
+    await waitForList(d, (s) => s.channelHeights.join() === height, `rows ${height} px high`)
+    await backHome(d)
+  }
 }
 
 /** Registers the flows as one session; `current()` gives the driver and the fake provider. */
