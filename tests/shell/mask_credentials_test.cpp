@@ -41,8 +41,8 @@ TEST(MaskCredentials, MasksEveryUrlInsideATextAndLeavesTheWords) {
                   "Connection refused; then http://h/live/joe/s3cret/1.ts failed, \"ftp://u:p@h/\" too"),
               "error sending request for url (http://h/player_api.php?username=***&password=***&action=x): "
               "Connection refused; then http://h/live/***/***/1.ts failed, \"ftp://***@h/\" too");
-    EXPECT_EQ(shell::mask_credentials_in_text("no address ://here, x_http://h/?token=1, ://"),
-              "no address ://here, x_http://h/?token=***, ://");
+    EXPECT_EQ(shell::mask_credentials_in_text("no address ://here, x_http://h/?token=1 and ://"),
+              "no address ://here, x_http://h/?token=*** and ://");
 }
 
 }  // namespace

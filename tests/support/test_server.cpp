@@ -153,6 +153,9 @@ public:
         }
         const auto question = request.target.find('?');
         request.path = request.target.substr(0, question);
+        // A proxy's request names the whole address: its path starts after the authority.
+        if (const auto scheme = request.path.find("://"); scheme != std::string::npos)
+            request.path = request.path.substr(std::min(request.path.size(), request.path.find('/', scheme + 3)));
         if (question != std::string::npos)
             request.query = parse_query(std::string_view(request.target).substr(question + 1));
         request.keep_alive = version == "HTTP/1.1" && lower(request.header("connection")) != "close";
