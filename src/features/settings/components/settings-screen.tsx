@@ -99,7 +99,9 @@ export function SettingsScreen(props: SettingsScreenProps) {
               label="Change playlist"
               description="Add, edit, or switch to a different M3U/Xtream source"
             >
-              <SettingsButton onClick={props.onOpenAddPlaylist}>Manage</SettingsButton>
+              <SettingsButton onClick={props.onOpenAddPlaylist} aria-label="Manage playlists">
+                Manage
+              </SettingsButton>
             </SettingsRow>
             <SettingsRow
               icon={History}
@@ -141,7 +143,9 @@ export function SettingsScreen(props: SettingsScreenProps) {
                 label="Profiles"
                 description="Switch between family member profiles"
               >
-                <SettingsButton onClick={props.onOpenProfileSwitcher}>Manage</SettingsButton>
+                <SettingsButton onClick={props.onOpenProfileSwitcher} aria-label="Manage profiles">
+                  Manage
+                </SettingsButton>
               </SettingsRow>
               <SettingsRow
                 icon={ShieldCheck}
@@ -149,7 +153,9 @@ export function SettingsScreen(props: SettingsScreenProps) {
                 label="Parental controls"
                 description="PIN-lock specific channels or categories"
               >
-                <SettingsButton onClick={props.onOpenParentalSettings}>Manage</SettingsButton>
+                <SettingsButton onClick={props.onOpenParentalSettings} aria-label="Manage parental controls">
+                  Manage
+                </SettingsButton>
               </SettingsRow>
             </SettingsSection>
           )}
