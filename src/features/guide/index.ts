@@ -1,2 +1,5 @@
 export { EpgGuideModal, type EpgGuideModalProps } from './components/epg-guide-modal'
+export { NowPlayingProgress } from './components/now-playing-progress'
 export { useEpg } from './hooks/use-epg'
+export { useCurrentProgramme } from './hooks/use-current-programme'
+export type { EpgProgramme } from './lib/epg-programme'
