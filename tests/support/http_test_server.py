@@ -11,6 +11,7 @@ Prints "PORT <n>" once it listens. Routes:
   /chain/<n>                 n redirects in a row, then "end"
   /echo                      the request as JSON: method, path, headers, body
   /body?ct=<type>&hex=<hex>  the given bytes with the given Content-Type
+  /compressed?coding=<c>     a text compressed with gzip or deflate when the request offers it
   /stall-head                never answers
   /stall-body                a head promising 1000 bytes, then 10 bytes and silence
   /cut                       a head promising 1000 bytes, then 100 bytes and a closed socket
@@ -24,12 +25,14 @@ Prints "PORT <n>" once it listens. Routes:
   /__log                     every request path so far, one per line
 """
 import argparse
+import gzip
 import json
 import os
 import ssl
 import sys
 import threading
 import time
+import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
@@ -114,6 +117,13 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(body)
             return
+        if path == "/compressed":
+            coding = query["coding"][0]
+            text = ("compressed guide " * 2000).encode()
+            if coding not in self.headers.get("Accept-Encoding", ""):
+                return self.send_body(406, b"not offered")
+            packed = gzip.compress(text) if coding == "gzip" else zlib.compress(text)
+            return self.send_body(200, packed, "text/plain", extra=[("Content-Encoding", coding)])
         if path == "/stall-head":
             time.sleep(3600)
             return

@@ -10,7 +10,7 @@ export function NowPlayingProgress({ channelId, epgVersion = 0 }: NowPlayingProg
   const { programme, progress } = useCurrentProgramme(channelId, epgVersion)
   if (!programme) return null
   return (
-    <div className="min-w-0" data-testid="now-playing">
+    <div className="min-w-0" data-testid="programme-progress">
       <p className="truncate text-xs text-custom-secondary">{programme.title}</p>
       <div className="mt-1 h-0.5 w-full overflow-hidden rounded-full bg-fill-subtle">
         <div className="h-full bg-primary" style={{ width: `${progress * 100}%` }} />

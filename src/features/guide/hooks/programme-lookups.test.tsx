@@ -1,4 +1,4 @@
-import { act, renderHook, waitFor } from '@testing-library/react'
+import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { EpgProgramme } from '../lib/epg-programme'
 import { useChannelProgrammes } from './use-channel-programmes'
@@ -23,6 +23,7 @@ async function answer(index: number, list: EpgProgramme[]) {
 }
 
 afterEach(() => {
+  cleanup()
   reads.length = 0
   vi.useRealTimers()
 })

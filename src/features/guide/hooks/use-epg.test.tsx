@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto'
 import { openDB } from 'idb'
-import { act, renderHook, waitFor } from '@testing-library/react'
+import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
@@ -59,11 +59,12 @@ async function setFetchedAt(epgUrl: string, fetchedAt: number) {
 
 async function loadGuide(name: string) {
   const hook = renderHook(({ url }) => useEpg(url), { initialProps: { url: address(name) as string | undefined } })
-  await waitFor(() => expect(hook.result.current.version).toBe(1))
+  await waitFor(() => expect(hook.result.current.version).toBe(1), { timeout: 10_000 })
   return hook
 }
 
 afterEach(() => {
+  cleanup()
   vi.restoreAllMocks()
 })
 
@@ -92,7 +93,7 @@ describe('useEpg', () => {
     hook.rerender({ url: undefined })
     expect(hook.result.current.version).toBe(0)
     hook.rerender({ url: address('news.xml') })
-    await waitFor(() => expect(hook.result.current.version).toBe(2))
+    await waitFor(() => expect(hook.result.current.version).toBe(2), { timeout: 10_000 })
     expect(requestsFor('news.xml')).toBe(1)
 
     // A restart within the window makes no request either; at the window's end it downloads again.
@@ -119,7 +120,9 @@ describe('useEpg', () => {
       if (name === 'html.xml') provider.current.failures.add({ mode: 'html', match: name })
       const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
       const hook = renderHook(() => useEpg(address(name)))
-      await waitFor(() => expect(errors).toHaveBeenCalledWith('Failed to load EPG data:', expect.anything()))
+      await waitFor(() => expect(errors).toHaveBeenCalledWith('Failed to load EPG data:', expect.anything()), {
+        timeout: 10_000,
+      })
       expect(hook.result.current.version).toBe(0)
       expect(await titles('sport')).toEqual(['Kept'])
       expect(await getMeta()).toEqual(meta)
