@@ -1,5 +1,6 @@
 import type { RefObject } from 'react'
 import type { Channel } from '@/domain/channel'
+import { NowPlayingProgress } from '@/features/guide'
 import { Header, type HeaderProps } from '@/features/header'
 
 export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'> {
@@ -57,6 +58,7 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
         <section className="flex flex-1 flex-col gap-2 p-4">
           <h2 className="text-sm text-custom-secondary">Now playing</h2>
           <p data-testid="now-playing">{activeChannelName}</p>
+          <NowPlayingProgress channelId={props.activeChannelId} epgVersion={props.epgVersion} />
           {props.loadingMessage && <p>{props.loadingMessage}</p>}
           {props.errorMessage && <p role="alert">{props.errorMessage}</p>}
           <div className="flex gap-2">
