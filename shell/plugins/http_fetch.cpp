@@ -5,8 +5,8 @@
 // large body never sits whole in the host. fetch_cancel and fetch_cancel_body end the
 // transfer at once.
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 
 #include "plugins/command.hpp"

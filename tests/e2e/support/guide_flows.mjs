@@ -44,8 +44,9 @@ async function guideDialogListAndGrid(d) {
   await d.waitFor(ui.heading('TV Guide'))
   await d.waitFor(ui.text('News 2 programme 2 — Next: News 2 programme 3'))
   await d.fill(ui.field('Search channels'), 'SPORTS')
-  await d.waitGone(ui.text('News 2'))
-  assert.ok((await d.count(ui.text('Sports 1'))) > 0)
+  // The channel list behind the dialog names the same channels: only the dialog's own rows count.
+  await d.waitGone(`${dialog}${ui.text('News 2')}`)
+  assert.ok((await d.count(`${dialog}${ui.text('Sports 1')}`)) > 0)
 
   await d.click(ui.button('Grid'))
   await d.waitFor(block('live'))
