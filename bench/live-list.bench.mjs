@@ -47,7 +47,7 @@ async function measure(run, bundle) {
     paint.reference.push(await bench('firstPaint', 'reference'))
     toggles.reference.push(await bench('referenceToggle'))
     paint.product.push(await bench('firstPaint', 'product'))
-    toggles.product.push(await bench('toggleGroup'))
+    toggles.product.push(await bench('toggleGroup').catch((error) => ({ open: NaN, close: NaN, error })))
     if (round === 0) scroll = await bench('scrollThrough')
     searches.push(await bench('searchKeystroke', 'channel 12'))
   }

@@ -102,15 +102,19 @@ async function firstPaint(which: 'product' | 'reference'): Promise<number> {
 
 /** From the bottom of the open list: a click on the last group header, then on it again. */
 async function toggleGroup(): Promise<{ open: number; close: number }> {
-  box().scrollTop = box().scrollHeight
-  await painted()
-  await painted()
-  const header = () => [...host!.querySelectorAll<HTMLElement>('[data-row="header"] button')].at(-1)!
-  const open = await timed(() => header().click())
-  box().scrollTop = box().scrollHeight
-  await painted()
-  await painted()
-  const close = await timed(() => header().click())
+  const lastHeader = async () => {
+    box().scrollTop = box().scrollHeight
+    for (let frame = 0; frame < 120; frame++) {
+      await painted()
+      const found = [...host!.querySelectorAll<HTMLElement>('[data-row="header"] button')].at(-1)
+      if (found) return found
+    }
+    throw new Error('no group header came into view at the end of the list')
+  }
+  let header = await lastHeader()
+  const open = await timed(() => header.click())
+  header = await lastHeader()
+  const close = await timed(() => header.click())
   return { open, close }
 }
 

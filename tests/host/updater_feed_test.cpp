@@ -41,7 +41,7 @@ protected:
         root = new fs::path(fs::temp_directory_path() / ("kelvo-feed-" + std::to_string(::getpid())));
         fs::create_directories(*root / "updates");
         key = new SigningKey(*root / "keys");
-        server = new TestServer(*root, issue_server_certificate(*root / "tls").server_arguments());
+        server = new TestServer(*root, issue_server_certificate(*root / "tls"));
     }
     static void TearDownTestSuite() {
         delete server;

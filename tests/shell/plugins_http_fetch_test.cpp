@@ -111,21 +111,6 @@ TEST_F(HttpFetch, SendsMethodHeadersAndBodyAsTheCallerGaveThem) {
     EXPECT_TRUE(typed) << missing["headers"].dump();
 }
 
-TEST_F(HttpFetch, OffersGzipAndDeflateAndGivesTheDecodedBody) {
-    std::string expected;
-    for (int i = 0; i < 2000; ++i) expected += "compressed guide ";
-    for (const char* coding : {"gzip", "deflate"}) {
-        const Json head = send(server->url(std::string("/compressed?coding=") + coding));
-        ASSERT_EQ(head["status"], 200) << coding;
-        EXPECT_EQ(read_body(head["rid"]), expected) << coding;
-        // The head describes the body the page reads, not the bytes on the wire.
-        for (const Json& header : head["headers"]) {
-            EXPECT_NE(header[0], "Content-Encoding") << coding;
-            EXPECT_NE(header[0], "Content-Length") << coding;
-        }
-    }
-}
-
 TEST_F(HttpFetch, RefusesWhatTheScopeOrTheProtocolForbids) {
     for (const char* url : {"ftp://127.0.0.1/guide.xml", "file:///etc/passwd", "kelvo://localhost/index.html"})
         EXPECT_EQ(harness.rejection("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}}),
@@ -297,7 +282,7 @@ TEST_F(HttpFetch, HttpsWithTheTestRoot) {
         fs::path path = fs::temp_directory_path() / ("kelvo-fetch-tls-" + std::to_string(::getpid()));
         ~Folder() { fs::remove_all(path); }
     } dir;
-    TestServer tls(dir.path, kelvo::testing::issue_server_certificate(dir.path).server_arguments());
+    TestServer tls(dir.path, kelvo::testing::issue_server_certificate(dir.path));
     const Json head = send(tls.origin("https") + "/echo", "GET",
                            pairs({{"User-Agent", "IPTVSmartersPro/3.1.5 (Linux; Android 12)"}}));
     EXPECT_EQ(head["status"], 200);

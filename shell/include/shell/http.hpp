@@ -124,7 +124,8 @@ private:
 // "404 Not Found"; a code without a phrase in the table shows "<unknown status code>".
 std::string status_display(int code);
 
-// The message of an error of `kind`, with " for url (…)" when a URL is concerned.
+// The message of an error of `kind`, with " for url (…)" when a URL is concerned; the URL
+// shows its credentials masked.
 std::string error_text(ErrorKind kind, std::string_view display_url = {});
 
 }  // namespace shell::http
