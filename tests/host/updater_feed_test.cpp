@@ -165,8 +165,12 @@ TEST_F(UpdaterFeed, DownloadRefusesWhatIsNotTheSignedInstaller) {
     publish("0.1.15", signed_entry());
     const Json rid = harness.value("plugin:updater|check")["rid"];
     write_file(*root / "updates" / kInstaller, std::string(3'000'000, 'n') + "!");
+    harness.backend.taken_events();
     EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", rid}}),
               "The update's signature is not valid: it does not match the downloaded file");
+    // Refused bytes never report Finished.
+    for (const auto& [name, payload] : harness.backend.taken_events())
+        EXPECT_NE(Json::parse(payload)["event"], "Finished");
     EXPECT_EQ(harness.rejection("plugin:updater|install", {{"rid", rid}}), "The update has not been downloaded");
 
     Json entry = signed_entry();

@@ -32,13 +32,19 @@ async function waitForDriver(port) {
 
 /**
  * Starts the program with `dataHome` as XDG_DATA_HOME and opens a WebDriver session on its
- * window. `exitCode()` is the program's exit code once it has ended (null before).
+ * window; `env` adds to the program's environment. `exitCode()` is the program's exit code once it has ended (null before).
  */
-export async function openWindow({ dataHome }) {
+export async function openWindow({ dataHome, env = {} }) {
   const port = await freePort()
   const exitFile = join(dataHome, `exit-${port}`)
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome, KELVO_BINARY: join(buildDir, 'kelvo'), KELVO_EXIT_FILE: exitFile },
+    env: {
+      ...process.env,
+      ...env,
+      XDG_DATA_HOME: dataHome,
+      KELVO_BINARY: join(buildDir, 'kelvo'),
+      KELVO_EXIT_FILE: exitFile,
+    },
     stdio: 'ignore',
   })
   const exitCode = () => (existsSync(exitFile) ? Number(readFileSync(exitFile, 'utf8')) : null)
