@@ -51,6 +51,9 @@ struct Request {
     std::shared_ptr<const std::atomic<bool>> abort;
     // Every hop must be https: a redirect to any other scheme fails with HttpError (Redirect).
     bool https_only = false;
+    // Offer gzip and deflate and hand over the decoded body (Content-Encoding and Content-Length
+    // then describe the bytes on the wire, not the body).
+    bool decompress = false;
 };
 
 namespace detail {

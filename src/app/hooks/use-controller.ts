@@ -70,7 +70,7 @@ export function useController() {
   const navigation = useNavigation()
   const playlist = usePlaylistLoading()
   const playback = usePlayback(downloads)
-  const { epgVersion } = useEpg(playlist.epgUrl)
+  const { version: epgVersion } = useEpg(playlist.epgUrl)
   const { toggle: toggleFullscreen } = useFullscreen(videoRef)
 
   useKeyboardShortcuts(videoRef, {

@@ -1,4 +1,5 @@
 import type { RefObject } from 'react'
+import { NowPlayingProgress } from '@/features/guide'
 
 export interface LivePlayerProps {
   videoRef: RefObject<HTMLVideoElement | null>
@@ -23,6 +24,7 @@ export function PlayerStandIn(props: LivePlayerProps) {
       <p data-testid="now-playing" className="font-semibold text-custom-primary">
         {activeChannelName}
       </p>
+      <NowPlayingProgress channelId={props.activeChannelId} epgVersion={props.epgVersion} />
       <div className="flex gap-2">
         <button type="button" className="btn-ghost rounded-lg px-3 py-1" onClick={onPrevious}>
           Previous
