@@ -1,0 +1,91 @@
+import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import type { Channel } from '@/domain/channel'
+import { ChannelList, type ChannelListProps } from './channel-list'
+
+const VIEW_HEIGHT = 440
+
+beforeEach(() => {
+  // jsdom lays nothing out; the virtual list needs a box with a height to render rows into.
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockReturnValue(VIEW_HEIGHT)
+})
+afterEach(cleanup)
+
+const ch = (name: string, group?: string): Channel => ({ name, url: `http://x/${name}`, group })
+const many = Array.from({ length: 300 }, (_, i) => ch(`Channel ${String(i).padStart(3, '0')}`, i % 2 ? 'Odd' : 'Even'))
+
+const props = (more: Partial<ChannelListProps> = {}): ChannelListProps => ({
+  channels: many,
+  favorites: [],
+  activeChannelUrl: '',
+  onSelect: vi.fn(),
+  emptyMessage: 'none',
+  ...more,
+})
+const box = () => screen.getByTestId('channel-list')
+const renderedRows = () => [...document.querySelectorAll<HTMLElement>('[data-row]')]
+const header = (label: string) =>
+  renderedRows()
+    .find((row) => row.dataset.row === 'header' && row.textContent?.startsWith(label))!
+    .querySelector('button')!
+
+it('renders only the rows in view plus six either side, each as tall as its kind and density', () => {
+  const { rerender } = render(<ChannelList {...props({ favorites: [many[5].url] })} />)
+  const rows = renderedRows()
+  expect(rows[0].dataset.row).toBe('section')
+  expect(rows[0].style.height).toBe('28px')
+  expect(rows[1].style.height).toBe('44px')
+  expect(rows.length).toBeLessThanOrEqual(Math.ceil(VIEW_HEIGHT / 28) + 12)
+
+  rerender(<ChannelList {...props({ favorites: [many[5].url], density: 'compact' })} />)
+  expect(renderedRows()[1].style.height).toBe('32px')
+  expect(renderedRows()[2].style.transform).toBe('translateY(60px)')
+})
+
+it('marks the lock before the play mark, and keeps the open groups until a different array arrives', () => {
+  const active = many[0]
+  const { rerender } = render(
+    <ChannelList
+      {...props({
+        activeChannelUrl: active.url,
+        isChannelLocked: (c) => c === active,
+        isGroupLocked: (g) => g === 'Odd',
+      })}
+    />,
+  )
+  const activeRow = renderedRows().find((row) => row.dataset.row === 'channel')!
+  expect(activeRow.querySelector('[aria-label="Locked"]')).toBeTruthy()
+  expect(activeRow.querySelector('[aria-label="Playing"]')).toBeNull()
+  expect(activeRow.querySelector('.font-bold')?.textContent).toBe(active.name)
+
+  fireEvent.click(header('All Channels'))
+  expect(header('Odd').querySelector('[aria-label="Locked"]')).toBeTruthy()
+  expect(header('Even').querySelector('[aria-label="Locked"]')).toBeNull()
+  fireEvent.click(header('Even'))
+  expect(header('Even').getAttribute('aria-expanded')).toBe('true')
+  rerender(<ChannelList {...props({ activeChannelUrl: active.url })} />)
+  expect(header('Even').getAttribute('aria-expanded')).toBe('true')
+  rerender(<ChannelList {...props({ channels: [...many] })} />)
+  expect(header('All Channels').getAttribute('aria-expanded')).toBe('true')
+  fireEvent.click(header('All Channels'))
+  expect(header('Even').getAttribute('aria-expanded')).toBe('false')
+})
+
+it('scrolls the active row into view when it changes, by the least distance', () => {
+  const { rerender } = render(<ChannelList {...props({ activeChannelUrl: many[0].url })} />)
+  expect(box().scrollTop).toBe(0)
+  const onScroll = vi.fn()
+  box().addEventListener('scroll', onScroll)
+  // Row 100 (header first): its bottom at 101 × 44 is aligned with the bottom of the view.
+  rerender(<ChannelList {...props({ activeChannelUrl: many[99].url })} />)
+  expect(box().scrollTop).toBe(101 * 44 - VIEW_HEIGHT)
+  expect(onScroll).toHaveBeenCalled()
+  rerender(<ChannelList {...props({ activeChannelUrl: many[90].url })} />)
+  expect(box().scrollTop).toBe(91 * 44)
+})
+
+it('shows only the empty text without channels', () => {
+  render(<ChannelList {...props({ channels: [], emptyMessage: 'No channels loaded' })} />)
+  expect(screen.getByText('No channels loaded')).toBeTruthy()
+  expect(renderedRows()).toEqual([])
+})

@@ -1,0 +1,151 @@
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
+import { useVirtualizer } from '@tanstack/react-virtual'
+import { Tv } from 'lucide-react'
+import type { Channel } from '@/domain/channel'
+import type { LayoutDensity } from '@/features/app-state'
+import { ALL_CHANNELS_KEY, buildRows, indexChannels, rowOfChannel, type Row } from './channel-rows'
+import { scrollToShow } from './keep-in-view'
+import { ChannelRow, HeaderRow, SectionRow } from './list-rows'
+
+export const ROW_HEIGHT: Record<LayoutDensity, number> = { comfortable: 44, compact: 32 }
+export const SECTION_ROW_HEIGHT = 28
+const BUFFER_ROWS = 6
+
+const INITIAL_OPEN: ReadonlySet<string> = new Set([ALL_CHANNELS_KEY])
+
+export interface ChannelListProps {
+  channels: Channel[]
+  favorites: string[]
+  activeChannelUrl: string
+  onSelect: (channel: Channel) => void
+  emptyMessage: string
+  isChannelLocked?: (channel: Channel) => boolean
+  isGroupLocked?: (group: string) => boolean
+  density?: LayoutDensity
+  expandAll?: boolean
+}
+
+/** The open groups, back to "All Channels" alone whenever a different channel array arrives. */
+function useOpenGroups(channels: readonly Channel[]) {
+  const [state, setState] = useState({ of: channels, open: INITIAL_OPEN })
+  const open = state.of === channels ? state.open : INITIAL_OPEN
+  const toggle = useCallback(
+    (key: string) =>
+      setState((before) => {
+        const next = new Set(before.of === channels ? before.open : INITIAL_OPEN)
+        if (!next.delete(key)) next.add(key)
+        return { of: channels, open: next }
+      }),
+    [channels],
+  )
+  return [open, toggle] as const
+}
+
+export function ChannelList({
+  channels,
+  favorites,
+  activeChannelUrl,
+  onSelect,
+  emptyMessage,
+  isChannelLocked,
+  isGroupLocked,
+  density = 'comfortable',
+  expandAll = false,
+}: ChannelListProps) {
+  const index = useMemo(() => indexChannels(channels), [channels])
+  const favoriteUrls = useMemo(() => new Set(favorites), [favorites])
+  const favoriteChannels = useMemo(
+    () => channels.filter((channel) => favoriteUrls.has(channel.url)),
+    [channels, favoriteUrls],
+  )
+  const [open, toggle] = useOpenGroups(channels)
+  const rows = useMemo(
+    () => buildRows({ index, favoriteChannels, open, expandAll }),
+    [index, favoriteChannels, open, expandAll],
+  )
+
+  const scrollRef = useRef<HTMLDivElement>(null)
+  const rowHeight = ROW_HEIGHT[density]
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: (i) => (rows[i].kind === 'section' ? SECTION_ROW_HEIGHT : rowHeight),
+    overscan: BUFFER_ROWS,
+    // Synchronous flushing on scroll throws under React 19's strict mode and freezes the range.
+    useFlushSync: false,
+  })
+  // Sizes come from the row kinds, never from the page: recompute them all before the next paint.
+  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rows, rowHeight])
+
+  useEffect(() => {
+    const box = scrollRef.current
+    if (!box || !activeChannelUrl) return
+    const found = rowOfChannel(rows, activeChannelUrl)
+    if (found < 0) return
+    const total = virtualizer.getTotalSize() // brings the measurements up to date
+    const row = virtualizer.measurementsCache[found]
+    const target = scrollToShow(row, { start: box.scrollTop, end: box.scrollTop + box.clientHeight }, total)
+    if (target !== null) box.scrollTop = target
+    // A programmatic scroll may raise no event of its own; the rendered range must follow anyway.
+    box.dispatchEvent(new Event('scroll', { bubbles: true }))
+  }, [activeChannelUrl, rows, virtualizer])
+
+  const renderRow = (row: Row) => {
+    switch (row.kind) {
+      case 'section':
+        return <SectionRow label={row.label} />
+      case 'header':
+        return (
+          <HeaderRow
+            group={row.group}
+            label={row.label}
+            count={row.count}
+            open={open.has(row.key)}
+            locked={row.group === 'category' && (isGroupLocked?.(row.label) ?? false)}
+            searching={expandAll}
+            compact={density === 'compact'}
+            onToggle={() => toggle(row.key)}
+          />
+        )
+      case 'channel':
+        return (
+          <ChannelRow
+            channel={row.channel}
+            active={row.channel.url === activeChannelUrl}
+            favorite={favoriteUrls.has(row.channel.url)}
+            locked={isChannelLocked?.(row.channel) ?? false}
+            density={density}
+            onSelect={onSelect}
+          />
+        )
+    }
+  }
+
+  return (
+    <div
+      ref={scrollRef}
+      data-testid="channel-list"
+      className="relative h-96 overflow-y-auto overscroll-contain lg:h-auto lg:min-h-0 lg:flex-1"
+    >
+      {rows.length === 0 ? (
+        <div className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center text-custom-secondary">
+          <Tv size={48} className="opacity-30" aria-hidden />
+          <p className="text-sm">{emptyMessage}</p>
+        </div>
+      ) : (
+        <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((item) => (
+            <div
+              key={item.key}
+              data-row={rows[item.index].kind}
+              className="absolute top-0 left-0 w-full px-2"
+              style={{ height: item.size, transform: `translateY(${item.start}px)` }}
+            >
+              {renderRow(rows[item.index])}
+            </div>
+          ))}
+        </div>
+      )}
+    </div>
+  )
+}

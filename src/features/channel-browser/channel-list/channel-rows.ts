@@ -1,0 +1,92 @@
+import type { Channel } from '@/domain/channel'
+import { groupChannelsByCategory, sortChannelsFlat } from '@/domain/channel-order'
+
+export const ALL_CHANNELS_LABEL = 'All Channels'
+export const FAVORITES_LABEL = 'Favorites'
+
+// Group keys: the two synthetic groups have keys no provider category can produce, so a provider
+// category that happens to be called "Favorites" stays a group of its own.
+export const ALL_CHANNELS_KEY = 'all'
+export const FAVORITES_KEY = 'favorites'
+const categoryKey = (name: string) => `category:${name}`
+
+export type GroupKind = 'all' | 'favorites' | 'category'
+
+export type Row =
+  | { kind: 'section'; label: string }
+  | { kind: 'header'; key: string; group: GroupKind; label: string; count: number }
+  | { kind: 'channel'; channel: Channel }
+
+/** What one channel array yields once: its categories in code-unit order and each group's A–Z list on demand. */
+export interface ChannelIndex {
+  channels: readonly Channel[]
+  categories: Map<string, Channel[]>
+  categoryNames: string[]
+  /** The group's channels in A–Z order, sorted the first time they are asked for. */
+  sorted: (key: string, members: readonly Channel[]) => Channel[]
+}
+
+const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0)
+
+export function indexChannels(channels: readonly Channel[]): ChannelIndex {
+  const categories = groupChannelsByCategory(channels)
+  const sortedByKey = new Map<string, Channel[]>()
+  return {
+    channels,
+    categories,
+    categoryNames: [...categories.keys()].sort(byCodeUnits),
+    sorted: (key, members) => {
+      let list = sortedByKey.get(key)
+      if (!list) {
+        list = sortChannelsFlat(members)
+        sortedByKey.set(key, list)
+      }
+      return list
+    },
+  }
+}
+
+interface RowInputs {
+  index: ChannelIndex
+  /** The listed channels that are favourites, in input order. */
+  favoriteChannels: readonly Channel[]
+  open: ReadonlySet<string>
+  expandAll: boolean
+}
+
+/** The rows of the accordion: sections (only when there are two), headers and the open groups' channels. */
+export function buildRows({ index, favoriteChannels, open, expandAll }: RowInputs): Row[] {
+  if (index.channels.length === 0) return []
+  const rows: Row[] = []
+  const withSections = favoriteChannels.length > 0
+  const addGroup = (
+    key: string,
+    group: GroupKind,
+    label: string,
+    members: readonly Channel[],
+    sorted: () => Channel[],
+  ) => {
+    rows.push({ kind: 'header', key, group, label, count: members.length })
+    if (expandAll || open.has(key)) for (const channel of sorted()) rows.push({ kind: 'channel', channel })
+  }
+
+  if (withSections) rows.push({ kind: 'section', label: 'Categories' })
+  addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels, () =>
+    index.sorted(ALL_CHANNELS_KEY, index.channels),
+  )
+  for (const name of index.categoryNames) {
+    const key = categoryKey(name)
+    const members = index.categories.get(name) ?? []
+    addGroup(key, 'category', name, members, () => index.sorted(key, members))
+  }
+  if (withSections) {
+    rows.push({ kind: 'section', label: 'My Lists' })
+    addGroup(FAVORITES_KEY, 'favorites', FAVORITES_LABEL, favoriteChannels, () => sortChannelsFlat(favoriteChannels))
+  }
+  return rows
+}
+
+/** The index of the first row that lists the channel with this URL, or -1. */
+export function rowOfChannel(rows: readonly Row[], url: string): number {
+  return rows.findIndex((row) => row.kind === 'channel' && row.channel.url === url)
+}

@@ -1,0 +1,106 @@
+import type { CSSProperties } from 'react'
+import { ChevronDown, Lock, Play, Star, Tv } from 'lucide-react'
+import type { Channel } from '@/domain/channel'
+import type { LayoutDensity } from '@/features/app-state'
+import { badgeFor } from './category-badge'
+import type { GroupKind } from './channel-rows'
+
+const tint = (hex: string, alpha: number) =>
+  `rgb(${parseInt(hex.slice(1, 3), 16)} ${parseInt(hex.slice(3, 5), 16)} ${parseInt(hex.slice(5, 7), 16)} / ${alpha})`
+
+export function SectionRow({ label }: { label: string }) {
+  return (
+    <div className="flex h-full items-end px-3 pb-1 text-[10px] font-semibold tracking-[0.2em] text-custom-secondary uppercase">
+      {label}
+    </div>
+  )
+}
+
+interface HeaderRowProps {
+  group: GroupKind
+  label: string
+  count: number
+  open: boolean
+  locked: boolean
+  /** While searching every group is open and headers do nothing. */
+  searching: boolean
+  compact: boolean
+  onToggle: () => void
+}
+
+export function HeaderRow({ group, label, count, open, locked, searching, compact, onToggle }: HeaderRowProps) {
+  const meta = badgeFor(group, label)
+  const Icon = meta.icon
+  const colors = {
+    '--badge': meta.color.light,
+    '--badge-dark': meta.color.dark,
+    '--badge-tint': tint(meta.color.light, 0.1),
+    '--badge-tint-dark': tint(meta.color.dark, 0.15),
+  } as CSSProperties
+  const iconSize = compact ? 14 : 16
+  return (
+    <button
+      type="button"
+      disabled={searching}
+      aria-expanded={searching ? undefined : open}
+      onClick={onToggle}
+      className="flex h-full w-full items-center gap-2.5 rounded-lg px-2 text-left text-custom-primary hover:bg-fill-subtle disabled:cursor-default disabled:hover:bg-transparent"
+    >
+      <span
+        style={colors}
+        className={`flex shrink-0 items-center justify-center rounded-md bg-(--badge-tint) text-(--badge) dark:bg-(--badge-tint-dark) dark:text-(--badge-dark) ${compact ? 'size-6' : 'size-7'}`}
+      >
+        <Icon size={iconSize} fill={meta.filled ? 'currentColor' : 'none'} aria-hidden />
+      </span>
+      <span className={`min-w-0 flex-1 truncate font-medium ${compact ? 'text-xs' : 'text-sm'}`}>{label}</span>
+      {locked && <Lock size={iconSize} className="shrink-0 text-red-500" aria-label="Locked" />}
+      <span className="shrink-0 text-xs text-custom-secondary tabular-nums">{count.toLocaleString()}</span>
+      {!searching && (
+        <ChevronDown
+          size={iconSize}
+          className={`shrink-0 text-custom-secondary transition-transform ${open ? 'rotate-180' : ''}`}
+          aria-hidden
+        />
+      )}
+    </button>
+  )
+}
+
+interface ChannelRowProps {
+  channel: Channel
+  active: boolean
+  favorite: boolean
+  locked: boolean
+  density: LayoutDensity
+  onSelect: (channel: Channel) => void
+}
+
+export function ChannelRow({ channel, active, favorite, locked, density, onSelect }: ChannelRowProps) {
+  const compact = density === 'compact'
+  const iconSize = compact ? 16 : 18
+  const tvColor = active ? 'text-primary' : favorite ? 'text-yellow-500 dark:text-yellow-400' : 'text-custom-secondary'
+  return (
+    <div
+      onClick={() => onSelect(channel)}
+      data-active={active || undefined}
+      className={`channel-item flex h-full cursor-pointer items-center gap-2.5 rounded-r-lg pr-2 pl-4 ${active ? 'active' : ''} ${compact ? 'text-xs' : 'text-sm'}`}
+    >
+      <Tv size={iconSize} className={`shrink-0 ${tvColor}`} aria-hidden />
+      <span className={`min-w-0 flex-1 truncate ${active ? 'font-bold text-primary' : 'text-custom-primary'}`}>
+        {channel.name}
+      </span>
+      {locked ? (
+        <Lock size={iconSize} className="shrink-0 text-red-500" aria-label="Locked" />
+      ) : active ? (
+        <Play size={iconSize} className="shrink-0 text-primary" fill="currentColor" aria-label="Playing" />
+      ) : favorite ? (
+        <Star
+          size={iconSize}
+          className="shrink-0 text-yellow-500 dark:text-yellow-400"
+          fill="currentColor"
+          aria-label="Favorite"
+        />
+      ) : null}
+    </div>
+  )
+}
