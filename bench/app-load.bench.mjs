@@ -9,9 +9,7 @@ import { fileURLToPath } from 'node:url'
 import { promisify } from 'node:util'
 import { build } from 'vite'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
-import { launchChromium } from '../tests/e2e/support/chromium.mjs'
-import { startLoopback } from '../tests/e2e/support/loopback.mjs'
-import { scratchFolder } from '../tests/e2e/support/paths.mjs'
+import { inChromium, inWindow } from './page/page-sessions.mjs'
 
 const ENTRIES = Number(process.argv[2] ?? 100_000)
 const ROUNDS = 3
@@ -130,44 +128,15 @@ function report(where, { reference, load, step }, nodeMs) {
   )
 }
 
-async function inChromium(reference, url) {
-  const data = scratchFolder('bench-app-data')
-  const profile = scratchFolder('bench-app-profile')
-  const host = await startLoopback({ dataHome: data.path })
-  const context = await launchChromium(profile.path)
-  try {
-    const page = context.pages()[0] ?? (await context.newPage())
-    await page.goto(host.url)
-    return await measure((fn, arg) => page.evaluate(fn, arg), reference, url)
-  } finally {
-    await context.close()
-    await host.stop()
-    data.remove()
-    profile.remove()
-  }
-}
-
-async function inWindow(reference, url) {
-  const { openWindow } = await import('../tests/window/support/window_session.mjs')
-  const data = scratchFolder('bench-app-window')
-  const session = await openWindow({ dataHome: data.path })
-  try {
-    return await measure((fn, arg) => session.browser.execute(fn, arg), reference, url)
-  } finally {
-    await session.closeFromPage().catch(() => {})
-    await session.close()
-    data.remove()
-  }
-}
-
 const provider = await startFakeProvider()
 try {
   const url = `${provider.url}/generated.m3u?entries=${ENTRIES}`
   const reference = await referenceBundle()
   console.log(`Controller benchmark: ${ENTRIES}-entry M3U from the fake provider, median of ${ROUNDS} rounds`)
   const nodeMs = await inNode(url)
-  report('Chromium', await inChromium(reference, url), nodeMs)
-  if (process.env.DISPLAY) report('Real window', await inWindow(reference, url), nodeMs)
+  report('Chromium', await inChromium('bench-app', (run) => measure(run, reference, url)), nodeMs)
+  if (process.env.DISPLAY)
+    report('Real window', await inWindow('bench-app', (run) => measure(run, reference, url)), nodeMs)
   else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
 } finally {
   await provider.close()

@@ -55,8 +55,7 @@ struct Transfer : std::enable_shared_from_this<Transfer> {
     }
 };
 
-}  // namespace
-
+// Sends the answer of a paused message and lets it go on.
 void send_local_file(SoupServerMessage* message, LocalFileAnswer answer) {
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     for (const auto& [name, value] : answer.headers) soup_message_headers_replace(headers, name.c_str(), value.c_str());
@@ -65,6 +64,7 @@ void send_local_file(SoupServerMessage* message, LocalFileAnswer answer) {
         const auto& type = answer.headers["Content-Type"];
         soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, answer.body.data(),
                                          answer.body.size());
+        soup_server_message_unpause(message);
         return;
     }
     soup_message_headers_set_content_length(headers, static_cast<goffset>(answer.length));
@@ -77,8 +77,40 @@ void send_local_file(SoupServerMessage* message, LocalFileAnswer answer) {
     transfer->self_ref = new std::shared_ptr<Transfer>(transfer);
     g_signal_connect(message, "wrote-chunk", G_CALLBACK(Transfer::on_wrote_chunk), transfer.get());
     g_signal_connect(message, "finished", G_CALLBACK(Transfer::on_finished), transfer.get());
+    transfer->read_next();  // unpauses once the first chunk is there
+}
+
+// The message waits, paused, while its file is opened elsewhere; it may end meanwhile.
+struct Opening {
+    GRef<SoupServerMessage> message;
+    std::function<LocalFileAnswer()> open;
+    LocalFileAnswer answer;
+    bool gone = false;
+
+    static void on_finished(SoupServerMessage*, Opening* opening) { opening->gone = true; }
+    static void run(GTask*, gpointer, gpointer data, GCancellable*) {
+        auto* opening = static_cast<Opening*>(data);
+        opening->answer = opening->open();
+    }
+};
+
+void on_opened(GObject*, GAsyncResult*, gpointer data) {
+    std::unique_ptr<Opening> opening(static_cast<Opening*>(data));
+    SoupServerMessage* message = opening->message.get();
+    g_signal_handlers_disconnect_by_data(message, opening.get());
+    if (!opening->gone) send_local_file(message, std::move(opening->answer));
+}
+
+}  // namespace
+
+void serve_local_file(SoupServerMessage* message, std::function<LocalFileAnswer()> open) {
+    auto* opening = new Opening{GRef<SoupServerMessage>::share(message), std::move(open), {}, false};
+    g_signal_connect(message, "finished", G_CALLBACK(Opening::on_finished), opening);
     soup_server_message_pause(message);
-    transfer->read_next();
+    GTask* task = g_task_new(nullptr, nullptr, on_opened, opening);
+    g_task_set_task_data(task, opening, nullptr);
+    g_task_run_in_thread(task, Opening::run);
+    g_object_unref(task);
 }
 
 }  // namespace shell::webview

@@ -5,24 +5,9 @@
 
 #include "shell/app.hpp"
 #include "shell/error.hpp"
-#include "webview/percent_decode.hpp"
 
 namespace shell::webview {
 namespace {
-
-// The value of `key` in a query of "key=value" pairs joined by "&", still encoded.
-std::string_view query_value(std::string_view query, std::string_view key) {
-    while (!query.empty()) {
-        auto end = query.find('&');
-        auto pair = query.substr(0, end);
-        auto equals = pair.find('=');
-        if (pair.substr(0, equals) == key)
-            return equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1);
-        if (end == std::string_view::npos) break;
-        query.remove_prefix(end + 1);
-    }
-    return {};
-}
 
 // The shared end of a call's responder: answers once, on the UI thread. When the call goes
 // away unanswered, its last copy answers with an error.
@@ -57,24 +42,6 @@ private:
 
 }  // namespace
 
-std::string read_command(std::string_view encoded_command) {
-    auto command = percent_decode(encoded_command);
-    if (!command || command->empty()) throw Error("invalid IPC request: no command name");
-    return std::move(*command);
-}
-
-std::string read_callback_id(std::string_view query) { return percent_decode(query_value(query, "id")).value_or(""); }
-
-ipc::Payload read_payload(std::string_view query, std::string body) {
-    if (query_value(query, "bytes") == "1") return ipc::Bytes(body.begin(), body.end());
-    if (body.empty()) return Json::object();
-    try {
-        return Json::parse(body);
-    } catch (const Json::exception& error) {
-        throw Error(std::string("invalid IPC request: the argument is not JSON: ") + error.what());
-    }
-}
-
 HttpAnswer http_answer(const ipc::Reply& reply) {
     return HttpAnswer{reply.ok ? 200 : 400, reply.binary ? "application/octet-stream" : "application/json", reply.body};
 }
@@ -92,16 +59,19 @@ std::string event_notice(std::string_view event, std::string_view payload_json) 
 
 void dispatch_ipc(AppHandle& app, std::string_view encoded_command, std::string_view query, std::string body,
                   Caller caller, IpcExchange exchange) {
-    auto pending = std::make_shared<PendingReply>(app.backend(), read_callback_id(query), std::move(exchange));
+    std::string callback_id;
     std::string command;
     ipc::Payload payload;
     try {
+        callback_id = read_callback_id(query);
         command = read_command(encoded_command);
         payload = read_payload(query, std::move(body));
     } catch (const Error& error) {
-        pending->answer(ipc::Reply::error(error.what()));
+        PendingReply(app.backend(), std::move(callback_id), std::move(exchange))
+            .answer(ipc::Reply::error(error.what()));
         return;
     }
+    auto pending = std::make_shared<PendingReply>(app.backend(), std::move(callback_id), std::move(exchange));
     ipc::Call call{
         .command = std::move(command),
         .payload = std::move(payload),

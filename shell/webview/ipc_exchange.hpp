@@ -8,18 +8,13 @@
 #include <string_view>
 
 #include "shell/ipc.hpp"
+#include "webview/ipc_request.hpp"
 
 namespace shell {
 class AppHandle;
 }
 
 namespace shell::webview {
-
-// The parts of one request. `encoded_command` is the address's path after the bridge's base.
-// A missing command name, or a body that should be JSON and is not, throws shell::Error.
-std::string read_command(std::string_view encoded_command);
-std::string read_callback_id(std::string_view query);
-ipc::Payload read_payload(std::string_view query, std::string body);
 
 struct HttpAnswer {
     int status = 200;

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <iterator>
 
 #include "shell/acl.hpp"
 #include "webview/byte_range.hpp"
@@ -62,6 +64,24 @@ bool admitted(const std::vector<std::string>& resolved_scope, std::string_view p
     return false;
 }
 
+// Opens the absolute, resolved `path` one name at a time from "/", following no symbolic link on the
+// way: a folder swapped for a link after the path was checked fails to open instead of
+// leading elsewhere. Non-blocking, so a FIFO or device cannot hold the caller. Sets errno.
+FileHandle open_without_links(const std::filesystem::path& path) {
+    const auto names = path.relative_path();
+    FileHandle at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (auto name = names.begin(); name != names.end() && at.get() >= 0; ++name) {
+        const bool last = std::next(name) == names.end();
+        const int flags = last ? O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
+                               : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        const int fd = ::openat(at.get(), name->c_str(), flags);
+        const int error = errno;
+        at = FileHandle(fd);
+        errno = error;
+    }
+    return at;
+}
+
 }  // namespace
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
@@ -115,10 +135,11 @@ LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope, 
     }
     if (!admitted(resolved_scope, real.string())) return refusal(403, "Forbidden", page_origin);
 
-    FileHandle file(::open(real.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    FileHandle file = open_without_links(real);
+    if (file.get() < 0 && errno == ENOENT) return refusal(404, "Not Found", page_origin);
     struct stat info {};
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return refusal(404, "Not Found", page_origin);
-    if (!S_ISREG(info.st_mode)) return refusal(403, "Forbidden", page_origin);
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return refusal(403, "Forbidden", page_origin);
 
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const auto plan = plan_range(range_header, size);

@@ -1,7 +1,8 @@
 #pragma once
 // The local-file protocol: serves a file only when the configured scope admits its real path
-// (after "..", symbolic links and the data folder itself are resolved), in whole or as one
-// byte range, for streaming by the back end.
+// (after "..", symbolic links and the data folder itself are resolved), opening that very
+// path with no link followed, and only a regular file, in whole or as one byte range, for
+// streaming by the back end.
 #include <cstdint>
 #include <filesystem>
 #include <map>

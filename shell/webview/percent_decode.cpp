@@ -1,17 +1,13 @@
 #include "webview/percent_decode.hpp"
 
-#include <curl/curl.h>
+#include "core/percent_decode.hpp"
 
 namespace shell::webview {
 
 std::optional<std::string> percent_decode(std::string_view text) {
-    int length = 0;
-    char* decoded = curl_easy_unescape(nullptr, text.data(), static_cast<int>(text.size()), &length);
-    if (!decoded) return std::nullopt;
-    std::string result(decoded, static_cast<std::size_t>(length));
-    curl_free(decoded);
-    if (result.find('\0') != std::string::npos) return std::nullopt;
-    return result;
+    auto decoded = shell::percent_decode(text);
+    if (decoded.find('\0') != std::string::npos) return std::nullopt;
+    return decoded;
 }
 
 }  // namespace shell::webview

@@ -118,6 +118,10 @@ private:
 
 }  // namespace
 
+SoupServer* new_quiet_server() {
+    return SOUP_SERVER(g_object_new(SOUP_TYPE_SERVER, "server-header", static_cast<const char*>(nullptr), nullptr));
+}
+
 std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port, const std::string& host, ListenLimits limits) {
     auto address = GRef<GInetAddress>::adopt(g_inet_address_new_from_string(host.c_str()));
     if (!address || !g_inet_address_get_is_loopback(address.get())) throw Error("not a loopback address: " + host);

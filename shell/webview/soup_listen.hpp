@@ -10,6 +10,9 @@
 
 namespace shell::webview {
 
+// A server that sends no Server header (libsoup would name itself for an empty one).
+SoupServer* new_quiet_server();
+
 struct ListenLimits {
     unsigned max_connections = 64;
     unsigned idle_timeout_s = 30;

@@ -2,7 +2,7 @@ import { ParentalLockSettings } from '@/features/parental'
 import { ParentalPinModal } from '@/features/parental'
 import { EpgGuideModal } from '@/features/guide'
 import { guardedSelectChannel, handlePlayCatchup, handleUnlocked } from '@/features/playback'
-import { ProfileSwitcher } from '@/features/profiles'
+import { ProfileSwitcher } from '@/features/profile-switcher'
 import type { Controller } from './hooks/use-controller'
 
 /** The four dialogs, mounted for the controller's whole life. */

@@ -7,7 +7,14 @@ import { MultiviewScreen } from '@/features/multiview'
 import { PlayerScreen } from '@/features/player'
 import { RecordingsScreen } from '@/features/recordings'
 import { SettingsScreen } from '@/features/settings'
-import { MovieDetailScreen, MoviesScreen, RecentlyAddedScreen, SeriesDetailScreen, SeriesScreen } from '@/features/vod'
+import {
+  MovieDetailScreen,
+  MoviesScreen,
+  RecentlyAddedScreen,
+  SeriesDetailScreen,
+  SeriesScreen,
+  seriesFavoriteKey,
+} from '@/features/vod'
 import { useAppStore } from '@/features/app-state'
 import { CatchUpScreen } from '@/features/catchup'
 import { showScreen } from '@/features/navigation'
@@ -123,21 +130,21 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
     case 'recently-added':
       return (
         <RecentlyAddedScreen
-          vodItems={playlist.vodItems}
-          seriesItems={playlist.seriesItems}
+          movies={playlist.vodItems}
+          series={playlist.seriesItems}
           channels={c.channels}
-          vodLoading={playlist.vodLoading}
+          moviesLoading={playlist.vodLoading}
           seriesLoading={playlist.seriesLoading}
           onBack={home}
-          onSelectVod={guardedSelectVod}
+          onSelectMovie={guardedSelectVod}
           onSelectSeries={guardedSelectSeries}
           onSelectChannel={(channel) => {
             guardedSelectChannel(channel)
             showScreen('live-tv')
           }}
-          onSeeAllMovies={() => openMovies('all')}
-          onSeeAllSeries={() => openSeries('all')}
-          onSeeAllLive={nav.go('live-tv')}
+          onBrowseMovies={() => openMovies('all')}
+          onBrowseSeries={() => openSeries('all')}
+          onBrowseLiveTv={nav.go('live-tv')}
         />
       )
     case 'downloads':
@@ -241,25 +248,24 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
       )
     case 'movies':
     case 'series': {
-      const movies = nav.desktopScreen === 'movies'
       const common = {
         onBack: home,
         favorites: c.favorites,
-        errorMessage: playback.errorMessage,
-        vodProgress: c.vodProgress,
         isLocked: playback.isVodLockedForDisplay,
-        layoutDensity: c.layoutDensity,
+        density: c.layoutDensity,
       }
-      return movies ? (
+      return nav.desktopScreen === 'movies' ? (
         <MoviesScreen
           {...common}
           items={playlist.vodItems}
           categories={playlist.vodCategories}
           loading={playlist.vodLoading}
           loadingProgress={playlist.vodLoadingProgress}
+          errorMessage={playlist.vodErrorMessage}
           onSelect={guardedSelectVod}
-          hiddenCategoryIds={new Set(c.hiddenMovieCategories)}
-          onSaveHiddenCategories={(ids) => store().setHiddenMovieCategories(ids)}
+          vodProgress={c.vodProgress}
+          hiddenCategoryIds={c.hiddenMovieCategoryIds}
+          onSaveHiddenCategories={(ids) => store().setHiddenMovieCategories([...ids])}
           initialCategory={nav.moviesInitialCategory}
         />
       ) : (
@@ -269,9 +275,10 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           categories={playlist.seriesCategories}
           loading={playlist.seriesLoading}
           loadingProgress={playlist.seriesLoadingProgress}
+          errorMessage={playlist.seriesErrorMessage}
           onSelect={guardedSelectSeries}
-          hiddenCategoryIds={new Set(c.hiddenSeriesCategories)}
-          onSaveHiddenCategories={(ids) => store().setHiddenSeriesCategories(ids)}
+          hiddenCategoryIds={c.hiddenSeriesCategoryIds}
+          onSaveHiddenCategories={(ids) => store().setHiddenSeriesCategories([...ids])}
           initialCategory={nav.seriesInitialCategory}
         />
       )
@@ -286,16 +293,16 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           isFavorite={c.isFavorite(item.url)}
           onToggleFavorite={() => store().toggleFavorite(item.url)}
           onBack={nav.go('movies')}
-          onPlay={() => handlePlayVod(item)}
+          onPlay={handlePlayVod}
           resumeSeconds={c.vodProgress[item.id]?.position}
-          onDownload={() => playback.handleDownloadVod(item)}
+          onDownload={playback.handleDownloadVod}
         />
       )
     }
     case 'series-detail': {
       const item = playback.selectedSeriesItem
       if (!item || !xtream) return null
-      const key = `series:${item.id}`
+      const key = seriesFavoriteKey(item)
       return (
         <SeriesDetailScreen
           item={item}

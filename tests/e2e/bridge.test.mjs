@@ -210,6 +210,78 @@ test('a frame of another origin cannot invoke anything', async () => {
   }
 })
 
+test('a range past what 64 bits can count is refused, the unit is read in any case, and no Server header is sent', async () => {
+  const answers = await page.evaluate(
+    async ({ address, ranges }) =>
+      Promise.all(
+        ranges.map(async (range) => {
+          const response = await fetch(address, { headers: { Range: range } })
+          return [response.status, response.headers.get('Server')]
+        }),
+      ),
+    {
+      address: (await page.evaluate(fetchLocalFile, { path: data.files.recording })).address,
+      ranges: ['BYTES=7-', 'bytes=0-18446744073709551616'],
+    },
+  )
+  assert.deepEqual(answers, [
+    [206, null],
+    [416, null],
+  ])
+  const index = await page.evaluate(async () => (await fetch('/')).headers.get('Server'))
+  assert.equal(index, null)
+})
+
+test('a malformed command request gets an error answer and the host stays up', async () => {
+  const answer = await page.evaluate(async () => {
+    const response = await fetch('/__shell/ipc/plugin%3Aapp%7Cname', { method: 'POST', body: '{}' })
+    return [response.status, await response.text()]
+  })
+  assert.deepEqual(answer, [400, '"invalid IPC request: no callback id"'])
+  assert.deepEqual((await page.evaluate(invokeEach, [['plugin:app|name', {}]]))[0], { ok: true, value: 'Kelvo' })
+})
+
+test('same-origin srcdoc and blob frames and pop-ups get no bridge, and their own calls are refused', async () => {
+  // The page's policy admits no such frame; a context that ignores the policy places them.
+  const browser = await launchBrowser()
+  try {
+    const framing = await (await browser.newContext({ bypassCSP: true })).newPage()
+    await framing.goto(host.url)
+    await framing.waitForFunction(() => '__SHELL_IPC__' in window)
+    await framing.evaluate(async () => {
+      const blob = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }))
+      for (const [attribute, value] of [
+        ['srcdoc', '<p>srcdoc</p>'],
+        ['src', blob],
+      ]) {
+        const frame = document.createElement('iframe')
+        frame.setAttribute(attribute, value)
+        const loaded = new Promise((resolve) => (frame.onload = resolve))
+        document.body.append(frame)
+        await loaded
+      }
+    })
+    const [popup] = await Promise.all([framing.waitForEvent('popup'), framing.evaluate(() => void window.open('/'))])
+    await popup.waitForLoadState()
+    const others = [...framing.frames().filter((frame) => frame !== framing.mainFrame()), popup.mainFrame()]
+    assert.equal(others.length, 3)
+    for (const frame of others) {
+      const seen = await frame.evaluate(async (origin) => {
+        const call = await fetch(`${origin}/__shell/ipc/plugin%3Aapp%7Cname?id=probe`, { method: 'POST', body: '{}' })
+        const bridge = await fetch(`${origin}/__shell/init.js`)
+        return { bridge: typeof window.__SHELL_IPC__, call: [call.status, await call.text()], script: bridge.status }
+      }, host.origin)
+      assert.deepEqual(
+        seen,
+        { bridge: 'undefined', call: [400, '"Command plugin:app|name not allowed by ACL"'], script: 403 },
+        frame.url(),
+      )
+    }
+  } finally {
+    await browser.close()
+  }
+})
+
 test('a request without the launch token is refused and does nothing', async () => {
   const index = await fetch(`${host.origin}/`)
   assert.equal(index.status, 403)

@@ -33,8 +33,10 @@ function liveStreams(cats, perCategory) {
 }
 
 function vodStreams(cats, perCategory) {
+  // Ids stay unique when a category holds more than 100 movies.
+  const stride = Math.max(100, perCategory)
   return itemsPerCategory(cats, perCategory, (cat, c, i) => {
-    const id = 50000 + c * 100 + i
+    const id = 50000 + c * stride + i
     return {
       num: id,
       name: `Movie ${c + 1}.${i + 1}`,
@@ -125,6 +127,12 @@ export function buildCatalogue({ categoryCount = 3, perCategory = 4 } = {}) {
     series,
     seriesInfo: Object.fromEntries(series.map((s) => [String(s.series_id), seriesInfo(s)])),
   }
+}
+
+/** Only the movie half of a catalogue, for large generated ones: no series details to build. */
+export function buildMovieCatalogue({ categoryCount, perCategory }) {
+  const vodCategories = categories(categoryCount, 100)
+  return { vodCategories, vodStreams: vodStreams(vodCategories, perCategory), vodInfo: {} }
 }
 
 /** Portal-shaped genres and channels. */

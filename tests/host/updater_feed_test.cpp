@@ -131,6 +131,13 @@ TEST_F(UpdaterFeed, FailuresRejectWithPlainText) {
               "error sending request for url (https://127.0.0.1:1/updates/latest.json)");
 }
 
+TEST_F(UpdaterFeed, RefusesAFeedNestedDeeperThanTheLimit) {
+    const std::string deep = std::string(400'000, '[') + std::string(400'000, ']');
+    write_file(*root / "updates/latest.json", R"({"version":"0.1.15","extra":)" + deep + "}");
+    EXPECT_EQ(updater().rejection("plugin:updater|check"),
+              "Could not fetch a valid release JSON from the remote: the answer is nested deeper than 512 levels");
+}
+
 TEST_F(UpdaterFeed, DownloadReportsProgressThenVerifies) {
     auto harness = updater();
     publish("0.1.15", signed_entry());

@@ -87,6 +87,36 @@ TEST_F(Exchange, RefusesBadRequestsWithTheirReason) {
     EXPECT_EQ(sent[7], R"({"kind":"reply","id":"f"})");
 }
 
+TEST_F(Exchange, AnswersMalformedRequestsWithAnErrorAndReadsNothingPastThem) {
+    // "id=" at the very end of a buffer with no NUL after it: the value is an empty view.
+    const std::vector<char> ends_at_id = {'i', 'd', '='};
+    const std::string_view bare_id(ends_at_id.data(), ends_at_id.size());
+    for (std::string_view query : {std::string_view(), std::string_view("bytes=1"), std::string_view("id"), bare_id}) {
+        request("echo", query, "{}");
+        backend.run_posted();
+        ASSERT_FALSE(sent.empty()) << query;
+        EXPECT_EQ(sent.front(), R"(400 application/json "invalid IPC request: no callback id")") << query;
+        sent.clear();
+    }
+}
+
+TEST_F(Exchange, RefusesJsonNestedDeeperThanTheLimitBeforeTouchingIt) {
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    request("echo", "id=a", nested(shell::kMaxJsonDepth));
+    request("echo", "id=b", nested(shell::kMaxJsonDepth + 1));
+    request("echo", "id=c", nested(1'000'000));
+    // Brackets inside strings are text, not nesting.
+    request("echo", "id=d", "[\"" + std::string(1000, '[') + "\\\"\"]");
+    backend.run_posted();
+    ASSERT_EQ(sent.size(), 8u);
+    EXPECT_EQ(sent[0], "200 application/json " + nested(shell::kMaxJsonDepth));
+    const std::string refused =
+        R"(400 application/json "invalid IPC request: the argument is nested deeper than 512 levels")";
+    EXPECT_EQ(sent[2], refused);
+    EXPECT_EQ(sent[4], refused);
+    EXPECT_EQ(sent[6], "200 application/json [\"" + std::string(1000, '[') + "\\\"\"]");
+}
+
 TEST_F(Exchange, AnswersACallDroppedWithoutAReply) {
     request("drop", "id=g", "{}");
     backend.run_posted();

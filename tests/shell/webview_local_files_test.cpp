@@ -2,10 +2,15 @@
 // part of a large file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "webview/byte_range.hpp"
 #include "webview/local_files.hpp"
@@ -102,6 +107,47 @@ TEST_F(LocalFiles, ServesOnlyFilesDirectlyInsideTheScopedFolders) {
     }
 }
 
+TEST_F(LocalFiles, RefusesAFifoWithoutWaitingForAWriter) {
+    const auto pipe = data / "recordings" / "pipe.ts";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto answer = std::async(std::launch::async, [&] { return get(pipe).status; });
+    if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+        ADD_FAILURE() << "opening a FIFO blocked";
+        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));  // lets the blocked open return
+    }
+    EXPECT_EQ(answer.get(), 403);
+}
+
+TEST_F(LocalFiles, ServesOnlyWhatWasCheckedWhileTheFolderIsSwappedForALink) {
+    // The recordings folder turns into a link to a folder outside, and back, over and over.
+    const auto recordings = root / "real" / "recordings";
+    const auto away = root / "real" / "recordings.away";
+    fs::create_directories(root / "outside");
+    write_file(root / "outside" / "a.ts", "outside!!!");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done) {
+            fs::rename(recordings, away);
+            fs::create_directory_symlink(root / "outside", recordings);
+            fs::remove(recordings);
+            fs::rename(away, recordings);
+        }
+    });
+    int served = 0, leaked = 0;
+    for (int i = 0; i < 20'000; ++i) {
+        auto answer = get(data / "recordings" / "a.ts");
+        if (answer.status != 200) continue;
+        ++served;
+        char first[10];
+        if (::pread(answer.file.get(), first, sizeof first, 0) == 10 && std::string(first, 10) != "0123456789")
+            ++leaked;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(leaked, 0) << "of " << served << " served";
+    EXPECT_GT(served, 0);
+}
+
 TEST_F(LocalFiles, AnswersRangesWithTheirPartAndHeaders) {
     auto whole = get(data / "recordings" / "a.ts");
     EXPECT_EQ(whole.headers["Content-Type"], "video/mp2t");
@@ -160,7 +206,12 @@ TEST(ByteRange, PlansTheAskedPart) {
         {"bytes=1-2,5-6", Kind::Whole, 0, 100},  // several ranges: the whole file
         {"items=1-2", Kind::Whole, 0, 100},
         {"bytes=x-", Kind::Whole, 0, 100},
-        {"bytes=99999999999999999999-", Kind::Whole, 0, 100},
+        {"bytes=99999999999999999999-", Kind::Unsatisfiable, 0, 0},
+        {"bytes=0-18446744073709551616", Kind::Unsatisfiable, 0, 0},  // one past 2^64 - 1
+        {"bytes=0-18446744073709551615", Kind::Partial, 0, 100},
+        {"bytes=-99999999999999999999", Kind::Partial, 0, 100},
+        {"BYTES=10-19", Kind::Partial, 10, 10},
+        {"Bytes=-30", Kind::Partial, 70, 30},
     };
     for (const auto& c : cases) {
         auto plan = plan_range(c.header, 100);

@@ -1,7 +1,8 @@
 #pragma once
 // Runs tests/support/http_test_server.py as a child process on 127.0.0.1.
+#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,32 +22,34 @@ public:
         std::vector<std::string> args = {python, KELVO_SOURCE_DIR "/tests/support/http_test_server.py", "--root",
                                          root.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The server goes with the test program, even when that one crashes.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        FILE* out = fdopen(fds[0], "r");
-        if (std::fscanf(out, "PORT %d", &port_) != 1) {
-            std::fclose(out);
+        // Spawned, not forked: the test program has threads by now, and a forked child of a
+        // threaded program may not run anything but exec. The server reads its standard input
+        // until it closes, so it goes with the test program even when that one crashes.
+        int out[2], lifeline[2];
+        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(lifeline, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, lifeline[0], STDIN_FILENO);
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(lifeline[0]);
+        lifeline_ = lifeline[1];
+        FILE* from_server = fdopen(out[0], "r");
+        if (spawned != 0 || std::fscanf(from_server, "PORT %d", &port_) != 1) {
+            std::fclose(from_server);
             throw std::runtime_error("test server did not start");
         }
-        std::fclose(out);
+        std::fclose(from_server);
     }
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
     ~TestServer() {
+        close(lifeline_);
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
@@ -59,6 +62,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int lifeline_ = -1;
     int port_ = 0;
 };
 

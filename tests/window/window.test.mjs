@@ -91,6 +91,48 @@ test('the local-file address serves and plays the recordings folder, and nothing
   assert.equal(played.width, 160, JSON.stringify(played))
 })
 
+test('a local-file range past what 64 bits can count is refused, the unit is read in any case, no Server header', async () => {
+  const { address } = await browser.execute(fetchLocalFile, { path: data.files.recording })
+  const answers = []
+  for (const range of ['BYTES=7-', 'bytes=0-18446744073709551616']) {
+    const response = await fetch(address, { headers: { Range: range } })
+    answers.push([response.status, response.headers.get('Server'), await response.text()])
+  }
+  assert.deepEqual(answers, [
+    [206, null, '789'],
+    [416, null, 'Range Not Satisfiable'],
+  ])
+})
+
+test('a command request without its id gets an error answer and the program stays up', async () => {
+  const answer = await browser.execute(async () => {
+    const response = await fetch('ipc://localhost/plugin%3Aapp%7Cname', { method: 'POST', body: '{}' })
+    return [response.status, await response.text()]
+  })
+  assert.deepEqual(answer, [400, '"invalid IPC request: no callback id"'])
+  assert.equal(session.exitCode(), null, 'the program is still running')
+})
+
+test('a same-origin srcdoc frame gets no bridge and its own calls are refused', async () => {
+  const seen = await browser.execute(async () => {
+    const frame = document.createElement('iframe')
+    frame.srcdoc = '<p>inner</p>'
+    const loaded = new Promise((resolve) => (frame.onload = resolve))
+    document.body.append(frame)
+    await loaded
+    try {
+      const response = await frame.contentWindow.fetch('ipc://localhost/plugin%3Aapp%7Cname?id=probe', {
+        method: 'POST',
+        body: '{}',
+      })
+      return { bridge: typeof frame.contentWindow.__SHELL_IPC__, call: [response.status, await response.text()] }
+    } finally {
+      frame.remove()
+    }
+  })
+  assert.deepEqual(seen, { bridge: 'undefined', call: [400, '"Command plugin:app|name not allowed by ACL"'] })
+})
+
 test('a page of another origin gets no bridge and cannot invoke anything', async () => {
   const foreign = await startStaticServer({
     '/page.html': {

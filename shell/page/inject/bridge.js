@@ -1,12 +1,15 @@
 // The page's bridge to the host, injected into the application's own pages before their
 // scripts run. The back end calls this function with its transport:
 //   { ipc: base address of commands, files: base address of local files,
-//     events: address of the host's notice stream, or null when the host calls receive() }
+//     events: address of the host's notice stream, or null when the host calls receive(),
+//     frame: the key that marks a call as the top frame's }
+// Only a top-level page that no other page opened gets the bridge; the key stays in this
+// closure, so a sub-frame or pop-up of the same origin cannot make calls of its own.
 // Replies and events arrive as one ordered stream of notices. A reply notice waits for its
 // body, and the caller's continuation runs before the next notice, so a command's result
 // always reaches the page before the events that the command caused.
 function installShellBridge(global, transport) {
-  if (global.__SHELL_IPC__) return
+  if (global.top !== global || global.opener || global.__SHELL_IPC__) return
 
   const pending = new Map() // callback id -> { done, outcome, resolve, reject }
   const notices = []
@@ -120,7 +123,8 @@ function installShellBridge(global, transport) {
     await ready
     const id = newCallbackId()
     const bytes = args instanceof ArrayBuffer || ArrayBuffer.isView(args)
-    const address = `${transport.ipc}${encodeURIComponent(command)}?id=${encodeURIComponent(id)}${bytes ? '&bytes=1' : ''}`
+    const query = `id=${encodeURIComponent(id)}&frame=${encodeURIComponent(transport.frame)}${bytes ? '&bytes=1' : ''}`
+    const address = `${transport.ipc}${encodeURIComponent(command)}?${query}`
     return new Promise((resolve, reject) => {
       const call = { done: false, outcome: null, resolve, reject }
       pending.set(id, call)

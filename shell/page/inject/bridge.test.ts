@@ -21,18 +21,21 @@ interface Request {
 }
 
 // The bridge as a back end installs it, over a fetch whose answers the test gives by hand.
-function install() {
+function install(frame: Record<string, unknown> = {}) {
   const requests: Request[] = []
   const reported: unknown[] = []
   const scope: Record<string, unknown> = {
+    opener: null,
+    ...frame,
     reportError: (error: unknown) => reported.push(error),
     fetch: (address: string, init: { body: unknown }) =>
       new Promise<Response>((resolve, reject) => {
         requests.push({ url: new URL(address), body: init.body, respond: resolve, fail: reject })
       }),
   }
+  if (!('top' in frame)) scope.top = scope
   const installShellBridge = new Function(`return (${source})`)()
-  installShellBridge(scope, { ipc: 'ipc://localhost/', files: 'asset://localhost/', events: null })
+  installShellBridge(scope, { ipc: 'ipc://localhost/', files: 'asset://localhost/', events: null, frame: 'k&y' })
   return { shell: scope.__SHELL_IPC__ as Bridge, requests, reported }
 }
 
@@ -57,6 +60,7 @@ describe('bridge', () => {
     expect(JSON.parse(request.body as string)).toEqual({ url: 'x' })
 
     // The notices come before the reply's body has arrived.
+    expect(request.url.searchParams.get('frame')).toBe('k&y')
     const id = request.url.searchParams.get('id')
     shell.receive({ kind: 'reply', id })
     shell.receive({ kind: 'event', event: 'download-progress', payload: 'dl_1' })
@@ -127,6 +131,11 @@ describe('bridge', () => {
     shell.receive({ kind: 'event', event: 'e', payload: 2 })
     expect(seen).toEqual([1, 2])
     expect(reported).toEqual([new Error('handler failed')])
+  })
+
+  it('is not installed in a sub-frame or a pop-up', () => {
+    expect(install({ top: {} }).shell).toBeUndefined()
+    expect(install({ opener: {} }).shell).toBeUndefined()
   })
 
   it('addresses local files by their percent-encoded path', () => {

@@ -1,6 +1,7 @@
 // The release feed: { version, notes, pub_date, platforms: { <target>: { signature, url } } }.
 #include "plugins/updater/release.hpp"
 
+#include "core/percent_decode.hpp"
 #include "shell/error.hpp"
 #include "shell/http_url.hpp"
 #include "shell/updater.hpp"
@@ -22,19 +23,18 @@ std::string required_text(const Json& object, const char* key, std::string_view 
     return *text;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 Release parse_feed(std::string_view body, std::string_view target) {
-    Json feed = Json::parse(body, nullptr, false);
-    if (feed.is_discarded() || !feed.is_object())
-        throw Error(std::string(kInvalidFeed) + "the answer is not a JSON object");
+    Json feed;
+    try {
+        feed = parse_json(body);
+    } catch (const Json::exception&) {
+        // told below, like any answer that is not an object
+    } catch (const Error& error) {
+        throw Error(std::string(kInvalidFeed) + "the answer is " + error.what());
+    }
+    if (!feed.is_object()) throw Error(std::string(kInvalidFeed) + "the answer is not a JSON object");
     Release release;
     release.version = required_text(feed, "version", "the feed");
     try {
@@ -60,16 +60,7 @@ Release parse_feed(std::string_view body, std::string_view target) {
 std::string file_name_of(std::string_view url) {
     std::string_view path = url.substr(0, url.find_first_of("?#"));
     path = path.substr(path.rfind('/') + 1);
-    std::string name;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() && hex_value(path[i + 1]) >= 0 && hex_value(path[i + 2]) >= 0) {
-            name += static_cast<char>(hex_value(path[i + 1]) * 16 + hex_value(path[i + 2]));
-            i += 2;
-        } else {
-            name += path[i];
-        }
-    }
-    return name;
+    return percent_decode(path);
 }
 
 void require_https(std::string_view url, std::string_view what) {

@@ -25,6 +25,7 @@ struct BackendCore {
     webview::UiQueue queue;
     std::string app_scheme;             // the product name in lower case
     std::string origin;                 // "<app scheme>://localhost"
+    std::string frame_key;              // held by the top frame's bridge only
     bool automated = false;             // a WebDriver session drives the web views
     std::unique_ptr<FileServer> files;  // the local-file protocol
     std::vector<std::unique_ptr<MainWindow>> windows;

@@ -13,7 +13,7 @@ namespace shell::gtk {
 
 FileServer::FileServer(std::vector<std::string> resolved_scope, std::string page_origin, webview::ListenLimits limits)
     : scope_(std::move(resolved_scope)), page_origin_(std::move(page_origin)), secret_(webview::new_secret()) {
-    server_ = soup_server_new("server-header", "", nullptr);
+    server_ = webview::new_quiet_server();
     soup_server_add_early_handler(server_, nullptr, on_headers, this, nullptr);
     soup_server_add_handler(server_, nullptr, on_request, this, nullptr);
     const auto port = webview::listen_on_loopback(server_, 0, "127.0.0.1", limits);
@@ -52,8 +52,9 @@ void FileServer::on_request(SoupServer*, SoupServerMessage* message, const char*
     const auto path = self->path_after_secret(message);
     if (!path) return;  // refused already, from its headers
     const char* range = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Range");
-    webview::send_local_file(message,
-                             webview::open_local_file(self->scope_, *path, range ? range : "", self->page_origin_));
+    webview::serve_local_file(message, [self, encoded = std::string(*path), range = std::string(range ? range : "")] {
+        return webview::open_local_file(self->scope_, encoded, range, self->page_origin_);
+    });
 }
 
 }  // namespace shell::gtk

@@ -15,6 +15,7 @@
 #include "webview/ipc_exchange.hpp"
 #include "webview/local_files.hpp"
 #include "webview/open_windows.hpp"
+#include "webview/secret_token.hpp"
 
 namespace shell::gtk {
 namespace {
@@ -47,8 +48,9 @@ void GtkBackend::run(AppHandle& app, const std::function<void()>& on_ready) {
     core_->automated = enable_automation(*core_, context);
     core_->files = std::make_unique<FileServer>(
         webview::resolve_scope(config.asset_protocol_scope, app_local_data_dir(config.identity)), core_->origin);
-    const std::string prelude =
-        webview::page_prelude(app, {std::string(kIpcScheme) + "://localhost/", core_->files->base(), ""});
+    core_->frame_key = webview::new_secret();
+    const std::string prelude = webview::page_prelude(
+        app, {std::string(kIpcScheme) + "://localhost/", core_->files->base(), "", core_->frame_key});
     for (const WindowConfig& window : config.windows)
         core_->windows.push_back(std::make_unique<MainWindow>(*core_, context, window, app.context().icon, prelude));
     on_ready();

@@ -13,25 +13,6 @@ namespace {
 
 using webview::GRef;
 
-struct Address {
-    std::string_view path;   // after the host, with its leading "/"
-    std::string_view query;  // after "?", without the fragment
-};
-
-// "scheme://host/path?query#fragment", still percent-encoded.
-Address split_address(std::string_view uri) {
-    if (auto fragment = uri.find('#'); fragment != std::string_view::npos) uri = uri.substr(0, fragment);
-    Address address;
-    if (auto question = uri.find('?'); question != std::string_view::npos) {
-        address.query = uri.substr(question + 1);
-        uri = uri.substr(0, question);
-    }
-    auto authority = uri.find("://");
-    auto path = authority == std::string_view::npos ? std::string_view::npos : uri.find('/', authority + 3);
-    address.path = path == std::string_view::npos ? std::string_view("/") : uri.substr(path);
-    return address;
-}
-
 std::string header(WebKitURISchemeRequest* request, const char* name) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
@@ -52,7 +33,7 @@ std::string read_body(WebKitURISchemeRequest* request) {
 void on_app_request(WebKitURISchemeRequest* request, gpointer data) {
     auto& core = *static_cast<BackendCore*>(data);
     const auto& config = core.app->config();
-    auto address = split_address(webkit_uri_scheme_request_get_uri(request));
+    auto address = webview::split_address(webkit_uri_scheme_request_get_uri(request));
     auto response = assets::serve(*core.app->context().assets, config.csp, address.path, core.origin);
     response.headers["Content-Type"] = response.content_type;
     finish_with_body(request, response.status, response.headers, std::move(response.body));
@@ -67,11 +48,13 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
     }
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     const MainWindow* window = core.window_of(view);
-    auto address = split_address(webkit_uri_scheme_request_get_uri(request));
+    auto address = webview::split_address(webkit_uri_scheme_request_get_uri(request));
 
     webview::Caller caller;
     // The engine sets Origin on every request of this kind; a page cannot forge it.
     caller.origin = header(request, "Origin");
+    // The bridge is injected into the top frame only; a call without its key came from elsewhere.
+    caller.top_level = webview::from_top_frame(address.query, core.frame_key);
     caller.window = window ? window->label() : "";
     webview::IpcExchange exchange;
     exchange.answer = [request = GRef<WebKitURISchemeRequest>::share(request), cors](webview::HttpAnswer answer) {

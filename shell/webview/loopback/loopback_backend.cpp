@@ -51,7 +51,7 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
     const std::filesystem::path data_dir = app_local_data_dir(config.identity);
     core.file_scope = webview::resolve_scope(config.asset_protocol_scope, data_dir);
     core.loop = g_main_loop_new(nullptr, FALSE);
-    core.server = soup_server_new("server-header", "", nullptr);
+    core.server = webview::new_quiet_server();
     soup_server_add_early_handler(core.server, nullptr, on_headers, &core, nullptr);
     soup_server_add_handler(core.server, nullptr, on_request, &core, nullptr);
     core.host = own_loopback_host(data_dir);
@@ -59,9 +59,10 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
 
     core.token = webview::new_secret();
     core.origin = "http://" + core.host + ":" + std::to_string(core.port);
+    core.frame_key = webview::new_secret();
     core.prelude =
         webview::page_prelude(app, {core.origin + std::string(kIpcPrefix), core.origin + std::string(kFilePrefix),
-                                    core.origin + std::string(kNoticePath)});
+                                    core.origin + std::string(kNoticePath), core.frame_key});
     for (const WindowConfig& window : config.windows) {
         core.windows.push_back(std::make_unique<VirtualWindow>(window, [&core] {
             for (const auto& other : core.windows)

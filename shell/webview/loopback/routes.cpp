@@ -77,6 +77,7 @@ void serve_command(ServerCore& core, SoupServerMessage* message, std::string_vie
     webview::Caller caller;
     // The browser sets Origin on every POST; a frame of another origin is refused by it.
     caller.origin = request_header(message, "Origin");
+    caller.top_level = webview::from_top_frame(query ? query : "", core.frame_key);
     caller.window = core.windows.empty() ? "" : core.windows.front()->label();
     webview::IpcExchange exchange;
     exchange.answer = [message = GRef<SoupServerMessage>::share(message)](webview::HttpAnswer answer) {
@@ -108,6 +109,11 @@ void screen_request(ServerCore& core, SoupServerMessage* message, GHashTable* qu
 void handle_request(ServerCore& core, SoupServerMessage* message) {
     const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
     if (path == kBridgePath) {
+        // Run as a script only: a page's fetch() could read the frame key out of the text.
+        if (request_header(message, "Sec-Fetch-Dest") != "script") {
+            respond(message, 403, "text/plain", "Forbidden");
+            return;
+        }
         soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
         respond(message, 200, "text/javascript", core.prelude);
     } else if (path == kNoticePath) {
@@ -115,8 +121,10 @@ void handle_request(ServerCore& core, SoupServerMessage* message) {
     } else if (path.starts_with(kIpcPrefix)) {
         serve_command(core, message, path.substr(kIpcPrefix.size()));
     } else if (path.starts_with(kFilePrefix)) {
-        webview::send_local_file(message, webview::open_local_file(core.file_scope, path.substr(kFilePrefix.size()),
-                                                                   request_header(message, "Range"), core.origin));
+        webview::serve_local_file(message, [&core, encoded = std::string(path.substr(kFilePrefix.size())),
+                                            range = request_header(message, "Range")] {
+            return webview::open_local_file(core.file_scope, encoded, range, core.origin);
+        });
     } else {
         serve_asset(core, message, path);
     }

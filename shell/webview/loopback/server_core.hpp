@@ -28,9 +28,10 @@ struct ServerCore {
     webview::UiQueue queue;
     std::uint16_t port = 0;
     std::string token;
-    std::string host;     // a loopback address of this server's own
-    std::string origin;   // "http://<host>:<port>"
-    std::string prelude;  // the bridge and the plug-ins' page scripts
+    std::string host;       // a loopback address of this server's own
+    std::string origin;     // "http://<host>:<port>"
+    std::string frame_key;  // held by the top frame's bridge only
+    std::string prelude;    // the bridge and the plug-ins' page scripts
     std::vector<std::string> file_scope;
     NoticeStream notices;
     std::vector<std::unique_ptr<VirtualWindow>> windows;

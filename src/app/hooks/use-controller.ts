@@ -88,6 +88,17 @@ export function useController() {
     })
   }, [playlist.vodCategories, playlist.seriesCategories])
 
+  // Sets that stay the same object while the stored lists do, so the poster grid's counts and
+  // filters are not recomputed on every redraw of the controller.
+  const hiddenMovieCategoryIds = useMemo(
+    () => new Set(settings.hiddenMovieCategories),
+    [settings.hiddenMovieCategories],
+  )
+  const hiddenSeriesCategoryIds = useMemo(
+    () => new Set(settings.hiddenSeriesCategories),
+    [settings.hiddenSeriesCategories],
+  )
+
   const activeChannelLogo = useMemo(
     () => settings.channels.find((channel) => channel.url === playback.activeChannelUrl)?.logo,
     [settings.channels, playback.activeChannelUrl],
@@ -107,6 +118,8 @@ export function useController() {
     epgVersion,
     liveGroups,
     lockableVodCategories,
+    hiddenMovieCategoryIds,
+    hiddenSeriesCategoryIds,
     activeChannelLogo,
     isFavorite,
   }

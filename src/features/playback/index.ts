@@ -15,7 +15,7 @@ export {
   playerBackTarget,
   type DownloadJobs,
 } from './media'
-export { reportCatalogueFailure, resetPlayback } from './reset'
+export { resetPlayback } from './reset'
 export { vodProgressReporter } from './resume'
 export {
   firstSelectableChannel,

@@ -5,7 +5,3 @@ export function resetPlayback(): void {
   const { recordingsErrorMessage, downloadsErrorMessage } = usePlaybackStore.getState()
   usePlaybackStore.setState({ ...INITIAL_PLAYBACK, recordingsErrorMessage, downloadsErrorMessage })
 }
-
-export function reportCatalogueFailure(text: string): void {
-  usePlaybackStore.setState({ errorMessage: text })
-}

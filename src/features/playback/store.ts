@@ -2,7 +2,7 @@ import { create } from 'zustand'
 import type { Episode, SeriesItem, VodItem } from '@/domain/vod'
 
 export interface PlaybackState {
-  /** Status texts last reported by a player; `errorMessage` also takes catalogue failures. */
+  /** Status texts last reported by a player. */
   loadingMessage: string | null
   errorMessage: string | null
   /** What a correct PIN runs; a later request replaces it. */

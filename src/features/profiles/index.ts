@@ -1,4 +1,3 @@
-export { ProfileSwitcher, type ProfileSwitcherProps } from './components/profile-switcher'
 export { useProfileStore } from './store'
 export { getActiveProfileId, profileKey } from './profile-storage'
 export { createProfileScope } from './profile-scope'

@@ -20,6 +20,9 @@ export interface PlaylistSessionState {
   seriesCategories: CatalogueCategory[]
   seriesLoading: boolean
   seriesLoadingProgress: CatalogueProgress | undefined
+  /** Why the last load of each catalogue failed; cleared when the next one starts. */
+  vodErrorMessage: string | null
+  seriesErrorMessage: string | null
   /** Set when the start-up restore starts; re-armed by sign-out and by a profile switch. */
   restoreAttempted: boolean
 }
@@ -33,6 +36,8 @@ export const EMPTY_CATALOGUES = {
   seriesCategories: [],
   seriesLoading: false,
   seriesLoadingProgress: undefined,
+  vodErrorMessage: null,
+  seriesErrorMessage: null,
 } satisfies Partial<PlaylistSessionState>
 
 export const INITIAL_PLAYLIST_SESSION: PlaylistSessionState = {

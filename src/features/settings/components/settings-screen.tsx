@@ -26,6 +26,7 @@ export function SettingsScreen({
   onOpenAddPlaylist,
   showAdminControls,
   onOpenParentalSettings,
+  onOpenProfileSwitcher,
 }: SettingsScreenProps) {
   return (
     <ScreenStandIn title="Settings" onBack={onBack}>
@@ -33,9 +34,14 @@ export function SettingsScreen({
         Manage
       </button>
       {showAdminControls && (
-        <button type="button" className="btn-ghost self-start rounded-lg px-3 py-1" onClick={onOpenParentalSettings}>
-          Parental controls
-        </button>
+        <>
+          <button type="button" className="btn-ghost self-start rounded-lg px-3 py-1" onClick={onOpenProfileSwitcher}>
+            Profiles
+          </button>
+          <button type="button" className="btn-ghost self-start rounded-lg px-3 py-1" onClick={onOpenParentalSettings}>
+            Parental controls
+          </button>
+        </>
       )}
     </ScreenStandIn>
   )

@@ -7,7 +7,6 @@ import {
 import { getErrorMessage } from '@/lib/errors'
 import { sourcesEqual } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
-import { reportCatalogueFailure } from '@/features/playback'
 import { usePlaylistStore, type CatalogueProgress, type PlaylistSessionState } from '../store'
 import { catalogueTicket, isCatalogueCurrent } from './load-generation'
 
@@ -18,6 +17,7 @@ interface CatalogueKind {
   categories: 'vodCategories' | 'seriesCategories'
   loading: 'vodLoading' | 'seriesLoading'
   progress: 'vodLoadingProgress' | 'seriesLoadingProgress'
+  error: 'vodErrorMessage' | 'seriesErrorMessage'
   fetchItems: (
     server: string,
     username: string,
@@ -33,6 +33,7 @@ const MOVIES: CatalogueKind = {
   categories: 'vodCategories',
   loading: 'vodLoading',
   progress: 'vodLoadingProgress',
+  error: 'vodErrorMessage',
   fetchItems: fetchXtreamVod,
   fetchCategories: fetchXtreamVodCategories,
   failure: 'Failed to load movies: ',
@@ -43,6 +44,7 @@ const SERIES: CatalogueKind = {
   categories: 'seriesCategories',
   loading: 'seriesLoading',
   progress: 'seriesLoadingProgress',
+  error: 'seriesErrorMessage',
   fetchItems: fetchXtreamSeries,
   fetchCategories: fetchXtreamSeriesCategories,
   failure: 'Failed to load series: ',
@@ -62,7 +64,7 @@ async function loadCatalogue(kind: CatalogueKind): Promise<void> {
   if (source?.kind !== 'xtream' || session[kind.items].length > 0 || session[kind.loading]) return
   const ticket = catalogueTicket()
   const current = () => isCatalogueCurrent(ticket) && sameAccount(source)
-  set({ [kind.loading]: true, [kind.progress]: undefined })
+  set({ [kind.loading]: true, [kind.progress]: undefined, [kind.error]: null })
   const { server, username, password } = source
   const onProgress = (loaded: number, total: number) => {
     if (current()) set({ [kind.progress]: { loaded, total } satisfies CatalogueProgress })
@@ -74,7 +76,7 @@ async function loadCatalogue(kind: CatalogueKind): Promise<void> {
     ])
     if (current()) set({ [kind.items]: items, [kind.categories]: categories })
   } catch (error) {
-    if (current()) reportCatalogueFailure(`${kind.failure}${getErrorMessage(error)}`)
+    if (current()) set({ [kind.error]: `${kind.failure}${getErrorMessage(error)}` })
   } finally {
     if (isCatalogueCurrent(ticket)) set({ [kind.loading]: false })
   }

@@ -145,11 +145,13 @@ describe('catalogues', () => {
     for (const request of h.requests.slice(-2)) request.respond(500, '')
     await settle()
     await load
-    expect(h.playback.getState().errorMessage).toBe('Failed to load movies: HTTP error! status: 500')
+    expect(h.session.getState().vodErrorMessage).toBe('Failed to load movies: HTTP error! status: 500')
+    expect(h.playback.getState().errorMessage).toBeNull()
     expect(h.session.getState().vodLoading).toBe(false)
     const count = h.requests.length
     void h.sources.loadVod()
     expect(h.requests.length).toBeGreaterThan(count)
+    expect(h.session.getState().vodErrorMessage).toBeNull()
   })
 
   it('a catalogue that arrives after Clear is not installed', async () => {

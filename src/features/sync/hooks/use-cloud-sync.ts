@@ -1,2 +1,7 @@
-// Stand-in until cloud sync lands: nobody can sign in, so there is nothing to synchronise.
-export function useCloudSync(): void {}
+import { useEffect } from 'react'
+import { startCloudSync } from '../cloud-sync'
+
+/** Mirrors the active profile's synced values to the signed-in account, for the page's life. */
+export function useCloudSync(): void {
+  useEffect(() => startCloudSync(), [])
+}

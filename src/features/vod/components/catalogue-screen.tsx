@@ -1,46 +1,36 @@
+import type { LucideIcon } from 'lucide-react'
 import { ErrorBanner } from '@/components/ui/error-banner'
-import { ScreenStandIn } from '@/components/ui/screen-stand-in'
-import type { CatalogueCategory, SeriesItem, VodItem } from '@/domain/vod'
-import type { LayoutDensity } from '@/features/app-state'
-import type { VodProgress } from '@/domain/vod-progress'
+import type { PosterItem } from '../catalogue-index'
+import { PosterGrid, type PosterGridProps } from './poster-grid'
+import { TitleBar } from './title-bar'
 
-export interface CatalogueScreenProps<T extends VodItem | SeriesItem> {
+export type CatalogueScreenProps<T extends PosterItem> = Omit<PosterGridProps<T>, 'favoriteKey'> & {
   onBack: () => void
-  items: T[]
-  categories: CatalogueCategory[]
-  favorites: string[]
-  loading: boolean
-  loadingProgress?: { loaded: number; total: number }
+  /** Why the catalogue failed to load; never a playback error of another screen. */
   errorMessage: string | null
-  onSelect: (item: T) => void
-  vodProgress?: Record<string, VodProgress>
-  isLocked: (item: T) => boolean
-  layoutDensity: LayoutDensity
-  hiddenCategoryIds: Set<string>
-  onSaveHiddenCategories: (ids: string[]) => void
-  initialCategory: 'all' | 'favorite'
 }
 
-const SHOWN_TITLES = 40
+interface CatalogueFrameProps<T extends PosterItem> extends CatalogueScreenProps<T> {
+  title: string
+  icon: LucideIcon
+  favoriteKey: (item: T) => string
+}
 
-// Stand-in for the movie and series screens until the poster grid lands.
-export function CatalogueScreen<T extends VodItem | SeriesItem>({
+/** The Movies and Series screens: a title bar, the catalogue's error, and the poster grid. */
+export function CatalogueScreen<T extends PosterItem>({
   title,
-  ...props
-}: CatalogueScreenProps<T> & { title: string }) {
+  icon,
+  onBack,
+  errorMessage,
+  ...grid
+}: CatalogueFrameProps<T>) {
   return (
-    <ScreenStandIn title={title} onBack={props.onBack}>
-      {props.errorMessage && <ErrorBanner message={props.errorMessage} />}
-      {props.loading && <p role="status">Loading…</p>}
-      <ul className="flex flex-col gap-1">
-        {props.items.slice(0, SHOWN_TITLES).map((item) => (
-          <li key={item.id}>
-            <button type="button" className="channel-item rounded-lg px-3 py-1" onClick={() => props.onSelect(item)}>
-              {item.name}
-            </button>
-          </li>
-        ))}
-      </ul>
-    </ScreenStandIn>
+    <main className="flex min-h-0 flex-1 flex-col">
+      <div className="flex flex-col gap-4 px-6 pt-6">
+        <TitleBar title={title} icon={icon} onBack={onBack} />
+        {errorMessage && <ErrorBanner message={errorMessage} />}
+      </div>
+      <PosterGrid {...grid} />
+    </main>
   )
 }

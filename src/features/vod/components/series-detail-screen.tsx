@@ -1,7 +1,13 @@
-import { ScreenStandIn } from '@/components/ui/screen-stand-in'
+import { Clapperboard } from 'lucide-react'
+import { useMemo } from 'react'
+import { fetchXtreamSeriesDetail } from '@/api/providers/xtream/xtream-api'
 import type { XtreamCredentials } from '@/domain/channel'
 import type { Episode, SeriesItem } from '@/domain/vod'
 import type { VodProgress } from '@/domain/vod-progress'
+import { flatEpisodes } from '../flat-episodes'
+import { useTitleDetails } from '../hooks/use-title-details'
+import { SeasonBrowser } from './season-browser'
+import { FavoriteButton, TitleDetailLayout } from './title-detail-layout'
 
 export interface SeriesDetailScreenProps {
   item: SeriesItem
@@ -9,12 +15,40 @@ export interface SeriesDetailScreenProps {
   isFavorite: boolean
   onToggleFavorite: () => void
   onBack: () => void
+  /** Called with the episode and every episode of the series, for Previous, Next and Up Next. */
   onPlayEpisode: (episode: Episode, episodes: Episode[]) => void
   vodProgress: Record<string, VodProgress>
   onDownloadEpisode: (episode: Episode) => void
 }
 
-// Stand-in until the detail screens land.
-export function SeriesDetailScreen({ item, onBack }: SeriesDetailScreenProps) {
-  return <ScreenStandIn title={item.name} onBack={onBack} backLabel="Back" />
+export function SeriesDetailScreen(props: SeriesDetailScreenProps) {
+  const { item, onPlayEpisode } = props
+  const { details, loading } = useTitleDetails(fetchXtreamSeriesDetail, props.credentials, item.id)
+  const episodes = useMemo(() => (details ? flatEpisodes(details) : []), [details])
+  return (
+    <TitleDetailLayout
+      item={item}
+      fallbackIcon={Clapperboard}
+      onBack={props.onBack}
+      loading={loading}
+      lines={[
+        ['Release Date', details?.releaseDate],
+        ['Director', details?.director],
+        ['Cast', details?.cast],
+        ['Genre', details?.genre],
+      ]}
+      plot={details?.plot}
+      actions={<FavoriteButton isFavorite={props.isFavorite} onToggle={props.onToggleFavorite} />}
+    >
+      {details && details.seasons.length > 0 && (
+        <SeasonBrowser
+          detail={details}
+          seriesPoster={item.poster}
+          vodProgress={props.vodProgress}
+          onPlay={(episode) => onPlayEpisode(episode, episodes)}
+          onDownload={props.onDownloadEpisode}
+        />
+      )}
+    </TitleDetailLayout>
+  )
 }

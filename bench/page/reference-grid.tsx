@@ -1,0 +1,203 @@
+// The poster grid benchmark's page side, bundled by bench/poster-grid.bench.mjs: a minimal
+// reference grid (plain array filter + sort + TanStack Virtual rows, no index, no memos) over the
+// same catalogue, and probes that time the same operations on the program's own grid.
+import { useVirtualizer } from '@tanstack/react-virtual'
+import { useRef, useState } from 'react'
+import { createRoot, type Root } from 'react-dom/client'
+import { fetchXtreamVod } from '@/api/providers/xtream/xtream-api'
+import type { VodItem } from '@/domain/vod'
+
+type Order = 'date-desc' | 'name-asc'
+interface GridState {
+  category: string
+  term: string
+  order: Order
+}
+
+const compare: Record<Order, (a: VodItem, b: VodItem) => number> = {
+  'date-desc': (a, b) => (b.addedAt ?? 0) - (a.addedAt ?? 0),
+  'name-asc': (a, b) => a.name.localeCompare(b.name),
+}
+
+function ReferenceGrid({ items, state }: { items: VodItem[]; state: GridState }) {
+  const scrollRef = useRef<HTMLDivElement>(null)
+  const term = state.term.toLowerCase()
+  const shown = items
+    .filter((item) => state.category === 'all' || item.categoryId === state.category)
+    .filter((item) => item.name.toLowerCase().includes(term))
+    .sort(compare[state.order])
+  const rows: VodItem[][] = []
+  for (let i = 0; i < shown.length; i += 5) rows.push(shown.slice(i, i + 5))
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => 380,
+    overscan: 4,
+    useFlushSync: false,
+  })
+  return (
+    <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
+      <p data-reference-caption>{`${state.category} (${shown.length})`}</p>
+      <div ref={scrollRef} data-reference-grid style={{ flex: 1, overflowY: 'auto' }}>
+        <div style={{ position: 'relative', height: virtualizer.getTotalSize() }}>
+          {virtualizer.getVirtualItems().map((row) => (
+            <div
+              key={row.key}
+              ref={virtualizer.measureElement}
+              data-index={row.index}
+              style={{
+                position: 'absolute',
+                top: 0,
+                width: '100%',
+                transform: `translateY(${row.start}px)`,
+                display: 'grid',
+                gridTemplateColumns: 'repeat(5, minmax(0, 1fr))',
+                gap: 16,
+                paddingBottom: 16,
+              }}
+            >
+              {rows[row.index].map((item) => (
+                <button key={item.id} type="button" aria-label={item.name}>
+                  <img src={item.poster} alt="" loading="lazy" style={{ aspectRatio: '2 / 3', width: '100%' }} />
+                  <span>{item.name}</span>
+                </button>
+              ))}
+            </div>
+          ))}
+        </div>
+      </div>
+    </div>
+  )
+}
+
+let items: VodItem[] = []
+let root: Root | null = null
+let host: HTMLDivElement | null = null
+let setState: ((state: GridState) => void) | null = null
+let current: GridState = { category: 'all', term: '', order: 'date-desc' }
+
+function Holder() {
+  const [state, set] = useState(current)
+  setState = set
+  return <ReferenceGrid items={items} state={state} />
+}
+
+/** Resolves once `done` holds, checked after every change of the page; then waits two frames. */
+async function settled(done: () => boolean): Promise<void> {
+  if (!done()) {
+    await new Promise<void>((resolve) => {
+      const observer = new MutationObserver(() => {
+        if (!done()) return
+        observer.disconnect()
+        resolve()
+      })
+      observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true })
+    })
+  }
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+}
+
+const DEBOUNCE_MS = 200
+const text = (selector: string) => document.querySelector(selector)?.textContent ?? ''
+const firstTile = (grid: string) => document.querySelector(`${grid} button[aria-label]`)?.getAttribute('aria-label')
+const REAL_GRID = '[data-testid="poster-grid"]'
+const REAL_CAPTION = 'p[aria-live="polite"]'
+
+async function timed(change: () => void, done: () => boolean): Promise<number> {
+  const start = performance.now()
+  change()
+  await settled(done)
+  return performance.now() - start
+}
+
+const reference = {
+  async load(server: string, username: string, password: string): Promise<number> {
+    items = await fetchXtreamVod(server, username, password)
+    return items.length
+  },
+  async mount(): Promise<void> {
+    host = document.createElement('div')
+    host.style.cssText = 'position:fixed;inset:0;z-index:99999;background:#0d0f14;color:white;padding:24px'
+    document.body.append(host)
+    root = createRoot(host)
+    root.render(<Holder />)
+    await settled(() => text('[data-reference-caption]') !== '')
+  },
+  unmount(): void {
+    root?.unmount()
+    host?.remove()
+    items = []
+  },
+  /** One change of the reference grid, timed to the frame after it; a search waits as the program's does. */
+  async change(next: Partial<GridState>): Promise<number> {
+    const before = [text('[data-reference-caption]'), firstTile('[data-reference-grid]')].join()
+    current = { ...current, ...next }
+    const apply = () => setState?.(current)
+    const done = () => [text('[data-reference-caption]'), firstTile('[data-reference-grid]')].join() !== before
+    if (next.term === undefined) return timed(apply, done)
+    return (await timed(() => setTimeout(apply, DEBOUNCE_MS), done)) - DEBOUNCE_MS
+  },
+}
+
+const real = {
+  async category(name: string): Promise<number> {
+    const entry = [...document.querySelectorAll<HTMLButtonElement>('nav[aria-label="Categories"] button')].find(
+      (button) => button.firstElementChild?.textContent === name,
+    )
+    return timed(
+      () => entry?.click(),
+      () => text(REAL_CAPTION).startsWith(`${name} (`),
+    )
+  },
+  /** The time after the search's 200 ms pause until the grid shows the result. */
+  async search(term: string): Promise<number> {
+    const field = document.querySelector<HTMLInputElement>('input[aria-label="Search title"]')
+    const before = text(REAL_CAPTION)
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value')?.set
+    const type = () => {
+      setValue?.call(field, term)
+      field?.dispatchEvent(new Event('input', { bubbles: true }))
+    }
+    return (await timed(type, () => text(REAL_CAPTION) !== before)) - DEBOUNCE_MS
+  },
+  async sort(label: string): Promise<number> {
+    const trigger = document.querySelector<HTMLButtonElement>('button[aria-label="Sort"]')
+    trigger?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))
+    const item = () =>
+      [...document.querySelectorAll<HTMLElement>('[role="menuitem"]')].find((node) => node.textContent === label)
+    await settled(() => item() !== undefined)
+    const before = firstTile(REAL_GRID)
+    return timed(
+      () => item()?.click(),
+      () => firstTile(REAL_GRID) !== before,
+    )
+  },
+}
+
+/**
+ * Scrolls a grid from top to end in `steps` jumps; returns the most row elements in the page at
+ * one time beyond those that meet the visible area.
+ */
+async function extraRowsWhileScrolling(selector: string, steps: number): Promise<{ extra: number; rows: number }> {
+  const box = document.querySelector<HTMLElement>(selector)
+  if (!box) return { extra: Number.NaN, rows: 0 }
+  let extra = 0
+  let rows = 0
+  const end = box.scrollHeight - box.clientHeight
+  for (let step = 0; step <= steps; step++) {
+    box.scrollTop = (end * step) / steps
+    box.dispatchEvent(new Event('scroll'))
+    await settled(() => true)
+    const view = box.getBoundingClientRect()
+    const drawn = [...(box.firstElementChild?.children ?? [])]
+    const visible = drawn.filter((row) => {
+      const rect = row.getBoundingClientRect()
+      return rect.bottom > view.top && rect.top < view.bottom
+    })
+    extra = Math.max(extra, drawn.length - visible.length)
+    rows = Math.max(rows, drawn.length)
+  }
+  return { extra, rows }
+}
+
+Object.assign(window, { __kelvoGridBench: { reference, real, extraRowsWhileScrolling } })

@@ -1,0 +1,149 @@
+// The poster grid on a 100,000-title movie catalogue from the fake provider, in Chromium
+// (loopback back end) and in the real window (WebKitGTK under Xvfb): a category switch, a search
+// keystroke (after its 200 ms pause) and a sort change, each against the same operation on a
+// minimal reference grid (plain array filter + sort + TanStack Virtual rows) in the same page;
+// and the row elements in the page beyond the visible ones while scrolling to the end.
+// Run: node bench/poster-grid.bench.mjs [titles]   (expects the test build, BUILD_DIR as for tests)
+import { fileURLToPath } from 'node:url'
+import { build } from 'vite'
+import react from '@vitejs/plugin-react'
+import { buildMovieCatalogue } from '../tests/fake-provider/catalogue.mjs'
+import { startFakeProvider } from '../tests/fake-provider/server.mjs'
+import { inChromium, inWindow } from './page/page-sessions.mjs'
+
+const TITLES = Number(process.argv[2] ?? 100_000)
+const CATEGORIES = 100
+const ROUNDS = 5
+const SCROLL_STEPS = 120
+const root = fileURLToPath(new URL('..', import.meta.url))
+
+async function pageBundle() {
+  const output = await build({
+    configFile: false,
+    logLevel: 'silent',
+    plugins: [react()],
+    define: { 'process.env.NODE_ENV': '"production"' },
+    resolve: { alias: { '@': `${root}src`, '@shell': `${root}shell/page` } },
+    build: {
+      write: false,
+      minify: true,
+      lib: { entry: `${root}bench/page/reference-grid.tsx`, formats: ['iife'], name: 'kelvoGridBench' },
+      rolldownOptions: { output: { inlineDynamicImports: true } },
+    },
+  })
+  return output[0].output[0].code
+}
+
+// Runs in the page: logs the account in through the Playlists screen and opens Movies.
+async function openMovies({ server, titles }) {
+  const wait = async (test) => {
+    for (let i = 0; i < 1200 && !test(); i++) await new Promise((resolve) => setTimeout(resolve, 50))
+    if (!test()) throw new Error(`timed out: ${test}`)
+  }
+  const button = (name) =>
+    [...document.querySelectorAll('button, [role="tab"]')].find((node) =>
+      (node.getAttribute('aria-label') ?? node.textContent).trim().startsWith(name),
+    )
+  const fill = (label, value) => {
+    const id = [...document.querySelectorAll('label')].find((node) => node.textContent === label).htmlFor
+    const field = document.getElementById(id)
+    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value)
+    field.dispatchEvent(new Event('input', { bubbles: true }))
+  }
+  await wait(() => button('Playlists'))
+  button('Playlists').click()
+  await wait(() => button('Xtream Codes'))
+  const tab = button('Xtream Codes')
+  tab.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }))
+  tab.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))
+  await wait(
+    () =>
+      document.querySelector('label') &&
+      [...document.querySelectorAll('label')].some((l) => l.textContent === 'Username'),
+  )
+  fill('Server URL', server)
+  fill('Username', 'user')
+  fill('Password', 'pass')
+  button('Login').click()
+  await wait(() => button('Open TV guide'))
+  button('Back to Home').click()
+  await wait(() => button('Movies'))
+  button('Movies').click()
+  await wait(() => document.querySelector('p[aria-live="polite"]')?.textContent === `All (${titles})`)
+}
+
+const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]
+
+/** Every operation `ROUNDS` times each way on both grids; `run(fn, arg)` evaluates in the page. */
+async function measure(run, bundle, server) {
+  await run(openMovies, { server, titles: TITLES })
+  await run(new Function(bundle))
+  const bench = (method, ...args) =>
+    run(
+      ({ method, args }) => {
+        const [object, name] = method.split('.')
+        const target = object ? window.__kelvoGridBench[object] : window.__kelvoGridBench
+        return target[name](...args)
+      },
+      { method, args },
+    )
+
+  const real = { category: [], search: [], sort: [] }
+  for (let round = 0; round < ROUNDS; round++) {
+    real.category.push(await bench('real.category', 'Sports'), await bench('real.category', 'Kids 11'))
+    await bench('real.category', 'All')
+    real.search.push(await bench('real.search', '7'), await bench('real.search', ''))
+    real.sort.push(await bench('real.sort', 'Name A-Z'), await bench('real.sort', 'Date Added (Latest First)'))
+  }
+  const rows = await bench('.extraRowsWhileScrolling', '[data-testid="poster-grid"]', SCROLL_STEPS)
+
+  await bench('reference.load', server, 'user', 'pass')
+  await bench('reference.mount')
+  const reference = { category: [], search: [], sort: [] }
+  for (let round = 0; round < ROUNDS; round++) {
+    reference.category.push(
+      await bench('reference.change', { category: '102' }),
+      await bench('reference.change', { category: '111' }),
+    )
+    await bench('reference.change', { category: 'all' })
+    reference.search.push(await bench('reference.change', { term: '7' }), await bench('reference.change', { term: '' }))
+    reference.sort.push(
+      await bench('reference.change', { order: 'name-asc' }),
+      await bench('reference.change', { order: 'date-desc' }),
+    )
+  }
+  const referenceRows = await bench('.extraRowsWhileScrolling', '[data-reference-grid]', SCROLL_STEPS)
+  await bench('reference.unmount')
+  return { real, reference, rows, referenceRows }
+}
+
+function report(where, { real, reference, rows, referenceRows }) {
+  for (const [name, label] of [
+    ['category', 'category switch'],
+    ['search', 'search keystroke (after the 200 ms pause)'],
+    ['sort', 'sort change'],
+  ]) {
+    const own = median(real[name])
+    const base = median(reference[name])
+    console.log(
+      `${where}: ${label}: grid ${own.toFixed(1)} ms, reference ${base.toFixed(1)} ms, ratio ${(own / base).toFixed(2)}× (goal ≤ 1.5×)`,
+    )
+  }
+  console.log(
+    `${where}: while scrolling to the end: at most ${rows.extra} row elements beyond the visible ones (goal ≤ 8), ${rows.rows} in all; reference ${referenceRows.extra}`,
+  )
+}
+
+const provider = await startFakeProvider({
+  xtream: { catalogue: buildMovieCatalogue({ categoryCount: CATEGORIES, perCategory: TITLES / CATEGORIES }) },
+})
+try {
+  const bundle = await pageBundle()
+  console.log(`Poster grid benchmark: ${TITLES} movies in ${CATEGORIES} categories, median of ${ROUNDS * 2} changes`)
+  report('Chromium', await inChromium('bench-grid', (run) => measure(run, bundle, provider.url)))
+  if (process.env.DISPLAY)
+    report('Real window', await inWindow('bench-grid', (run) => measure(run, bundle, provider.url)))
+  else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
+} finally {
+  await provider.close()
+}

@@ -1,0 +1,61 @@
+import { useVirtualizer } from '@tanstack/react-virtual'
+import { useEffect, useRef, type ReactNode } from 'react'
+import type { LayoutDensity } from '@/features/app-state'
+import { COLUMNS, ROW_HEIGHT } from '../grid-rows'
+
+interface VirtualPosterRowsProps<T> {
+  rows: readonly (readonly T[])[]
+  density: LayoutDensity
+  renderTile: (item: T) => ReactNode
+  tileKey: (item: T) => string
+}
+
+const EDGE = 24
+const ROOM = { comfortable: 'gap-4 pb-4', compact: 'gap-3 pb-3' } as const
+
+/**
+ * The grid's rows, only those in view plus four on each side in the page. Each drawn row is
+ * measured, since its height follows from the column width and the posters' fixed shape.
+ */
+export function VirtualPosterRows<T>({ rows, density, renderTile, tileKey }: VirtualPosterRowsProps<T>) {
+  const scrollRef = useRef<HTMLDivElement>(null)
+  const virtualizer = useVirtualizer({
+    count: rows.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => ROW_HEIGHT[density],
+    overscan: 4,
+    paddingStart: EDGE,
+    paddingEnd: EDGE,
+    // Synchronous flushing on scroll throws under React 19's strict mode and freezes the range.
+    useFlushSync: false,
+  })
+
+  useEffect(() => {
+    virtualizer.measure()
+  }, [density, virtualizer])
+
+  return (
+    <div ref={scrollRef} className="custom-scrollbar min-h-0 flex-1 overflow-y-auto px-6" data-testid="poster-grid">
+      <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
+        {virtualizer.getVirtualItems().map((row) => (
+          <div
+            key={row.key}
+            ref={virtualizer.measureElement}
+            data-index={row.index}
+            className={`absolute top-0 left-0 grid w-full ${ROOM[density]}`}
+            style={{
+              transform: `translateY(${row.start}px)`,
+              gridTemplateColumns: `repeat(${COLUMNS[density]}, minmax(0, 1fr))`,
+            }}
+          >
+            {rows[row.index].map((item) => (
+              <div key={tileKey(item)} className="min-w-0">
+                {renderTile(item)}
+              </div>
+            ))}
+          </div>
+        ))}
+      </div>
+    </div>
+  )
+}

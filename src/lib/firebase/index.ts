@@ -1,0 +1,2 @@
+export { isFirebaseConfigured } from './config'
+export { getAuthFns, getFirebaseAuth, getFirebaseDb, getFirestoreFns, type AuthFns, type FirestoreFns } from './sdk'

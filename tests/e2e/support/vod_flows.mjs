@@ -1,0 +1,197 @@
+// The movie and series screens' main paths, written once over the driver of ui_driver.mjs so
+// that Chromium and the real window run the very same steps against the fake Xtream account.
+import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
+import { join } from 'node:path'
+import { after, test } from 'node:test'
+import { scratchFolder } from './paths.mjs'
+import { ui } from './ui_driver.mjs'
+
+/**
+ * A media folder for the fake provider: every movie and episode stream answers with a 20 s
+ * H.264 file, which both Chromium and WebKit play and seek. Removed when the test file ends.
+ */
+export function vodMediaFolder() {
+  const folder = scratchFolder('vod-media')
+  // prettier-ignore
+  execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=160x90:rate=10', '-t', '20',
+    '-c:v', 'libx264', '-preset', 'ultrafast', '-pix_fmt', 'yuv420p', '-movflags', '+faststart', '-y',
+    join(folder.path, 'movie.mp4')])
+  after(folder.remove)
+  return folder.path
+}
+
+const grid = '//*[@data-testid="poster-grid"]'
+const categoryEntry = (name) => `//nav[@aria-label="Categories"]//button[span[1][normalize-space(.)="${name}"]]`
+const caption = (text) => `${ui.text(text)}[self::p]`
+const tile = (name) => `${grid}//button[@aria-label="${name}"]`
+const episodeTile = (caption) => `//*[@role="button"][@aria-label="${caption}"]`
+
+// Runs in the page: the names on the grid's tiles, in order.
+function tileNames() {
+  return [...document.querySelectorAll('[data-testid="poster-grid"] button[aria-label]')].map((b) =>
+    b.getAttribute('aria-label'),
+  )
+}
+
+// Runs in the page: the filled width of a tile's resume bar, or null without one.
+function resumeWidth(name) {
+  const bar = document.querySelector(`[data-testid="poster-grid"] button[aria-label="${name}"] [style]`)
+  return bar ? bar.style.width : null
+}
+
+// Runs in the page: once the player's video knows its length, moves it to 40 % of it.
+async function seekToFortyPercent() {
+  const video = document.querySelector('video')
+  if (video.readyState < 1)
+    await new Promise((resolve) => video.addEventListener('loadedmetadata', resolve, { once: true }))
+  video.pause()
+  const seeked = new Promise((resolve) => video.addEventListener('seeked', resolve, { once: true }))
+  video.currentTime = video.duration * 0.4
+  await seeked
+  return Math.round(video.currentTime)
+}
+
+// Runs in the page: gives the episode tile the keyboard focus, which shows its download button.
+function focusTile(label) {
+  document.querySelector(`[role="button"][aria-label="${label}"]`).focus()
+}
+
+async function openFromHome(d, tileName, heading) {
+  await d.click(ui.buttonStarting(tileName))
+  await d.waitFor(ui.heading(heading))
+}
+
+async function backHome(d) {
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(ui.homeTiles)
+}
+
+/** The account logs in from the Playlists screen and lands on Live TV; the flows start from Home. */
+async function logIn(d, provider) {
+  await d.click(ui.buttonStarting('Playlists'))
+  await d.click(ui.tab('Xtream Codes'))
+  await d.fill(ui.field('Server URL'), provider.url)
+  await d.fill(ui.field('Username'), 'user')
+  await d.fill(ui.field('Password'), 'pass')
+  await d.click(ui.button('Login'))
+  await d.waitFor(ui.button('Open TV guide'))
+  await backHome(d)
+}
+
+/** Movies: filter by category, search a title, sort, open the detail and play with a resume. */
+async function browseAndResumeAMovie(d) {
+  await openFromHome(d, 'Movies', 'Movies')
+  await d.waitFor(caption('All (12)'))
+  await d.click(categoryEntry('Sports'))
+  await d.waitFor(caption('Sports (4)'))
+  assert.deepEqual(await d.evaluate(tileNames), ['Movie 2.4', 'Movie 2.3', 'Movie 2.2', 'Movie 2.1'])
+  await d.fill(ui.field('Search title'), '2.2')
+  await d.waitFor(caption('Sports (1)'))
+  await d.fill(ui.field('Search title'), '')
+  await d.waitFor(caption('Sports (4)'))
+  await d.click(ui.button('Sort'))
+  await d.click(ui.menuItem('Name A-Z'))
+  await d.waitFor(`(${grid}//button)[1][@aria-label="Movie 2.1"]`)
+
+  await d.click(tile('Movie 2.3'))
+  await d.waitFor(ui.heading('Movie 2.3'))
+  await d.waitFor(ui.text('Director: C'))
+  await d.click(ui.button('Play'))
+  await d.waitFor('//video')
+  assert.equal(await d.evaluate(seekToFortyPercent), 8)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.button('Resume at 0:08'))
+  await d.click(ui.button('Back'))
+  await d.waitFor(tile('Movie 2.3'))
+  assert.equal(await d.evaluate(resumeWidth, 'Movie 2.3'), '40%')
+  assert.equal(await d.evaluate(resumeWidth, 'Movie 2.2'), null)
+  await backHome(d)
+}
+
+/** Series: switch seasons, play an episode, and download another onto the Downloads screen. */
+async function playAndDownloadEpisodes(d) {
+  await openFromHome(d, 'Series', 'Series')
+  await d.click(tile('Series 1.2'))
+  await d.waitFor(ui.heading('Series 1.2'))
+  await d.waitFor(episodeTile('E1 — Series 1.2 S1E1'))
+  await d.click(ui.tab('Season 2'))
+  await d.click(episodeTile('E3 — Series 1.2 S2E3'))
+  await d.waitFor('//video')
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.heading('Series 1.2'))
+  await d.click(ui.tab('Season 2'))
+  await d.evaluate(focusTile, 'E2 — Series 1.2 S2E2')
+  await d.click(ui.button('Download Series 1.2 S2E2'))
+  await d.waitFor(ui.heading('Downloads'))
+  await d.waitFor(ui.text('Series 1.2 S2E2'))
+  await backHome(d)
+}
+
+/** Recently Added: the newest dated movie, series and channel lead their rows. */
+async function recentlyAddedListsTheNewest(d) {
+  await openFromHome(d, 'Recently Added', 'Recently Added')
+  for (const [row, first] of [
+    ['Movies', 'MOVIEMovie 3.4'],
+    ['Series', 'SERIESSeries 3.4'],
+    ['Live TV', 'LIVEKids 4'],
+  ]) {
+    const cards = `//section[@aria-label="${row}"]//button[not(normalize-space(.)="See all")]`
+    await d.waitFor(cards)
+    assert.ok((await d.texts(cards))[0].startsWith(first), row)
+  }
+  await d.click(`//section[@aria-label="Movies"]//button[normalize-space(.)="See all"]`)
+  await d.waitFor(caption('All (12)'))
+  await backHome(d)
+}
+
+// Runs in the page: starts it again, as a new start of the program would (the PIN is asked again).
+function reloadSoon() {
+  setTimeout(() => location.reload(), 50)
+}
+
+async function enterPin(d) {
+  await d.fill(ui.field('Enter PIN'), '1234')
+  await d.click(ui.button('Unlock'))
+}
+
+/** A movie of a locked category opens only after the PIN, once the program has started again. */
+async function lockedCategoryAsksForThePin(d) {
+  await d.click(ui.buttonStarting('Settings'))
+  // The Settings screen's "Parental controls" row: a button of that name, or its "Manage" button.
+  await d.click(
+    '//button[normalize-space(.)="Parental controls"] | //*[normalize-space(text())="Parental controls"]/following::button[normalize-space(.)="Manage"][1]',
+  )
+  await d.fill(ui.field('Set a PIN'), '1234')
+  await d.click(ui.button('Set PIN'))
+  await d.waitFor(ui.text('PIN set.'))
+  const newsRow = '//section[h3[normalize-space(.)="Movie & Series Categories"]]//button[normalize-space(.)="News"]'
+  await d.click(newsRow)
+  await enterPin(d)
+  await d.waitFor(`${newsRow}[@aria-pressed="true"]`)
+  await d.evaluate(reloadSoon)
+  await d.waitGone(newsRow)
+  await d.waitFor(ui.buttonStarting('Movies'), 60_000)
+
+  await openFromHome(d, 'Movies', 'Movies')
+  await d.click(categoryEntry('News'))
+  await d.waitFor(`${tile('Movie 1.1')}//*[@aria-label="Locked"]`)
+  await d.click(tile('Movie 1.1'))
+  await d.waitFor(ui.heading('Parental PIN Required'))
+  await enterPin(d)
+  await d.waitFor(ui.heading('Movie 1.1'))
+  await d.click(ui.button('Back'))
+  await backHome(d)
+}
+
+/** Registers the flows above; `current()` gives the driver and the fake provider once started. */
+export function vodFlowTests(current) {
+  const step = (name, flow) => test(name, () => flow(current()))
+  step('an Xtream Codes account logs in', ({ d, provider }) => logIn(d, provider))
+  step('movies filter, search and sort; a played movie comes back with its resume bar', ({ d }) =>
+    browseAndResumeAMovie(d),
+  )
+  step('a series switches seasons, plays an episode and downloads another', ({ d }) => playAndDownloadEpisodes(d))
+  step('Recently Added lists the newest titles first', ({ d }) => recentlyAddedListsTheNewest(d))
+  step('a movie of a locked category asks for the PIN', ({ d }) => lockedCategoryAsksForThePin(d))
+}
