@@ -42,7 +42,7 @@ async function timeLoadToFirstRow(url) {
   setValue.call(field, url)
   field.dispatchEvent(new Event('input', { bubbles: true }))
   const button = [...document.querySelectorAll('button')].find((element) => element.textContent.trim() === 'Load')
-  const firstRow = () => document.querySelector('ul[aria-label="Channels"] li')
+  const firstRow = () => document.querySelector('[data-row="channel"]')
   const start = performance.now()
   button.click()
   await new Promise((resolve) => {
@@ -69,7 +69,7 @@ async function timeNextChannel(steps) {
   return {
     own: median(own),
     framed: median(framed),
-    playing: document.querySelector('[data-testid="now-playing"]')?.textContent,
+    playing: document.querySelector('[data-active]')?.textContent,
   }
 }
 
@@ -105,7 +105,7 @@ async function measure(run, reference, url) {
     await until('Settings')
   }
   await run(clickByText, 'Live TV')
-  await until('Now playing')
+  await until('All Channels')
   const step = await run(timeNextChannel, STEPS)
   return { reference: median(references), load: median(loads), step }
 }

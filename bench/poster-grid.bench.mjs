@@ -28,55 +28,71 @@ async function pageBundle() {
       write: false,
       minify: true,
       lib: { entry: `${root}bench/page/reference-grid.tsx`, formats: ['iife'], name: 'kelvoGridBench' },
-      rolldownOptions: { output: { inlineDynamicImports: true } },
     },
   })
   return output[0].output[0].code
 }
 
-// Runs in the page: logs the account in through the Playlists screen and opens Movies.
-async function openMovies({ server, titles }) {
-  const wait = async (test) => {
-    for (let i = 0; i < 1200 && !test(); i++) await new Promise((resolve) => setTimeout(resolve, 50))
-    if (!test()) throw new Error(`timed out: ${test}`)
-  }
-  const button = (name) =>
-    [...document.querySelectorAll('button, [role="tab"]')].find((node) =>
-      (node.getAttribute('aria-label') ?? node.textContent).trim().startsWith(name),
-    )
-  const fill = (label, value) => {
-    const id = [...document.querySelectorAll('label')].find((node) => node.textContent === label).htmlFor
-    const field = document.getElementById(id)
-    Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value)
-    field.dispatchEvent(new Event('input', { bubbles: true }))
-  }
-  await wait(() => button('Playlists'))
-  button('Playlists').click()
-  await wait(() => button('Xtream Codes'))
-  const tab = button('Xtream Codes')
-  tab.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }))
-  tab.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))
-  await wait(
-    () =>
-      document.querySelector('label') &&
-      [...document.querySelectorAll('label')].some((l) => l.textContent === 'Username'),
+// Runs in the page: presses the button or tab whose name starts with `name`; false while there is none.
+function press(name) {
+  const node = [...document.querySelectorAll('button, [role="tab"]')].find((element) =>
+    (element.getAttribute('aria-label') ?? element.textContent).trim().startsWith(name),
   )
-  fill('Server URL', server)
-  fill('Username', 'user')
-  fill('Password', 'pass')
-  button('Login').click()
-  await wait(() => button('Open TV guide'))
-  button('Back to Home').click()
-  await wait(() => button('Movies'))
-  button('Movies').click()
-  await wait(() => document.querySelector('p[aria-live="polite"]')?.textContent === `All (${titles})`)
+  if (!node) return false
+  if (node.getAttribute('role') === 'tab') node.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }))
+  else node.click()
+  return true
+}
+
+// Runs in the page: types into the field labelled `label`; false while there is none.
+function fill({ label, value }) {
+  const id = [...document.querySelectorAll('label')].find((node) => node.textContent === label)?.htmlFor
+  const field = id && document.getElementById(id)
+  if (!field) return false
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(field, value)
+  field.dispatchEvent(new Event('input', { bubbles: true }))
+  return true
+}
+
+function hasButton(name) {
+  return document.querySelector(`button[aria-label="${name}"]`) !== null
+}
+
+function gridCaption() {
+  return document.querySelector('p[aria-live="polite"]')?.textContent ?? ''
+}
+
+/** Polls `probe` in the page (each call short, as WebDriver allows) until it returns `wanted`. */
+async function until(run, probe, arg, wanted = true) {
+  for (let i = 0; i < 2400; i++) {
+    if ((await run(probe, arg)) === wanted) return
+    await new Promise((resolve) => setTimeout(resolve, 50))
+  }
+  throw new Error(`timed out waiting for ${probe.name}(${JSON.stringify(arg)})`)
+}
+
+/** Logs the account in through the Playlists screen and opens Movies with the whole catalogue. */
+async function openMovies(run, server) {
+  await until(run, press, 'Playlists')
+  await until(run, press, 'Xtream Codes')
+  for (const [label, value] of [
+    ['Server URL', server],
+    ['Username', 'user'],
+    ['Password', 'pass'],
+  ])
+    await until(run, fill, { label, value })
+  await until(run, press, 'Login')
+  await until(run, hasButton, 'Open TV guide')
+  await until(run, press, 'Back to Home')
+  await until(run, press, 'Movies')
+  await until(run, gridCaption, undefined, `All (${TITLES})`)
 }
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]
 
 /** Every operation `ROUNDS` times each way on both grids; `run(fn, arg)` evaluates in the page. */
 async function measure(run, bundle, server) {
-  await run(openMovies, { server, titles: TITLES })
+  await openMovies(run, server)
   await run(new Function(bundle))
   const bench = (method, ...args) =>
     run(

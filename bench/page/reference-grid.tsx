@@ -1,6 +1,7 @@
 // The poster grid benchmark's page side, bundled by bench/poster-grid.bench.mjs: a minimal
 // reference grid (plain array filter + sort + TanStack Virtual rows, no index, no memos) over the
 // same catalogue, and probes that time the same operations on the program's own grid.
+import './zod-jitless'
 import { useVirtualizer } from '@tanstack/react-virtual'
 import { useRef, useState } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
@@ -190,9 +191,10 @@ async function extraRowsWhileScrolling(selector: string, steps: number): Promise
     await settled(() => true)
     const view = box.getBoundingClientRect()
     const drawn = [...(box.firstElementChild?.children ?? [])]
+    // A row meets the visible area when any of it, or its edge, lies inside.
     const visible = drawn.filter((row) => {
       const rect = row.getBoundingClientRect()
-      return rect.bottom > view.top && rect.top < view.bottom
+      return rect.bottom >= view.top && rect.top <= view.bottom
     })
     extra = Math.max(extra, drawn.length - visible.length)
     rows = Math.max(rows, drawn.length)

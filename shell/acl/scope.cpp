@@ -4,6 +4,7 @@
 
 #include "shell/acl.hpp"
 #include "shell/error.hpp"
+#include "shell/mask_credentials.hpp"
 
 namespace shell::acl {
 
@@ -43,7 +44,7 @@ bool url_allowed(const Scope& scope, std::string_view url) {
 void check_url(const Scope* scope, std::string_view url) {
     // No scope admits nothing.
     if (scope == nullptr || !url_allowed(*scope, url))
-        throw Error("url not allowed on the configured scope: " + std::string(url));
+        throw Error("url not allowed on the configured scope: " + mask_credentials(url));
 }
 
 bool path_allowed(const Scope& scope, std::string_view path) {

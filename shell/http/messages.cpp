@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "shell/http.hpp"
+#include "shell/mask_credentials.hpp"
 
 namespace shell::http {
 namespace {
@@ -89,7 +90,7 @@ std::string error_text(ErrorKind kind, std::string_view display_url) {
     }
     if (!display_url.empty()) {
         text += " for url (";
-        text += display_url;
+        text += mask_credentials(display_url);
         text += ')';
     }
     return text;

@@ -44,6 +44,7 @@ struct Transfer {
           body(std::move(r.body)),
           abort(std::move(r.abort)),
           https_only(r.https_only),
+          decompress(r.decompress),
           url(std::move(u)) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -57,6 +58,7 @@ struct Transfer {
     std::string body;
     const std::shared_ptr<const std::atomic<bool>> abort;
     const bool https_only;
+    const bool decompress;
     Url url;  // without user name and password
     int redirects = 0;
     CURL* easy = nullptr;

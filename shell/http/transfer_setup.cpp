@@ -87,6 +87,7 @@ void configure_easy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_PROXY, proxy.for_scheme(transfer.url.scheme()).c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
 
+    if (transfer.decompress) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     set_method(easy, transfer);
     transfer.header_list = header_list(transfer);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.header_list);

@@ -6,6 +6,7 @@
 // transfer at once.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <mutex>
 
 #include "plugins/command.hpp"
@@ -66,6 +67,8 @@ http::Request read_request(const Call& call) {
     const Json& config = ipc::arg_lookup(call, "clientConfig");
     if (!config.is_object()) bad_config(call, "invalid type: " + ipc::describe_json_value(config) + ", expected a map");
     http::Request request;
+    // Providers compress large guides and catalogues; the page gets the decoded body.
+    request.decompress = true;
     request.url = config_text(call, config, "url");
     acl::check_url(call.scope, request.url);
     request.method = config_text(call, config, "method");
@@ -89,6 +92,10 @@ http::Request read_request(const Call& call) {
         }
     }
     return request;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // "Not Found" of "404 Not Found"; nothing for a code without a phrase.
@@ -153,7 +160,13 @@ private:
             throw;
         }
         Json headers = Json::array();
-        for (const auto& header : response->headers()) headers.push_back({header.name, header.value});
+        const bool decoded = response->header("Content-Encoding").has_value();
+        for (const auto& header : response->headers()) {
+            // The page reads the decoded body: the wire's encoding and length no longer apply.
+            if (decoded && (same_name(header.name, "Content-Encoding") || same_name(header.name, "Content-Length")))
+                continue;
+            headers.push_back({header.name, header.value});
+        }
         Json head = {{"status", response->status()},
                      {"statusText", reason_phrase(response->status())},
                      {"url", response->url()},

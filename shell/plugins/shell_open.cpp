@@ -7,6 +7,7 @@
 
 #include "plugins/command.hpp"
 #include "shell/error.hpp"
+#include "shell/mask_credentials.hpp"
 #include "shell/page_scripts.hpp"
 #include "shell/plugins.hpp"
 #include "shell/runtime.hpp"
@@ -30,7 +31,8 @@ void check_address(const std::string& address) {
     const bool web = scheme == "http" || scheme == "https";
     if (!allowed || (web && address.compare(scheme.size(), 3, "://") != 0) ||
         (web && address.size() <= scheme.size() + 3))
-        throw Error("Not allowed to open " + address + ": only http, https, mailto and tel addresses are opened");
+        throw Error("Not allowed to open " + mask_credentials(address) +
+                    ": only http, https, mailto and tel addresses are opened");
 }
 
 void launch_default_handler(const std::string& address) {
@@ -38,14 +40,15 @@ void launch_default_handler(const std::string& address) {
     if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return;
     std::string cause = error ? error->message : "no handler";
     if (error) g_error_free(error);
-    throw Error("Failed to open " + address + ": " + cause);
+    throw Error("Failed to open " + mask_credentials(address) + ": " + mask_credentials_in_text(cause));
 }
 
 asio::awaitable<Reply> open_address(Call& call) {
     std::string address = ipc::arg_text(call, "path");
     const Json& args = std::get<Json>(call.payload);
     if (args.contains("with") && !args.at("with").is_null())
-        throw Error("Not allowed to open " + address + ": a program of the caller's choice is never started");
+        throw Error("Not allowed to open " + mask_credentials(address) +
+                    ": a program of the caller's choice is never started");
     check_address(address);
     // A named callable: GCC 12 destroys a lambda temporary inside co_await twice.
     auto launch = [address] { launch_default_handler(address); };

@@ -5,7 +5,7 @@ import { HomeScreen } from '@/features/home'
 import { LiveTvScreen } from '@/features/live'
 import { MultiviewScreen } from '@/features/multiview'
 import { PlayerScreen } from '@/features/player'
-import { RecordingsScreen } from '@/features/recordings'
+import { RecordingsScreen, stopRecording } from '@/features/recordings'
 import { SettingsScreen } from '@/features/settings'
 import {
   MovieDetailScreen,
@@ -180,6 +180,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           recordings={c.recordings}
           onPlay={handlePlayRecording}
           onDelete={handleDeleteRecording}
+          onStop={(recording) => stopRecording(recording.id)}
           errorMessage={playback.recordingsErrorMessage}
         />
       )

@@ -28,6 +28,21 @@ export function sortChannelsFlat(channels: readonly Channel[]): Channel[] {
   return [...channels].sort((a, b) => compare(a.name, b.name))
 }
 
+const sortedLists = new WeakMap<readonly Channel[], readonly Channel[]>()
+
+/**
+ * The list in A–Z order, sorted once per array and shared by every reader (the controller's
+ * channel order, the channel list's "All Channels"): a 100,000-name sort is the costly part.
+ */
+export function sortedOnce(channels: readonly Channel[]): readonly Channel[] {
+  let sorted = sortedLists.get(channels)
+  if (!sorted) {
+    sorted = sortChannelsFlat(channels)
+    sortedLists.set(channels, sorted)
+  }
+  return sorted
+}
+
 /**
  * The channel to start with: the first in A–Z order that is neither hidden nor locked. Failing
  * that, the first one the user may watch (hidden or not), and failing that the first of all.

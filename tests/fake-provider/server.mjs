@@ -2,7 +2,7 @@
 // Fake IPTV provider for tests and for trying the program by hand, on 127.0.0.1 only.
 //   node tests/fake-provider/server.mjs [--port 8089] [--media-dir DIR]
 // Serves: /playlist.m3u, /generated.m3u?entries=N, /m3u/<fixture file>; an Xtream Codes panel
-// (/player_api.php, /xmltv.php, /live|movie|series/<user>/<pass>/<id>.<ext>; account user/pass);
+// (/player_api.php, /xmltv.php, /live|movie|series/<user>/<pass>/<id>.<ext>, /timeshift/...; account user/pass);
 // a Stalker portal (<any path>/portal.php; MAC 00:1A:79:00:00:01); the hosted playlist proxy
 // (POST /.netlify/functions/fetchPlaylist). Failure modes by hand:
 //   /__control?failure=500&match=get_live_streams&times=1   (modes: 401 500 slow malformed-json json-error auth-refused html reset, or any status)
@@ -17,6 +17,7 @@ import { handlePlaylist } from './playlists.mjs'
 import { handleProxy } from './proxy.mjs'
 import { sendJson, sendText } from './respond.mjs'
 import { handleStalker } from './stalker.mjs'
+import { handleTimeshift } from './timeshift.mjs'
 import { handleXtream } from './xtream.mjs'
 
 const here = dirname(fileURLToPath(import.meta.url))
@@ -76,7 +77,8 @@ export async function startFakeProvider(options = {}) {
     if (rule && (await applyFailure(rule, res))) return
     if (url.pathname.startsWith('/media/')) return sendMediaFile(req, res, url.pathname.slice('/media/'.length), ctx)
     if (await handleProxy(req, res, url)) return
-    if (handleXtream(req, res, url, ctx) || handleStalker(req, res, url, ctx)) return
+    if (handleXtream(req, res, url, ctx) || handleTimeshift(req, res, url, ctx) || handleStalker(req, res, url, ctx))
+      return
     if (await handlePlaylist(req, res, url, ctx)) return
     sendText(res, 404, 'Not found')
   }

@@ -11,7 +11,7 @@ const LIST_ACTIONS = {
   get_series: (c) => c.series,
 }
 
-function findAccount(ctx, username, password) {
+export function findAccount(ctx, username, password) {
   return ctx.xtream.accounts.find((account) => account.username === username && account.password === password)
 }
 

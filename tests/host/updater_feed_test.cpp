@@ -41,7 +41,7 @@ protected:
         root = new fs::path(fs::temp_directory_path() / ("kelvo-feed-" + std::to_string(::getpid())));
         fs::create_directories(*root / "updates");
         key = new SigningKey(*root / "keys");
-        server = new TestServer(*root, issue_server_certificate(*root / "tls").server_arguments());
+        server = new TestServer(*root, issue_server_certificate(*root / "tls"));
     }
     static void TearDownTestSuite() {
         delete server;
@@ -165,8 +165,12 @@ TEST_F(UpdaterFeed, DownloadRefusesWhatIsNotTheSignedInstaller) {
     publish("0.1.15", signed_entry());
     const Json rid = harness.value("plugin:updater|check")["rid"];
     write_file(*root / "updates" / kInstaller, std::string(3'000'000, 'n') + "!");
+    harness.backend.taken_events();
     EXPECT_EQ(harness.rejection("plugin:updater|download", {{"rid", rid}}),
               "The update's signature is not valid: it does not match the downloaded file");
+    // Refused bytes never report Finished.
+    for (const auto& [name, payload] : harness.backend.taken_events())
+        EXPECT_NE(Json::parse(payload)["event"], "Finished");
     EXPECT_EQ(harness.rejection("plugin:updater|install", {{"rid", rid}}), "The update has not been downloaded");
 
     Json entry = signed_entry();

@@ -42,7 +42,7 @@ protected:
         fs::copy_file(fs::path(KELVO_TEST_PROGRAMS_DIR) / "updater_probe", program);
         original = read_file(program);
         write_file(dir / "site/updates" / kInstaller, kRelease);
-        server.emplace(dir / "site", issue_server_certificate(dir / "tls").server_arguments());
+        server.emplace(dir / "site", issue_server_certificate(dir / "tls"));
     }
     void TearDown() override {
         server.reset();

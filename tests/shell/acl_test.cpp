@@ -112,10 +112,11 @@ TEST(AclUrlScope, CheckThrowsTheScopeText) {
     EXPECT_NO_THROW(shell::acl::check_url(&scope, "https://example.com/"));
     for (const Scope* refusing : {&scope, static_cast<const Scope*>(nullptr)}) {
         try {
-            shell::acl::check_url(refusing, "ftp://example.com/list.m3u");
+            shell::acl::check_url(refusing, "ftp://example.com/list.m3u?password=s3cret");
             ADD_FAILURE() << "expected a refusal";
         } catch (const shell::Error& error) {
-            EXPECT_STREQ(error.what(), "url not allowed on the configured scope: ftp://example.com/list.m3u");
+            EXPECT_STREQ(error.what(),
+                         "url not allowed on the configured scope: ftp://example.com/list.m3u?password=***");
         }
     }
 }

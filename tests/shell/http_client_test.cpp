@@ -132,9 +132,13 @@ TEST_F(HttpClientTest, ServesOnlyHttpAndHttpsAlsoOnARedirect) {
               "builder error for url (file:///etc/passwd)");
 }
 
-TEST_F(HttpClientTest, ErrorTextsNeverShowUserNameOrPassword) {
+TEST_F(HttpClientTest, ErrorTextsNeverShowCredentials) {
     EXPECT_EQ(failure(client, "http://user:secret@127.0.0.1:1/x"),
               "error sending request for url (http://127.0.0.1:1/x)");
+    EXPECT_EQ(failure(client, "http://127.0.0.1:1/player_api.php?username=joe&password=s3cret&action=x"),
+              "error sending request for url (http://127.0.0.1:1/player_api.php?username=***&password=***&action=x)");
+    EXPECT_EQ(failure(client, "ftp://127.0.0.1/live/joe/s3cret/1.ts?token=t"),
+              "builder error for url (ftp://127.0.0.1/live/***/***/1.ts?token=***)");
     EXPECT_EQ(failure(client, "ftp://user:secret@127.0.0.1/x"), "builder error for url (ftp://127.0.0.1/x)");
     const std::string chain = "http://user:secret@127.0.0.1:" + std::to_string(server->port()) + "/chain/11";
     EXPECT_EQ(failure(client, chain), "error following redirect for url (" + server->url("/chain/1") + ")");
@@ -271,13 +275,13 @@ TEST(HttpClientTls, AcceptsOnlyCertificatesThatChainToTheCompiledInRoots) {
         "-addext subjectAltName=IP:127.0.0.1 -keyout " +
         key + " -out " + cert + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    TestServer tls(dir, {"--tls-cert", cert, "--tls-key", key});
+    TestServer tls(dir, kelvo::testing::ServerCertificate{cert, key});
     const Client client;
     EXPECT_EQ(failure(client, tls.origin("https") + "/echo"),
               "error sending request for url (" + tls.origin("https") + "/echo)");
     if (kelvo::testing::test_root_available()) {
         // A certificate that chains to a compiled-in root is accepted.
-        TestServer trusted(dir, kelvo::testing::issue_server_certificate(dir / "issued").server_arguments());
+        TestServer trusted(dir, kelvo::testing::issue_server_certificate(dir / "issued"));
         EXPECT_EQ(get(client, trusted.origin("https") + "/chain/0").body, "end");
     }
     std::filesystem::remove_all(dir);

@@ -282,7 +282,7 @@ TEST_F(HttpFetch, HttpsWithTheTestRoot) {
         fs::path path = fs::temp_directory_path() / ("kelvo-fetch-tls-" + std::to_string(::getpid()));
         ~Folder() { fs::remove_all(path); }
     } dir;
-    TestServer tls(dir.path, kelvo::testing::issue_server_certificate(dir.path).server_arguments());
+    TestServer tls(dir.path, kelvo::testing::issue_server_certificate(dir.path));
     const Json head = send(tls.origin("https") + "/echo", "GET",
                            pairs({{"User-Agent", "IPTVSmartersPro/3.1.5 (Linux; Android 12)"}}));
     EXPECT_EQ(head["status"], 200);

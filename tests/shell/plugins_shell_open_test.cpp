@@ -53,6 +53,9 @@ TEST(ShellOpen, RefusesAnythingButWebMailAndPhoneAddresses) {
     }
     EXPECT_EQ(harness.rejection("plugin:shell|open", {{"path", "https://example.com"}, {"with", "/bin/sh"}}),
               "Not allowed to open https://example.com: a program of the caller's choice is never started");
+    EXPECT_EQ(harness.rejection("plugin:shell|open", {{"path", "smb://joe:pw@h/live/joe/pw/1.ts?mac=00"}}),
+              "Not allowed to open smb://***@h/live/***/***/1.ts?mac=***: only http, https, mailto and tel addresses "
+              "are opened");
 }
 
 TEST(ShellOpenDeathTest, HandsTheAddressToTheDefaultHandler) {

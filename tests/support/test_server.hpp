@@ -1,58 +1,45 @@
 #pragma once
-// Runs tests/support/http_test_server.py as a child process on 127.0.0.1.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+// A small HTTP/1.1 server on 127.0.0.1 for the native tests, on threads of the test program
+// itself: a child process would have to be forked from a program that runs threads already.
+// Plain HTTP, or HTTPS with a given certificate. Routes:
+//   /files/<path>              a file below the root (playlists get the HLS media type)
+//   /live/<dir>/index.m3u8     a sliding window over <dir>/index.m3u8's segments that moves on by
+//                              `step` segments per fetch (query: window, initial, step, endlist)
+//   /live/<dir>/<segment>      that segment file
+//   /status/<code>             that status, with a made-up reason phrase
+//   /redirect?to=<url>&code=n  a redirect (302 unless `code` says otherwise)
+//   /chain/<n>                 n redirects in a row, then "end"
+//   /echo                      the request as JSON: method, path, headers, body
+//   /body?ct=<type>&hex=<hex>  the given bytes with the given Content-Type (and `status`)
+//   /stall-head                never answers
+//   /stall-body                a head promising 1000 bytes, then 10 bytes and silence
+//   /cut?sent=<n>              a head promising twice n bytes (at least 1000), then n bytes (100
+//                              by default) and a closed connection
+//   /big?size=<n>[&id=<tag>]   n bytes of a repeating pattern; with a tag, its progress is kept;
+//                              with unsized=1 no length, the body ends with the connection
+//   /__sent?id=<tag>           that /big transfer as JSON: bytes sent, state (sending, finished,
+//                              broken: the client went away)
+//   /drip?count=&size=&every=  `count` pieces of `size` bytes, one per `every` ms; chunked
+//                              encoding (no announced length) with chunked=1
+//   /cut-chunked               a chunked body that stops after 100 bytes and a closed connection
+//   /drop                      the connection closed without an answer
+//   /__log                     every request target so far, one per line
 #include <filesystem>
-#include <stdexcept>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
+
+#include "test_tls.hpp"
 
 namespace kelvo::testing {
 
 class TestServer {
 public:
-    explicit TestServer(const std::filesystem::path& root, std::vector<std::string> extra = {}) {
-        // Debian's interpreter directly: a version manager's shim in front of it costs a second.
-        const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-        std::vector<std::string> args = {python, KELVO_SOURCE_DIR "/tests/support/http_test_server.py", "--root",
-                                         root.string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        // Spawned, not forked: the test program has threads by now, and a forked child of a
-        // threaded program may not run anything but exec. The server reads its standard input
-        // until it closes, so it goes with the test program even when that one crashes.
-        int out[2], lifeline[2];
-        if (pipe2(out, O_CLOEXEC) != 0 || pipe2(lifeline, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, lifeline[0], STDIN_FILENO);
-        std::vector<char*> argv;
-        for (auto& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        close(lifeline[0]);
-        lifeline_ = lifeline[1];
-        FILE* from_server = fdopen(out[0], "r");
-        if (spawned != 0 || std::fscanf(from_server, "PORT %d", &port_) != 1) {
-            std::fclose(from_server);
-            throw std::runtime_error("test server did not start");
-        }
-        std::fclose(from_server);
-    }
+    explicit TestServer(const std::filesystem::path& root, std::optional<ServerCertificate> tls = std::nullopt);
     TestServer(const TestServer&) = delete;
     TestServer& operator=(const TestServer&) = delete;
-    ~TestServer() {
-        close(lifeline_);
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
+    // Ends every open connection, a stalled one too, and waits for its thread.
+    ~TestServer();
 
     int port() const { return port_; }
     std::string origin(const std::string& scheme = "http") const {
@@ -60,9 +47,10 @@ public:
     }
     std::string url(const std::string& path) const { return origin() + path; }
 
+    struct State;
+
 private:
-    pid_t pid_ = -1;
-    int lifeline_ = -1;
+    std::shared_ptr<State> state_;
     int port_ = 0;
 };
 

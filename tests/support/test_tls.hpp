@@ -1,6 +1,6 @@
 #pragma once
 // A server certificate for 127.0.0.1, issued at test time from the test build's own root
-// (tests/support/test_root.cmake), for TestServer's --tls-cert and --tls-key.
+// (tests/support/test_root.cmake), for a TestServer that serves HTTPS.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,11 +13,6 @@ namespace kelvo::testing {
 struct ServerCertificate {
     std::filesystem::path certificate;
     std::filesystem::path key;
-
-    // The TestServer arguments that serve HTTPS with this certificate.
-    std::vector<std::string> server_arguments() const {
-        return {"--tls-cert", certificate.string(), "--tls-key", key.string()};
-    }
 };
 
 // Whether this build trusts the test root (only test builds do).

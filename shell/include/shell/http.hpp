@@ -51,6 +51,9 @@ struct Request {
     std::shared_ptr<const std::atomic<bool>> abort;
     // Every hop must be https: a redirect to any other scheme fails with HttpError (Redirect).
     bool https_only = false;
+    // Offer gzip and deflate and hand over the decoded body (Content-Encoding and Content-Length
+    // then describe the bytes on the wire, not the body).
+    bool decompress = false;
 };
 
 namespace detail {
@@ -121,7 +124,8 @@ private:
 // "404 Not Found"; a code without a phrase in the table shows "<unknown status code>".
 std::string status_display(int code);
 
-// The message of an error of `kind`, with " for url (…)" when a URL is concerned.
+// The message of an error of `kind`, with " for url (…)" when a URL is concerned; the URL
+// shows its credentials masked.
 std::string error_text(ErrorKind kind, std::string_view display_url = {});
 
 }  // namespace shell::http

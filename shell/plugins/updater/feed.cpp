@@ -4,6 +4,7 @@
 #include "core/percent_decode.hpp"
 #include "shell/error.hpp"
 #include "shell/http_url.hpp"
+#include "shell/mask_credentials.hpp"
 #include "shell/updater.hpp"
 
 namespace shell::updater {
@@ -68,7 +69,7 @@ void require_https(std::string_view url, std::string_view what) {
     try {
         https = http::Url(url).scheme() == "https";
     } catch (const http::UrlError&) {}
-    if (!https) throw Error(std::string(what) + " must be an HTTPS address: " + std::string(url));
+    if (!https) throw Error(std::string(what) + " must be an HTTPS address: " + mask_credentials(url));
 }
 
 }  // namespace shell::updater

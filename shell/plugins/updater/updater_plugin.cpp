@@ -64,7 +64,8 @@ void emit_progress(AppHandle& app, std::uint32_t rid, std::string_view event, Or
     app.emit_all(kDownloadEvent, dump_json(payload));
 }
 
-// Started, Progress per chunk, Finished; then the signature check on exactly these bytes.
+// Started, Progress per chunk, the signature check on exactly these bytes, then Finished: the
+// page never hears Finished for bytes that are refused.
 asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid, const Release& release) {
     updater::require_https(release.url, "The update's download address");
     http::Client client;
@@ -81,9 +82,9 @@ asio::awaitable<std::string> download_verified(AppHandle& app, std::uint32_t rid
         bytes += *chunk;
         emit_progress(app, rid, "Progress", {{"chunkLength", chunk->size()}});
     }
-    emit_progress(app, rid, "Finished", nullptr);
     updater::verify_signature(bytes, release.signature, app.config().updater.pubkey, updater::file_name_of(release.url),
                               release.version);
+    emit_progress(app, rid, "Finished", nullptr);
     co_return bytes;
 }
 

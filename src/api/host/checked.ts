@@ -13,13 +13,16 @@ export async function invokeChecked<T>(
   return answer.parse(await invoke(command, args))
 }
 
+// One load for every listener, however many start at once.
+let eventModule: Promise<typeof import('@shell/event')> | undefined
+
 /** Calls handler with every payload of the event that passes the check; others are dropped with a warning. */
 export async function listenChecked<T>(
   event: string,
   payload: z.ZodType<T>,
   handler: (payload: T) => void,
 ): Promise<UnlistenFn> {
-  const { listen } = await import('@shell/event')
+  const { listen } = await (eventModule ??= import('@shell/event'))
   return listen<unknown>(event, (received) => {
     const checked = payload.safeParse(received.payload)
     if (checked.success) handler(checked.data)

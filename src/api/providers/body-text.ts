@@ -6,7 +6,8 @@ const BYTE_ORDER_MARKS: [number[], string][] = [
   [[0xfe, 0xff], 'utf-16be'],
 ]
 
-function encodingByMark(bytes: Uint8Array): string | undefined {
+/** The encoding a byte-order mark at the start names, or undefined without one. */
+export function encodingByMark(bytes: Uint8Array): string | undefined {
   return BYTE_ORDER_MARKS.find(([mark]) => mark.every((byte, i) => bytes[i] === byte))?.[1]
 }
 

@@ -40,27 +40,47 @@ function withMaskedText(failure: unknown): unknown {
 
 /** GET a provider resource as text; one retry through the hosted proxy when one is configured. */
 export async function fetchPlaylistText(url: string, options: FetchPlaylistOptions = {}): Promise<string> {
+  return withProxyRetry<string>(url, options, async () => {
+    const response = await fetchDirect(url, options)
+    return decodeBodyText(new Uint8Array(await response.arrayBuffer()), response.headers.get('content-type'))
+  })
+}
+
+/**
+ * GET a provider resource whose body the caller streams (a large guide). Same retry and masking
+ * as fetchPlaylistText, but only up to the response head: a failure while the body streams is
+ * the caller's. A body from the hosted proxy arrives as text.
+ */
+export function fetchPlaylistBody(url: string): Promise<Response | string> {
+  return withProxyRetry<Response>(url, {}, () => fetchDirect(url, {}))
+}
+
+async function fetchDirect(url: string, options: FetchPlaylistOptions): Promise<Response> {
+  const response = await httpFetch(url, {
+    method: 'GET',
+    headers: withUserAgent(options.headers),
+    signal: options.signal,
+  })
+  if (!response.ok) throw httpStatusError(response.status)
+  return response
+}
+
+async function withProxyRetry<T>(
+  url: string,
+  options: FetchPlaylistOptions,
+  direct: () => Promise<T | string>,
+): Promise<T | string> {
   try {
-    return await fetchPlaylistTextOnce(url, options)
+    try {
+      return await direct()
+    } catch (directFailure) {
+      // Without a proxy the direct failure already has the forms the proxy would report.
+      if (hostedProxyEndpoint() === undefined || options.signal?.aborted) throw directFailure
+    }
+    return await fetchPlaylistTextViaHostedProxy(url, options.signal)
   } catch (failure) {
     throw withMaskedText(failure)
   }
-}
-
-async function fetchPlaylistTextOnce(url: string, options: FetchPlaylistOptions): Promise<string> {
-  try {
-    const response = await httpFetch(url, {
-      method: 'GET',
-      headers: withUserAgent(options.headers),
-      signal: options.signal,
-    })
-    if (!response.ok) throw httpStatusError(response.status)
-    return decodeBodyText(new Uint8Array(await response.arrayBuffer()), response.headers.get('content-type'))
-  } catch (directFailure) {
-    // Without a proxy the direct failure already has the forms the proxy would report.
-    if (hostedProxyEndpoint() === undefined || options.signal?.aborted) throw directFailure
-  }
-  return fetchPlaylistTextViaHostedProxy(url, options.signal)
 }
 
 async function readJsonOrNothing(response: Response): Promise<unknown> {

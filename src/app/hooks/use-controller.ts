@@ -9,6 +9,7 @@ import { useDownload } from '@/features/downloads'
 import { useEpg } from '@/features/guide'
 import { handleNext, handlePrevious, usePlayback } from '@/features/playback'
 import { useFullscreen } from '@/features/player'
+import { useRecordingJobs } from '@/features/recordings'
 import { usePlaylistLoading } from '@/features/sources'
 import { useCloudSync } from '@/features/sync'
 import { useAutoUpdate } from '@/features/updater'
@@ -64,12 +65,13 @@ export function useController() {
   useProfileSwitchReaction()
   const updater = useAutoUpdate()
   const downloads = useDownload()
+  useRecordingJobs()
 
   const navigation = useNavigation()
   const playlist = usePlaylistLoading()
   const playback = usePlayback(downloads)
-  const { epgVersion } = useEpg(playlist.epgUrl)
-  const { toggleFullscreen } = useFullscreen(videoRef)
+  const { version: epgVersion } = useEpg(playlist.epgUrl)
+  const { toggle: toggleFullscreen } = useFullscreen(videoRef)
 
   useKeyboardShortcuts(videoRef, {
     onPrevious: handlePrevious,

@@ -1,2 +1,2 @@
-export { useAppStore, type AppState } from './store'
+export { useAppStore, type AppState, type DownloadUpdates, type RecordingUpdates } from './store'
 export type { LayoutDensity, TimeFormat } from './stored-slices'

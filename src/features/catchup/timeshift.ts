@@ -31,3 +31,16 @@ export function buildTimeshiftUrl(
 export function catchupMinutes(startMs: number, stopMs: number): number {
   return Math.max(1, Math.round((stopMs - startMs) / 60_000))
 }
+
+const DAY_MS = 86_400_000
+
+/** A past programme that started within the channel's archive length in days (which may be fractional). */
+export function isWithinArchiveWindow(
+  programme: { start: number; stop: number },
+  archiveDays: number | undefined,
+  now = Date.now(),
+): boolean {
+  if (archiveDays === undefined || !(archiveDays > 0)) return false
+  if (programme.stop > now) return false
+  return programme.start >= now - archiveDays * DAY_MS
+}

@@ -2,9 +2,10 @@ import type { Channel } from '@/domain/channel'
 import { groupChannelsByCategory, groupNameOf } from '@/domain/channel-order'
 import type { ManageableCategory } from './category-selection'
 
-/** Each channel's name in lower case, made once per channel array for the searches that follow. */
-export function lowerCaseNames(channels: readonly Channel[]): string[] {
-  return channels.map((channel) => channel.name.toLowerCase())
+/** Each channel's name in lower case, made on the first search and kept for the array. */
+export function lowerCaseNames(channels: readonly Channel[]): () => readonly string[] {
+  let names: string[] | undefined
+  return () => (names ??= channels.map((channel) => channel.name.toLowerCase()))
 }
 
 /**
@@ -14,15 +15,16 @@ export function lowerCaseNames(channels: readonly Channel[]): string[] {
  */
 export function filterChannels(
   channels: Channel[],
-  lowerNames: readonly string[],
+  lowerNames: () => readonly string[],
   hidden: ReadonlySet<string>,
   term: string,
 ): Channel[] {
   if (hidden.size === 0 && term === '') return channels
+  const visible = (channel: Channel) => hidden.size === 0 || !hidden.has(groupNameOf(channel))
+  if (term === '') return channels.filter(visible)
   const needle = term.toLowerCase()
-  return channels.filter(
-    (channel, i) => (hidden.size === 0 || !hidden.has(groupNameOf(channel))) && lowerNames[i].includes(needle),
-  )
+  const names = lowerNames()
+  return channels.filter((channel, i) => names[i].includes(needle) && visible(channel))
 }
 
 interface EmptyTextInputs {

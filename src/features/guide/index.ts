@@ -1,2 +1,6 @@
 export { EpgGuideModal, type EpgGuideModalProps } from './components/epg-guide-modal'
+export { EpgGridView } from './components/epg-grid-view'
+export { NowPlayingProgress } from './components/now-playing-progress'
 export { useEpg } from './hooks/use-epg'
+export { useCurrentProgramme } from './hooks/use-current-programme'
+export type { EpgProgramme } from './lib/epg-programme'

@@ -1,29 +1,26 @@
-import { sortChannelsFlat } from '@/domain/channel-order'
+import { sortedOnce } from '@/domain/channel-order'
 import type { Channel } from '@/domain/channel'
 import { channelLockedNow, type LockView } from './locks'
 
-// The sort is the costly part (tens of thousands of names): it is redone only for a new list,
-// and the lock filter only when the list or a lock input changes.
-let sorted: { of: readonly Channel[]; list: Channel[] } | undefined
+// The lock filter is redone only when the list or a lock input changes.
 let filtered:
   | {
-      of: Channel[]
+      of: readonly Channel[]
       pinHash: string | null
       groups: readonly string[]
       urls: readonly string[]
       unlocked: boolean
-      list: Channel[]
+      list: readonly Channel[]
     }
   | undefined
 
 /** The list in A–Z order, sorted once per list. */
-export function sortedChannels(channels: readonly Channel[]): Channel[] {
-  if (sorted?.of !== channels) sorted = { of: channels, list: sortChannelsFlat(channels) }
-  return sorted.list
+export function sortedChannels(channels: readonly Channel[]): readonly Channel[] {
+  return sortedOnce(channels)
 }
 
 /** The whole list in A–Z order without the channels a closed lock keeps out; hidden categories stay. */
-export function displayOrderedChannels(channels: readonly Channel[], lock: LockView): Channel[] {
+export function displayOrderedChannels(channels: readonly Channel[], lock: LockView): readonly Channel[] {
   const list = sortedChannels(channels)
   const f = filtered
   if (

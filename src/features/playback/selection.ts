@@ -88,7 +88,7 @@ export function handleOpenLiveTv(): void {
   showScreen('live-tv')
 }
 
-function liveOrder(): Channel[] {
+function liveOrder(): readonly Channel[] {
   return displayOrderedChannels(useAppStore.getState().channels, currentLock())
 }
 

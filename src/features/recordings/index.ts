@@ -1,3 +1,5 @@
 import { lazyNamed } from '@/lib/lazy-named'
 
+export { useRecording, useRecordingJobs } from './hooks/use-recording'
+export { stopRecording } from './recording-jobs'
 export const RecordingsScreen = lazyNamed(() => import('./components/recordings-screen'), 'RecordingsScreen')

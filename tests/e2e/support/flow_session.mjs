@@ -7,10 +7,10 @@ import { startLoopback } from './loopback.mjs'
 import { scratchFolder } from './paths.mjs'
 import { playwrightDriver, webdriverDriver } from './ui_driver.mjs'
 
-async function inChromium(name) {
+async function inChromium(name, env) {
   const profile = scratchFolder(`${name}-profile`)
   const data = scratchFolder(name)
-  const host = await startLoopback({ dataHome: data.path })
+  const host = await startLoopback({ dataHome: data.path, env })
   const context = await launchChromium(profile.path)
   const page = context.pages()[0] ?? (await context.newPage())
   await page.goto(host.url)
@@ -25,10 +25,10 @@ async function inChromium(name) {
   }
 }
 
-async function inWindow(name) {
+async function inWindow(name, env) {
   const { openWindow } = await import('../../window/support/window_session.mjs')
   const data = scratchFolder(name)
-  const session = await openWindow({ dataHome: data.path })
+  const session = await openWindow({ dataHome: data.path, env })
   return {
     d: webdriverDriver(session.browser),
     async close() {
@@ -42,13 +42,14 @@ async function inWindow(name) {
 
 /**
  * Starts the session before the test file's tests and ends it after them; `where` is 'chromium' or
- * 'window'. The returned function gives { d, provider } once started.
+ * 'window'. `hostEnv`, when given, is awaited before the program starts and adds to its
+ * environment. The returned function gives { d, provider } once started.
  */
-export function flowSession(where, name, providerOptions = {}) {
+export function flowSession(where, name, providerOptions = {}, hostEnv = async () => ({})) {
   let provider, page
   before(async () => {
     provider = await startFakeProvider(providerOptions)
-    page = await (where === 'window' ? inWindow : inChromium)(name)
+    page = await (where === 'window' ? inWindow : inChromium)(name, await hostEnv())
   })
   after(async () => {
     await page?.close()

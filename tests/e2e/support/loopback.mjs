@@ -6,13 +6,13 @@ import { buildDir } from './paths.mjs'
 /**
  * Resolves once the server listens. `dataHome` becomes XDG_DATA_HOME (the application's
  * folder, recordings and downloads lie below it); `port` pins the port (0: a free one);
- * `openFiles` lowers the host's limit of open files.
+ * `openFiles` lowers the host's limit of open files; `env` adds to the host's environment.
  */
-export async function startLoopback({ dataHome, port = 0, openFiles = 0 }) {
+export async function startLoopback({ dataHome, port = 0, openFiles = 0, env = {} }) {
   const program = [`${buildDir}/kelvo_loopback`, ...(port ? ['--port', String(port)] : [])]
   const limited = openFiles ? ['prlimit', `--nofile=${openFiles}`, '--', ...program] : program
   const child = spawn(limited[0], limited.slice(1), {
-    env: { ...process.env, XDG_DATA_HOME: dataHome },
+    env: { ...process.env, ...env, XDG_DATA_HOME: dataHome },
     stdio: ['ignore', 'pipe', 'inherit'],
   })
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })))

@@ -10,7 +10,7 @@ const WHO = 'Who’s Watching?'
 
 async function openProfiles(d) {
   await d.click(ui.buttonStarting('Settings'))
-  await d.click(ui.button('Profiles'))
+  await d.click(ui.button('Manage profiles'))
   await d.waitFor(ui.heading(WHO))
 }
 
@@ -51,13 +51,13 @@ async function kidsProfileWithPin(d) {
   await d.waitFor(ui.buttonStarting('Settings'))
 
   await d.click(ui.buttonStarting('Settings'))
-  await d.click(ui.button('Parental controls'))
+  await d.click(ui.button('Manage parental controls'))
   await d.fill(ui.field('Set a PIN'), '2468')
   await d.click(ui.button('Set PIN'))
   await d.waitFor(ui.text('PIN set.'))
   await closeDialog(d, 'Parental Controls')
 
-  await d.click(ui.button('Profiles'))
+  await d.click(ui.button('Manage profiles'))
   await d.click(ui.button('Edit Kiddo'))
   await d.click(ui.button('Kids profile'))
   await d.click(ui.button('Save'))

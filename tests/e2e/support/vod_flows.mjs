@@ -88,7 +88,8 @@ async function browseAndResumeAMovie(d) {
   assert.deepEqual(await d.evaluate(tileNames), ['Movie 2.4', 'Movie 2.3', 'Movie 2.2', 'Movie 2.1'])
   await d.fill(ui.field('Search title'), '2.2')
   await d.waitFor(caption('Sports (1)'))
-  await d.fill(ui.field('Search title'), '')
+  // Not an empty field: WebDriver types no empty text.
+  await d.fill(ui.field('Search title'), '2.')
   await d.waitFor(caption('Sports (4)'))
   await d.click(ui.button('Sort'))
   await d.click(ui.menuItem('Name A-Z'))

@@ -32,13 +32,22 @@ async function waitForDriver(port) {
 
 /**
  * Starts the program with `dataHome` as XDG_DATA_HOME and opens a WebDriver session on its
- * window. `exitCode()` is the program's exit code once it has ended (null before).
+ * window; `env` adds to the program's environment. `exitCode()` is the program's exit code once it has ended (null before).
  */
-export async function openWindow({ dataHome }) {
+export async function openWindow({ dataHome, env = {} }) {
   const port = await freePort()
   const exitFile = join(dataHome, `exit-${port}`)
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, XDG_DATA_HOME: dataHome, KELVO_BINARY: join(buildDir, 'kelvo'), KELVO_EXIT_FILE: exitFile },
+    env: {
+      ...process.env,
+      ...env,
+      XDG_DATA_HOME: dataHome,
+      KELVO_BINARY: join(buildDir, 'kelvo'),
+      KELVO_EXIT_FILE: exitFile,
+      // The test machine has no sound server: GStreamer's clocked fake audio sink stands in,
+      // so that media with sound plays at its own pace instead of stalling on a missing device.
+      GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+    },
     stdio: 'ignore',
   })
   const exitCode = () => (existsSync(exitFile) ? Number(readFileSync(exitFile, 'utf8')) : null)

@@ -1,5 +1,5 @@
 import type { Channel } from '@/domain/channel'
-import { groupChannelsByCategory, sortChannelsFlat } from '@/domain/channel-order'
+import { groupChannelsByCategory, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 
 export const ALL_CHANNELS_LABEL = 'All Channels'
 export const FAVORITES_LABEL = 'Favorites'
@@ -64,16 +64,15 @@ export function buildRows({ index, favoriteChannels, open, expandAll }: RowInput
     group: GroupKind,
     label: string,
     members: readonly Channel[],
-    sorted: () => Channel[],
+    sorted: () => readonly Channel[],
   ) => {
     rows.push({ kind: 'header', key, group, label, count: members.length })
     if (expandAll || open.has(key)) for (const channel of sorted()) rows.push({ kind: 'channel', channel })
   }
 
   if (withSections) rows.push({ kind: 'section', label: 'Categories' })
-  addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels, () =>
-    index.sorted(ALL_CHANNELS_KEY, index.channels),
-  )
+  // Shared with the controller's channel order, so a loaded playlist is sorted only once.
+  addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels, () => sortedOnce(index.channels))
   for (const name of index.categoryNames) {
     const key = categoryKey(name)
     const members = index.categories.get(name) ?? []

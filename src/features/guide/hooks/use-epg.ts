@@ -1,4 +1,29 @@
-// Stand-in until the guide lands: no programmes yet, so the data version never moves.
-export function useEpg(_epgUrl: string | undefined): { epgVersion: number } {
-  return { epgVersion: 0 }
+import { useEffect, useRef, useState } from 'react'
+import { refreshGuide } from '../lib/guide-refresh'
+
+export interface EpgStatus {
+  /** Grows on every confirmation or replacement of the stored guide; readers query again on a change. */
+  version: number
+}
+
+/** Keeps the stored guide in step with the playlist's guide URL. */
+export function useEpg(epgUrl: string | undefined): EpgStatus {
+  const [version, setVersion] = useState(0)
+  const currentUrl = useRef(epgUrl)
+
+  useEffect(() => {
+    currentUrl.current = epgUrl
+    if (!epgUrl) return
+    const isCurrent = () => currentUrl.current === epgUrl
+    refreshGuide(epgUrl, isCurrent).then(
+      (confirmed) => {
+        if (confirmed) setVersion((value) => value + 1)
+      },
+      (failure: unknown) => {
+        if (isCurrent()) console.error('Failed to load EPG data:', failure)
+      },
+    )
+  }, [epgUrl])
+
+  return { version: epgUrl ? version : 0 }
 }

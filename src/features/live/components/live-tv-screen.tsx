@@ -1,6 +1,8 @@
-import type { RefObject } from 'react'
+import { useMemo, type RefObject } from 'react'
 import type { Channel } from '@/domain/channel'
+import { ChannelSidebar } from '@/features/channel-browser'
 import { Header, type HeaderProps } from '@/features/header'
+import { PlayerStandIn as LivePlayer } from './player-stand-in'
 
 export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'> {
   onBack: () => void
@@ -27,47 +29,65 @@ export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'>
   onSetHiddenCategories: (names: string[]) => void
 }
 
-// Stand-in until the channel list and player land: the header, the first rows and what plays.
-const SHOWN_ROWS = 40
+const NO_FAVORITES_TEXT = 'No favorites yet — star a channel to see it here'
 
+/** The channel sidebar beside the player; 'favorites-live' is the same screen over the favourite channels. */
 export function LiveTvScreen(props: LiveTvScreenProps) {
-  const { channels, favorites, favoritesOnly, activeChannelUrl, activeChannelName, ...header } = props
-  const shown = (favoritesOnly ? channels.filter((channel) => favorites.includes(channel.url)) : channels).slice(
-    0,
-    SHOWN_ROWS,
-  )
+  const { channels, favorites, favoritesOnly } = props
+  const shown = useMemo(() => {
+    if (!favoritesOnly) return channels
+    const starred = new Set(favorites)
+    return channels.filter((channel) => starred.has(channel.url))
+  }, [channels, favorites, favoritesOnly])
+
   return (
     <div className="flex min-h-0 flex-1 flex-col">
-      <Header {...header} title={favoritesOnly ? 'Favorites' : undefined} />
-      <div className="flex min-h-0 flex-1">
-        <ul aria-label="Channels" className="w-80 overflow-y-auto p-2">
-          {shown.map((channel) => (
-            <li key={channel.url}>
-              <button
-                type="button"
-                aria-current={channel.url === activeChannelUrl}
-                onClick={() => props.onSelectChannel(channel)}
-                className="channel-item w-full rounded-lg px-3 py-2 text-left aria-[current=true]:bg-accent-wash"
-              >
-                {channel.name}
-              </button>
-            </li>
-          ))}
-        </ul>
-        <section className="flex flex-1 flex-col gap-2 p-4">
-          <h2 className="text-sm text-custom-secondary">Now playing</h2>
-          <p data-testid="now-playing">{activeChannelName}</p>
-          {props.loadingMessage && <p>{props.loadingMessage}</p>}
-          {props.errorMessage && <p role="alert">{props.errorMessage}</p>}
-          <div className="flex gap-2">
-            <button type="button" className="btn-ghost rounded-lg px-3 py-1" onClick={props.onPrevious}>
-              Previous
-            </button>
-            <button type="button" className="btn-ghost rounded-lg px-3 py-1" onClick={props.onNext}>
-              Next
-            </button>
+      <Header
+        darkMode={props.darkMode}
+        onToggleDarkMode={props.onToggleDarkMode}
+        layoutDensity={props.layoutDensity}
+        onToggleLayoutDensity={props.onToggleLayoutDensity}
+        onOpenGuide={props.onOpenGuide}
+        guideAvailable={props.guideAvailable}
+        onOpenParentalSettings={props.onOpenParentalSettings}
+        onOpenProfileSwitcher={props.onOpenProfileSwitcher}
+        showAdminControls={props.showAdminControls}
+        onBack={props.onBack}
+        title={favoritesOnly ? 'Favorites' : undefined}
+      />
+      <div className="min-h-0 flex-1 overflow-y-auto p-6">
+        {/* Stacked with the player on top below 1024 px; side by side from there. */}
+        <div className="flex flex-col-reverse gap-6 lg:h-full lg:flex-row">
+          <ChannelSidebar
+            channels={shown}
+            favorites={favorites}
+            activeChannelUrl={props.activeChannelUrl}
+            onSelect={props.onSelectChannel}
+            isChannelLocked={props.isChannelLocked}
+            isGroupLocked={props.isGroupLocked}
+            density={props.layoutDensity}
+            loadingMessage={props.loadingMessage}
+            errorMessage={props.errorMessage}
+            emptyMessageOverride={favoritesOnly ? NO_FAVORITES_TEXT : undefined}
+            hiddenCategories={props.hiddenCategories}
+            onSetHiddenCategories={props.onSetHiddenCategories}
+          />
+          <div className="min-w-0 flex-1">
+            <LivePlayer
+              videoRef={props.videoRef}
+              activeChannelUrl={props.activeChannelUrl}
+              activeChannelName={props.activeChannelName}
+              activeChannelLogo={props.activeChannelLogo}
+              activeChannelId={props.activeChannelId}
+              epgVersion={props.epgVersion}
+              isFavorite={props.isFavorite}
+              onToggleFavorite={props.onToggleFavorite}
+              onPrevious={props.onPrevious}
+              onNext={props.onNext}
+              onPlaybackStatusChange={props.onPlaybackStatusChange}
+            />
           </div>
-        </section>
+        </div>
       </div>
     </div>
   )

@@ -1,5 +1,5 @@
 import { ListFilter } from 'lucide-react'
-import { useState } from 'react'
+import { memo, useState } from 'react'
 import { IconButton } from '@/components/ui/icon-button'
 import type { CatalogueCategory } from '@/domain/vod'
 import type { CategorySelection } from '../catalogue-index'
@@ -20,32 +20,31 @@ const ENTRY = 'flex w-full items-center justify-between gap-2 rounded-xl px-3 py
 const SELECTED = 'bg-gradient-to-r from-primary-400 to-primary-500 text-white'
 const IDLE = 'text-custom-primary hover:bg-fill-subtle'
 
-function Entry({
-  name,
-  count,
-  selected,
-  onClick,
-}: {
+interface EntryProps {
+  id: CategorySelection
   name: string
   count: number
   selected: boolean
-  onClick: () => void
-}) {
+  onSelect: (id: CategorySelection) => void
+}
+
+// Memoised: a new selection redraws only the two entries whose selection changed.
+const Entry = memo(function Entry({ id, name, count, selected, onSelect }: EntryProps) {
   return (
     <button
       type="button"
       aria-pressed={selected}
-      onClick={onClick}
+      onClick={() => onSelect(id)}
       className={`${ENTRY} ${selected ? SELECTED : IDLE}`}
     >
       <span className="min-w-0 truncate">{name}</span>
       <span className={`shrink-0 text-xs ${selected ? 'text-white/80' : 'text-custom-secondary'}`}>{count}</span>
     </button>
   )
-}
+})
 
 /** "All", "Favorite" and the provider's visible categories, each with its count; the search applies at once. */
-export function CategoryColumn(props: CategoryColumnProps) {
+export const CategoryColumn = memo(function CategoryColumn(props: CategoryColumnProps) {
   const { categories, hiddenIds, selection, onSelect } = props
   const [term, setTerm] = useState('')
   const needle = term.toLowerCase()
@@ -61,23 +60,25 @@ export function CategoryColumn(props: CategoryColumnProps) {
         </IconButton>
       </div>
       <nav aria-label="Categories" className="custom-scrollbar flex min-h-0 flex-1 flex-col gap-1 overflow-y-auto pr-1">
-        <Entry name="All" count={props.allCount} selected={selection === 'all'} onClick={() => onSelect('all')} />
+        <Entry id="all" name="All" count={props.allCount} selected={selection === 'all'} onSelect={onSelect} />
         <Entry
+          id="favorite"
           name="Favorite"
           count={props.favoriteCount}
           selected={selection === 'favorite'}
-          onClick={() => onSelect('favorite')}
+          onSelect={onSelect}
         />
         {shown.map((category) => (
           <Entry
             key={category.id}
+            id={category.id}
             name={category.name}
             count={props.countOf(category.id)}
             selected={selection === category.id}
-            onClick={() => onSelect(category.id)}
+            onSelect={onSelect}
           />
         ))}
       </nav>
     </div>
   )
-}
+})

@@ -42,6 +42,7 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
   const [columnOpen, setColumnOpen] = useState(true)
   const [dialogOpen, setDialogOpen] = useState(false)
   const searchTerm = useDebouncedValue(term)
+  const openDialog = useCallback(() => setDialogOpen(true), [])
 
   const { rows, shownCount, counts } = usePosterTitles({
     items: props.items,
@@ -89,7 +90,7 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
           countOf={counts.of}
           selection={selection}
           onSelect={setSelection}
-          onManage={() => setDialogOpen(true)}
+          onManage={openDialog}
         />
       </div>
       <button

@@ -1,8 +1,15 @@
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu'
 import { ArrowUpDown, Check } from 'lucide-react'
+import { memo } from 'react'
 import { SORT_OPTIONS, type SortBy } from '../poster-sort'
 
-export function SortMenu({ sortBy, onSort }: { sortBy: SortBy; onSort: (sortBy: SortBy) => void }) {
+export const SortMenu = memo(function SortMenu({
+  sortBy,
+  onSort,
+}: {
+  sortBy: SortBy
+  onSort: (sortBy: SortBy) => void
+}) {
   return (
     <DropdownMenu.Root>
       <DropdownMenu.Trigger
@@ -28,4 +35,4 @@ export function SortMenu({ sortBy, onSort }: { sortBy: SortBy; onSort: (sortBy: 
       </DropdownMenu.Portal>
     </DropdownMenu.Root>
   )
-}
+})

@@ -1,0 +1,162 @@
+// The programme guide on a large XMLTV file, in Chromium (loopback back end) and in the real window
+// (WebKitGTK under Xvfb): from the page's request for the guide to the stored guide showing in the
+// now-playing bar (download, decode, parse, store), against `curl -o` of the same file plus saxes
+// parsing it in Node, in the same run; the program tree's peak memory; the longest stall of the
+// page's main thread; one channel's lookup through the "by-channel" index; the grid's row elements
+// while it scrolls 2,000 channels.
+// Run: node bench/guide.bench.mjs [channels] [programmes per channel]   (expects the test build)
+import { createReadStream, statSync } from 'node:fs'
+import { createServer } from 'node:http'
+import { SaxesParser } from 'saxes'
+import { launchChromium } from '../tests/e2e/support/chromium.mjs'
+import { startLoopback } from '../tests/e2e/support/loopback.mjs'
+import { scratchFolder } from '../tests/e2e/support/paths.mjs'
+import { curlSeconds } from './page/support.mjs'
+import { guidePath, playlistFor, writeGuide } from './guide/make-guide.mjs'
+import {
+  gridRowsWhileScrolling,
+  loadPlaylist,
+  startThreadWatch,
+  threadReport,
+  timeLookups,
+} from './guide/page-probes.mjs'
+import { peakSampler, treeMemory } from './guide/process-tree.mjs'
+
+const CHANNELS = Number(process.argv[2] ?? 2000)
+const PER_CHANNEL = Number(process.argv[3] ?? 450)
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+
+/** Serves the guide and the playlist; remembers when each guide request arrived (epoch ms). */
+async function serveGuide(folder) {
+  const arrivals = []
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://x').pathname
+    if (path === '/guide.xml') {
+      arrivals.push(Date.now())
+      response.writeHead(200, {
+        'Content-Type': 'application/xml',
+        'Content-Length': statSync(guidePath(folder)).size,
+      })
+      createReadStream(guidePath(folder), { highWaterMark: 1 << 20 }).pipe(response)
+    } else if (path === '/playlist.m3u') {
+      response.writeHead(200, { 'Content-Type': 'audio/x-mpegurl' }).end(playlistFor(CHANNELS, `${origin}/guide.xml`))
+    } else response.writeHead(404).end()
+  })
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
+  const origin = `http://127.0.0.1:${server.address().port}`
+  return { origin, arrivals, close: () => server.close() }
+}
+
+/** Seconds saxes takes to parse the file in Node, counting its programmes. */
+async function saxesSeconds(path) {
+  const start = performance.now()
+  const parser = new SaxesParser({ position: false })
+  let programmes = 0
+  parser.on('opentag', (tag) => {
+    if (tag.name === 'programme') programmes += 1
+  })
+  for await (const piece of createReadStream(path, { encoding: 'utf8', highWaterMark: 1 << 20 })) parser.write(piece)
+  parser.close()
+  return { seconds: (performance.now() - start) / 1000, programmes }
+}
+
+/** The whole measurement in one page; `run(fn, arg)` evaluates in it, `memory()` reads the tree. */
+async function measure(run, memory, server) {
+  const until = async (test, what, tries = 600) => {
+    for (let i = 0; i < tries; i++) {
+      if (await run(test)) return
+      await pause(100)
+    }
+    throw new Error(`timed out waiting for ${what}`)
+  }
+  await until(() => document.body.innerText.includes('Playlists'), 'Home')
+  await run(() =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith('Playlists')).click(),
+  )
+  await until(() => document.body.innerText.includes('M3U URL'), 'the Playlists screen')
+  await run(startThreadWatch)
+  const stop = peakSampler(memory)
+  const asked = server.arrivals.length
+  await run(loadPlaylist, `${server.origin}/playlist.m3u`)
+  await until(() => globalThis.__guideWatch.barAt !== null, 'the stored guide', 6000)
+  const peak = stop()
+  const requestedAt = server.arrivals[asked]
+  const thread = await run(threadReport, requestedAt)
+  const lookups = await run(timeLookups, 50)
+  const rows = await run(gridRowsWhileScrolling)
+  return { seconds: (thread.barAt - requestedAt) / 1000, peak, thread, lookups, rows }
+}
+
+function report(where, reference, figures) {
+  const { seconds, peak, thread, lookups, rows } = figures
+  console.log(
+    `${where}: request → stored guide ${seconds.toFixed(2)} s; curl + saxes ${reference.toFixed(2)} s; ratio ${(seconds / reference).toFixed(2)}× (goal ≤ 1.5×)`,
+  )
+  console.log(`${where}: peak memory of the program tree ${peak.toFixed(0)} MiB (goal ≤ 400 MB)`)
+  const longTask = thread.longestTask > 0 ? `; longest reported long task ${thread.longestTask.toFixed(0)} ms` : ''
+  console.log(
+    `${where}: longest main-thread stall ${thread.longestGap.toFixed(0)} ms (between 5 ms ticks, goal ≤ 50 ms)${longTask}`,
+  )
+  console.log(
+    `${where}: one channel's lookup (${lookups.perChannel} programmes) median ${lookups.median.toFixed(2)} ms (goal ≤ 5 ms)`,
+  )
+  console.log(
+    `${where}: grid of ${rows.channels} channels while scrolling: at most ${rows.most} row elements; ${rows.visible} visible + 1 partial + 2 × ${rows.overscan} overscan = ${rows.visible + 1 + 2 * rows.overscan}`,
+  )
+}
+
+async function inChromium(server) {
+  const data = scratchFolder('bench-guide-data')
+  const profile = scratchFolder('bench-guide-profile')
+  const host = await startLoopback({ dataHome: data.path })
+  const context = await launchChromium(profile.path)
+  try {
+    const page = context.pages()[0] ?? (await context.newPage())
+    await page.goto(host.url)
+    return await measure(
+      (fn, arg) => page.evaluate(fn, arg),
+      () => treeMemory([host.pid], profile.path),
+      server,
+    )
+  } finally {
+    await context.close()
+    await host.stop()
+    data.remove()
+    profile.remove()
+  }
+}
+
+async function inWindow(server) {
+  const { openWindow } = await import('../tests/window/support/window_session.mjs')
+  const data = scratchFolder('bench-guide-window')
+  const session = await openWindow({ dataHome: data.path })
+  try {
+    return await measure(
+      (fn, arg) => session.browser.execute(fn, arg),
+      () => treeMemory([session.pid()]),
+      server,
+    )
+  } finally {
+    await session.closeFromPage().catch(() => {})
+    await session.close()
+    data.remove()
+  }
+}
+
+const folder = scratchFolder('bench-guide')
+const server = await serveGuide(folder.path)
+try {
+  const size = await writeGuide(guidePath(folder.path), CHANNELS, PER_CHANNEL)
+  const curl = await curlSeconds(`${server.origin}/guide.xml`)
+  const saxes = await saxesSeconds(guidePath(folder.path))
+  const reference = curl + saxes.seconds
+  console.log(
+    `Guide benchmark: ${(size / 1e6).toFixed(0)} MB XMLTV, ${CHANNELS} channels, ${saxes.programmes} programmes; curl -o ${curl.toFixed(2)} s + saxes in Node ${saxes.seconds.toFixed(2)} s = ${reference.toFixed(2)} s`,
+  )
+  report('Chromium', reference, await inChromium(server))
+  if (process.env.DISPLAY) report('Real window', reference, await inWindow(server))
+  else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
+} finally {
+  server.close()
+  folder.remove()
+}

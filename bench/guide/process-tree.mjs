@@ -1,0 +1,56 @@
+// Resident memory of whole process trees, read from /proc.
+import { readFileSync, readdirSync } from 'node:fs'
+
+function processes() {
+  const list = []
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8')
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1])
+      const cmdline = readFileSync(`/proc/${entry}/cmdline`, 'utf8')
+      list.push({ pid: Number(entry), ppid, cmdline })
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return list
+}
+
+function rssMiB(pid) {
+  try {
+    const match = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))
+    return match ? Number(match[1]) / 1024 : 0
+  } catch {
+    return 0
+  }
+}
+
+/** MiB resident in the trees under `roots` (pids) and under every process whose command line has `marker`. */
+export function treeMemory(roots, marker) {
+  const all = processes()
+  const members = new Set(roots)
+  if (marker) for (const p of all) if (p.cmdline.includes(marker)) members.add(p.pid)
+  let grew = true
+  while (grew) {
+    grew = false
+    for (const p of all)
+      if (!members.has(p.pid) && members.has(p.ppid)) {
+        members.add(p.pid)
+        grew = true
+      }
+  }
+  let total = 0
+  for (const pid of members) total += rssMiB(pid)
+  return total
+}
+
+/** Samples `measure()` every 100 ms until stopped; gives the peak. */
+export function peakSampler(measure) {
+  let peak = 0
+  const timer = setInterval(() => (peak = Math.max(peak, measure())), 100)
+  return () => {
+    clearInterval(timer)
+    return peak
+  }
+}

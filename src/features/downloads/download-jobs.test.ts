@@ -1,0 +1,117 @@
+import { act, renderHook } from '@testing-library/react'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import type { Download } from '@/domain/jobs'
+import { freshStores } from '@/testing/fresh-stores'
+
+const shell = vi.hoisted(async () => (await import('@/testing/fake-job-shell')).createFakeJobShell())
+vi.mock('@shell/core', async () => (await shell).core)
+vi.mock('@shell/event', async () => (await shell).event)
+
+const NOW = Date.UTC(2024, 0, 31, 18, 5, 7, 123)
+const URL_MKV = 'http://vod.test/movie/u/p/1234.mkv'
+
+async function freshPage() {
+  const host = await shell
+  host.reset()
+  host.answers.set('downloads_directory', () => '/data/downloads')
+  host.answers.set('cancel_download', () => null)
+  host.answers.set('start_download', () => 'dl_1')
+  const stores = await freshStores()
+  const { useDownload } = await import('./hooks/use-download')
+  const hook = renderHook(() => useDownload())
+  await vi.waitFor(() => expect(host.listenerCount('download-finished')).toBe(1))
+  vi.setSystemTime(NOW)
+  const emit = (event: string, payload: object) => act(() => host.emit(event, payload))
+  const rows = () => stores.useAppStore.getState().downloads
+  return { host, ...stores, jobs: hook.result.current, hook, emit, rows }
+}
+
+beforeEach(() => {
+  localStorage.clear()
+  vi.useFakeTimers({ now: NOW, toFake: ['Date'] })
+  return () => vi.useRealTimers()
+})
+
+describe('downloads', () => {
+  it('start into the downloads folder and mirror the progress and end', async () => {
+    const page = await freshPage()
+    await act(() => page.jobs.start('Film: Part 2', 'https://img/p.jpg', URL_MKV))
+    const filePath = '/data/downloads/Film_ Part 2 — 2024-01-31T18-05-07-123Z.mkv'
+    expect(page.host.invoke).toHaveBeenCalledWith('start_download', { args: { url: URL_MKV, outputPath: filePath } })
+    expect(page.rows()).toEqual([
+      {
+        id: 'dl_1',
+        title: 'Film: Part 2',
+        poster: 'https://img/p.jpg',
+        sourceUrl: URL_MKV,
+        filePath,
+        startedAt: NOW,
+        bytesWritten: 0,
+        status: 'downloading',
+      },
+    ])
+    page.emit('download-progress', { downloadId: 'dl_1', bytesWritten: 500, totalBytes: 1000 })
+    page.emit('download-progress', { downloadId: 'dl_other', bytesWritten: 9, totalBytes: null })
+    expect(page.rows()[0]).toMatchObject({ bytesWritten: 500, totalBytes: 1000, status: 'downloading' })
+    page.emit('download-finished', { downloadId: 'dl_1', status: 'completed', error: null })
+    expect(page.rows()[0]).toMatchObject({ status: 'completed', errorMessage: null })
+  })
+
+  it('cancel asks the host; the row waits for the host’s "cancelled"', async () => {
+    const page = await freshPage()
+    await page.jobs.start('Film', undefined, URL_MKV)
+    await page.jobs.cancel('dl_1')
+    expect(page.host.invoke).toHaveBeenLastCalledWith('cancel_download', { downloadId: 'dl_1' })
+    expect(page.rows()[0].status).toBe('downloading')
+    page.emit('download-finished', { downloadId: 'dl_1', status: 'cancelled', error: null })
+    expect(page.rows()[0].status).toBe('cancelled')
+    page.host.answers.set('cancel_download', () => {
+      throw 'No active download with that id.'
+    })
+    await expect(page.jobs.cancel('dl_0')).rejects.toBe('No active download with that id.')
+  })
+
+  it('progress and end heard before the start has answered are applied with the row', async () => {
+    const page = await freshPage()
+    page.host.answers.set('start_download', () => {
+      page.host.emit('download-progress', { downloadId: 'dl_7', bytesWritten: 4096, totalBytes: null })
+      page.host.emit('download-finished', { downloadId: 'dl_7', status: 'error', error: 'Server returned status 500' })
+      return 'dl_7'
+    })
+    await page.jobs.start('Film', undefined, URL_MKV)
+    expect(page.rows()[0]).toMatchObject({
+      id: 'dl_7',
+      bytesWritten: 4096,
+      totalBytes: null,
+      status: 'error',
+      errorMessage: 'Server returned status 500',
+    })
+  })
+
+  it('rows an earlier run left downloading read "Interrupted" at page start', async () => {
+    const left: Download = {
+      id: 'dl_0',
+      title: 'Old',
+      sourceUrl: URL_MKV,
+      filePath: '/d/old.mkv',
+      startedAt: 1,
+      bytesWritten: 10,
+      totalBytes: 100,
+      status: 'downloading',
+    }
+    localStorage.setItem('duvetrax:profile:default:downloads', JSON.stringify([left]))
+    const page = await freshPage()
+    expect(page.rows()).toEqual([{ ...left, status: 'error', errorMessage: 'Interrupted' }])
+  })
+
+  it('a failing start rejects with the host’s text and adds nothing; unmounting stops following', async () => {
+    const page = await freshPage()
+    page.host.answers.set('downloads_directory', () => {
+      throw 'Could not create downloads directory: Read-only file system (os error 30)'
+    })
+    await expect(page.jobs.start('Film', undefined, URL_MKV)).rejects.toMatch(/^Could not create downloads/)
+    expect(page.rows()).toEqual([])
+    page.hook.unmount()
+    await vi.waitFor(() => expect(page.host.listenerCount('download-progress')).toBe(0))
+  })
+})

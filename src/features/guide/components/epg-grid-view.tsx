@@ -1,0 +1,90 @@
+import { useRef } from 'react'
+import { useVirtualizer } from '@tanstack/react-virtual'
+import type { Channel, XtreamCredentials } from '@/domain/channel'
+import type { EpgProgramme } from '../lib/epg-programme'
+import {
+  gridWindow,
+  HEADER_HEIGHT,
+  hourMarks,
+  LABEL_WIDTH,
+  nowLineX,
+  ROW_HEIGHT,
+  TIMELINE_WIDTH,
+} from '../lib/grid-geometry'
+import { EpgGridRow } from './epg-grid-row'
+
+export interface EpgGridViewProps {
+  channels: Channel[]
+  epgVersion: number
+  xtreamCredentials: XtreamCredentials | null
+  onSelectChannel: (channel: Channel) => void
+  onPlayCatchup: (channel: Channel, programme: EpgProgramme) => void
+}
+
+const hourLabel = new Intl.DateTimeFormat(undefined, { hour: 'numeric' })
+
+/** A row's key: its channel, so that a reused row never shows another channel's schedule. */
+const rowKey = (channel: Channel, index: number) => `${index}\u0000${channel.url}\u0000${channel.id ?? ''}`
+
+/** Channels by time: 6 hours back to 18 hours ahead, one virtual row per channel. */
+export function EpgGridView(props: EpgGridViewProps) {
+  const { channels } = props
+  const scrollRef = useRef<HTMLDivElement>(null)
+  // The virtualizer's own state drives the redraws; nothing here is memoised by the compiler.
+  // eslint-disable-next-line react-hooks/incompatible-library
+  const rows = useVirtualizer({
+    count: channels.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => ROW_HEIGHT,
+    overscan: 4,
+    paddingStart: HEADER_HEIGHT,
+    useFlushSync: false,
+    getItemKey: (index) => rowKey(channels[index], index),
+  })
+  if (channels.length === 0) return <p className="p-6 text-sm text-custom-secondary">No channels found</p>
+
+  // No timer: now and the window move whenever the grid draws again (scrolling, new data).
+  const now = Date.now()
+  const window = gridWindow(now)
+  return (
+    <div ref={scrollRef} className="relative min-h-0 flex-1 overflow-auto" aria-label="Programme grid">
+      <div className="relative" style={{ width: LABEL_WIDTH + TIMELINE_WIDTH, height: rows.getTotalSize() }}>
+        <div
+          className="sticky top-0 z-20 flex border-b border-hairline bg-glass-fallback"
+          style={{ height: HEADER_HEIGHT }}
+        >
+          <div className="sticky left-0 z-10 shrink-0 bg-glass-fallback" style={{ width: LABEL_WIDTH }} />
+          <div className="relative shrink-0" style={{ width: TIMELINE_WIDTH }}>
+            {hourMarks(window).map((mark) => (
+              <span
+                key={mark.at}
+                className="absolute top-0 h-full border-l border-hairline pl-1 text-xs leading-8 text-custom-secondary"
+                style={{ left: mark.x }}
+              >
+                {hourLabel.format(mark.at)}
+              </span>
+            ))}
+          </div>
+        </div>
+        {rows.getVirtualItems().map((row) => (
+          <EpgGridRow
+            key={row.key}
+            channel={channels[row.index]}
+            epgVersion={props.epgVersion}
+            now={now}
+            window={window}
+            xtreamCredentials={props.xtreamCredentials}
+            onSelectChannel={props.onSelectChannel}
+            onPlayCatchup={props.onPlayCatchup}
+            style={{ top: row.start }}
+          />
+        ))}
+        <div
+          aria-hidden
+          className="pointer-events-none absolute top-0 z-10 w-px bg-red-500"
+          style={{ left: nowLineX(window, now), height: rows.getTotalSize() }}
+        />
+      </div>
+    </div>
+  )
+}

@@ -1,0 +1,157 @@
+import 'fake-indexeddb/auto'
+import { openDB } from 'idb'
+import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { useFakeProvider } from '@/api/providers/testing/fake-provider'
+import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
+import { FRESHNESS_WINDOW_MS, isFresh } from '../lib/guide-refresh'
+import { GuideImport } from '../worker/guide-import'
+import { useEpg } from './use-epg'
+
+// The worker's own code, run in this thread: jsdom has no workers.
+vi.mock('../lib/guide-import-client', () => ({
+  startGuideImport: (contentType: string | null) => {
+    const guide = new GuideImport(contentType)
+    return {
+      pushBytes: async (bytes: Uint8Array) => guide.pushBytes(bytes),
+      pushText: async (text: string) => guide.pushText(text),
+      finish: async () => guide.finish(),
+      store: (epgUrl: string) => guide.store(epgUrl),
+      dispose: () => {},
+    }
+  },
+}))
+
+const provider = useFakeProvider({
+  playlists: {
+    'news.xml': guideOf('news', 'Morning News'),
+    'sport.xml': guideOf('sport', 'Match'),
+    'latin1.xml': {
+      body: Uint8Array.from(
+        `<?xml version="1.0" encoding="ISO-8859-1"?><tv>${entry('fr', 'Téléjournal à midi')}</tv>`,
+        (c) => c.charCodeAt(0),
+      ),
+      type: 'text/xml',
+    },
+    'truncated.xml': guideOf('news', 'Broken').slice(0, -20),
+    'entity.xml': `<tv>${entry('news', 'A&nbsp;B')}</tv>`,
+    'empty.xml': '<?xml version="1.0"?><tv></tv>',
+  },
+})
+
+function entry(channel: string, title: string): string {
+  return `<programme start="20240101100000 +0000" stop="20240101110000 +0000" channel="${channel}"><title>${title}</title></programme>`
+}
+
+function guideOf(channel: string, title: string): string {
+  return `<?xml version="1.0" encoding="UTF-8"?>\n<tv>${entry(channel, title)}${entry(channel, title)}</tv>\n`
+}
+
+const address = (name: string) => `${provider.current.url}/m3u/${name}`
+const requestsFor = (name: string) => provider.current.requests.filter((r) => r.path.endsWith(name)).length
+const titles = async (channel: string) => (await getProgrammesForChannel(channel)).map((p) => p.title)
+
+async function setFetchedAt(epgUrl: string, fetchedAt: number) {
+  const db = await openDB('duvetrax-epg', 1)
+  await db.put('meta', { epgUrl, fetchedAt }, 'source')
+  db.close()
+}
+
+async function loadGuide(name: string) {
+  const hook = renderHook(({ url }) => useEpg(url), { initialProps: { url: address(name) as string | undefined } })
+  await waitFor(() => expect(hook.result.current.version).toBe(1), { timeout: 10_000 })
+  return hook
+}
+
+afterEach(() => {
+  cleanup()
+  vi.restoreAllMocks()
+})
+
+describe('isFresh', () => {
+  const now = Date.UTC(2024, 0, 1, 12)
+  it.each([
+    ['stored just now', { epgUrl: 'u', fetchedAt: now }, true],
+    ['stored a moment inside the window', { epgUrl: 'u', fetchedAt: now - FRESHNESS_WINDOW_MS + 1 }, true],
+    ['stored exactly the window ago', { epgUrl: 'u', fetchedAt: now - FRESHNESS_WINDOW_MS }, false],
+    ['stored in the future', { epgUrl: 'u', fetchedAt: now + 1 }, false],
+    ['stored from another URL', { epgUrl: 'v', fetchedAt: now }, false],
+    ['nothing stored', undefined, false],
+  ])('%s', (_, meta, fresh) => {
+    expect(isFresh(meta, 'u', now)).toBe(fresh)
+  })
+})
+
+describe('useEpg', () => {
+  it('downloads, stores the whole guide and counts a version; the same URL later reads from storage', async () => {
+    const hook = await loadGuide('news.xml')
+    expect(await titles('news')).toEqual(['Morning News', 'Morning News'])
+    expect(await getMeta()).toMatchObject({ epgUrl: address('news.xml') })
+    expect(requestsFor('news.xml')).toBe(1)
+
+    // Cleared playlist: version 0, counter kept.
+    hook.rerender({ url: undefined })
+    expect(hook.result.current.version).toBe(0)
+    hook.rerender({ url: address('news.xml') })
+    await waitFor(() => expect(hook.result.current.version).toBe(2), { timeout: 10_000 })
+    expect(requestsFor('news.xml')).toBe(1)
+
+    // A restart within the window makes no request either; at the window's end it downloads again.
+    await loadGuide('news.xml')
+    expect(requestsFor('news.xml')).toBe(1)
+    await setFetchedAt(address('news.xml'), Date.now() - FRESHNESS_WINDOW_MS)
+    await loadGuide('news.xml')
+    expect(requestsFor('news.xml')).toBe(2)
+    await setFetchedAt(address('news.xml'), Date.now() + 60_000)
+    await loadGuide('news.xml')
+    expect(requestsFor('news.xml')).toBe(3)
+  })
+
+  it('keeps the accented letters of a guide declared ISO-8859-1', async () => {
+    await loadGuide('latin1.xml')
+    expect(await titles('fr')).toEqual(['Téléjournal à midi'])
+  })
+
+  it.each(['truncated.xml', 'entity.xml', 'html.xml'])(
+    'leaves guide, meta and version as they were when %s does not parse',
+    async (name) => {
+      await saveProgrammes(address('sport.xml'), [{ channelId: 'sport', title: 'Kept', start: 1, stop: 2 }])
+      const meta = await getMeta()
+      if (name === 'html.xml') provider.current.failures.add({ mode: 'html', match: name })
+      const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
+      const hook = renderHook(() => useEpg(address(name)))
+      await waitFor(() => expect(errors).toHaveBeenCalledWith('Failed to load EPG data:', expect.anything()), {
+        timeout: 10_000,
+      })
+      expect(hook.result.current.version).toBe(0)
+      expect(await titles('sport')).toEqual(['Kept'])
+      expect(await getMeta()).toEqual(meta)
+    },
+  )
+
+  it('stores a well-formed guide without programmes as an empty guide', async () => {
+    await saveProgrammes('old', [{ channelId: 'sport', title: 'Old', start: 1, stop: 2 }])
+    await loadGuide('empty.xml')
+    expect(await titles('sport')).toEqual([])
+  })
+
+  it('never stores the result of a download whose URL was replaced meanwhile', async () => {
+    provider.current.failures.add({ mode: 'slow', match: 'news.xml', delayMs: 300 })
+    const hook = renderHook(({ url }) => useEpg(url), { initialProps: { url: address('news.xml') } })
+    await waitFor(() => expect(requestsFor('news.xml')).toBeGreaterThan(0))
+    hook.rerender({ url: address('sport.xml') })
+    await waitFor(() => expect(hook.result.current.version).toBe(1))
+    await act(() => new Promise((resolve) => setTimeout(resolve, 600)))
+    expect(hook.result.current.version).toBe(1)
+    expect(await getMeta()).toMatchObject({ epgUrl: address('sport.xml') })
+    expect(await titles('news')).toEqual([])
+  })
+
+  it('rolls the whole store back when one record cannot be stored', async () => {
+    await saveProgrammes('old', [{ channelId: 'sport', title: 'Old', start: 1, stop: 2 }])
+    const broken = { channelId: 'sport', title: 'New', start: 1, stop: 2, description: (() => {}) as unknown as string }
+    await expect(saveProgrammes('new', [{ ...broken, description: 'fine' }, broken])).rejects.toThrow()
+    expect(await titles('sport')).toEqual(['Old'])
+    expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
+  })
+})

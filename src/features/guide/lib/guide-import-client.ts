@@ -1,0 +1,99 @@
+import type { GuideReply, GuideRequest } from '../worker/guide-messages'
+
+/** The page's handle on one guide import running in the worker. */
+export interface GuideImporter {
+  /** Resolves once the worker has room for more; the bytes are handed over (transferred). */
+  pushBytes(bytes: Uint8Array): Promise<void>
+  pushText(text: string): Promise<void>
+  /** Resolves with the number of programmes, rejects when the body was not a well-formed guide. */
+  finish(): Promise<number>
+  store(epgUrl: string): Promise<void>
+  dispose(): void
+}
+
+// Body pieces the worker may hold unparsed: the download waits rather than pile a guide up in memory.
+const PIECES_IN_FLIGHT = 8
+
+type Awaited = 'ack' | 'parsed' | 'stored'
+
+class WorkerGuideImporter implements GuideImporter {
+  private readonly worker = new Worker(new URL('../worker/guide-worker.ts', import.meta.url), {
+    type: 'module',
+    name: 'guide-import',
+  })
+  private inFlight = 0
+  private failure: Error | undefined
+  private waiter: { kind: Awaited; resolve: (reply: GuideReply) => void; reject: (failure: Error) => void } | undefined
+
+  constructor(contentType: string | null) {
+    this.worker.onmessage = (event: MessageEvent<GuideReply>) => this.receive(event.data)
+    this.worker.onerror = (event) => {
+      event.preventDefault()
+      this.fail(new Error(event.message || 'The guide worker stopped.'))
+    }
+    this.send({ kind: 'start', contentType })
+  }
+
+  async pushBytes(bytes: Uint8Array): Promise<void> {
+    this.send({ kind: 'bytes', bytes }, [bytes.buffer])
+    await this.afterPiece()
+  }
+
+  async pushText(text: string): Promise<void> {
+    this.send({ kind: 'text', text })
+    await this.afterPiece()
+  }
+
+  async finish(): Promise<number> {
+    this.send({ kind: 'end' })
+    const reply = await this.until('parsed')
+    return reply.kind === 'parsed' ? reply.count : 0
+  }
+
+  async store(epgUrl: string): Promise<void> {
+    this.send({ kind: 'store', epgUrl })
+    await this.until('stored')
+  }
+
+  dispose(): void {
+    this.worker.terminate()
+  }
+
+  private send(request: GuideRequest, transfer: Transferable[] = []): void {
+    if (this.failure) throw this.failure
+    this.worker.postMessage(request, transfer)
+  }
+
+  private async afterPiece(): Promise<void> {
+    this.inFlight += 1
+    if (this.inFlight >= PIECES_IN_FLIGHT) await this.until('ack')
+  }
+
+  private until(kind: Awaited): Promise<GuideReply> {
+    if (this.failure) return Promise.reject(this.failure)
+    return new Promise((resolve, reject) => (this.waiter = { kind, resolve, reject }))
+  }
+
+  private receive(reply: GuideReply): void {
+    if (reply.kind === 'failed') {
+      this.fail(new Error(reply.message))
+      return
+    }
+    if (reply.kind === 'ack') this.inFlight -= 1
+    if (this.waiter?.kind === reply.kind) {
+      const { resolve } = this.waiter
+      this.waiter = undefined
+      resolve(reply)
+    }
+  }
+
+  private fail(failure: Error): void {
+    this.failure = failure
+    this.waiter?.reject(failure)
+    this.waiter = undefined
+  }
+}
+
+export function startGuideImport(contentType: string | null): GuideImporter {
+  return new WorkerGuideImporter(contentType)
+}

@@ -1,0 +1,142 @@
+import { SaxesParser } from 'saxes'
+import type { EpgProgramme } from './epg-programme'
+import { parseXmltvDate } from './xmltv-date'
+
+type TextField = 'title' | 'desc'
+
+interface OpenProgramme {
+  channel: string | undefined
+  start: string | undefined
+  stop: string | undefined
+  title?: string
+  desc?: string
+  closed: boolean
+}
+
+interface Capture {
+  entry: OpenProgramme
+  field: TextField
+  depth: number
+  text: string
+}
+
+/** A guide body that is not well-formed XML: nothing of it may be stored. */
+export class XmltvError extends Error {
+  constructor(message: string) {
+    super(`Invalid XMLTV document: ${message}`)
+    this.name = 'XmltvError'
+  }
+}
+
+function programmeOf(entry: OpenProgramme): EpgProgramme | undefined {
+  const title = entry.title?.trim()
+  const start = parseXmltvDate(entry.start)
+  const stop = parseXmltvDate(entry.stop)
+  if (!entry.channel || !title || Number.isNaN(start) || Number.isNaN(stop)) return undefined
+  const description = entry.desc?.trim()
+  return description
+    ? { channelId: entry.channel, title, start, stop, description }
+    : { channelId: entry.channel, title, start, stop }
+}
+
+/**
+ * A streaming XMLTV reader: text goes in piece by piece, programmes come out in document order
+ * (the order of their opening tags), each with the first title and desc inside it, at any depth.
+ * Strict XML: a malformed body, an undefined entity or an unclosed element throws XmltvError.
+ * Entities declared in a DTD are never expanded.
+ */
+export class XmltvStreamParser {
+  private readonly parser = new SaxesParser({ position: false })
+  private readonly open: OpenProgramme[] = []
+  // Programmes by opening order, emitted once every earlier one has closed.
+  private readonly pending: OpenProgramme[] = []
+  private captures: Capture[] = []
+  private depth = 0
+  // Channel ids repeat a million times in a large guide: one string each.
+  private readonly channelIds = new Map<string, string>()
+
+  constructor(private readonly onProgramme: (programme: EpgProgramme) => void) {
+    this.parser.on('opentag', (tag) => this.openTag(tag.name, tag.attributes as Record<string, string>))
+    this.parser.on('closetag', (tag) => this.closeTag(tag.name))
+    this.parser.on('text', (text) => this.appendText(text))
+    this.parser.on('cdata', (text) => this.appendText(text))
+  }
+
+  write(text: string): void {
+    this.guard(() => this.parser.write(text))
+  }
+
+  close(): void {
+    this.guard(() => this.parser.close())
+  }
+
+  private guard(step: () => void): void {
+    try {
+      step()
+    } catch (failure) {
+      throw new XmltvError(failure instanceof Error ? failure.message : String(failure))
+    }
+  }
+
+  private openTag(name: string, attributes: Record<string, string>): void {
+    this.depth += 1
+    if (name === 'programme') {
+      const entry: OpenProgramme = {
+        channel: this.internedChannel(attributes.channel),
+        start: attributes.start,
+        stop: attributes.stop,
+        closed: false,
+      }
+      this.open.push(entry)
+      this.pending.push(entry)
+    } else if (name === 'title' || name === 'desc') {
+      for (const entry of this.open) {
+        if (entry[name] === undefined && !this.captures.some((c) => c.entry === entry && c.field === name))
+          this.captures.push({ entry, field: name, depth: this.depth, text: '' })
+      }
+    }
+  }
+
+  private closeTag(name: string): void {
+    if (this.captures.length > 0) {
+      this.captures = this.captures.filter((capture) => {
+        if (capture.depth !== this.depth) return true
+        capture.entry[capture.field] = capture.text
+        return false
+      })
+    }
+    if (name === 'programme') {
+      this.open.pop()!.closed = true
+      this.flush()
+    }
+    this.depth -= 1
+  }
+
+  private appendText(text: string): void {
+    for (const capture of this.captures) capture.text += text
+  }
+
+  private flush(): void {
+    while (this.pending.length > 0 && this.pending[0].closed) {
+      const programme = programmeOf(this.pending.shift()!)
+      if (programme) this.onProgramme(programme)
+    }
+  }
+
+  private internedChannel(channel: string | undefined): string | undefined {
+    if (channel === undefined) return undefined
+    const known = this.channelIds.get(channel)
+    if (known !== undefined) return known
+    this.channelIds.set(channel, channel)
+    return channel
+  }
+}
+
+/** The programmes of a whole XMLTV text, in document order; throws XmltvError when it is not well-formed. */
+export function parseXmltv(text: string): EpgProgramme[] {
+  const programmes: EpgProgramme[] = []
+  const parser = new XmltvStreamParser((programme) => programmes.push(programme))
+  parser.write(text)
+  parser.close()
+  return programmes
+}

@@ -1,0 +1,236 @@
+// The Live TV screen's browsing paths (groups, search, hidden categories, the favourites view,
+// keeping the playing row in view, density), written once over the driver of ui_driver.mjs so
+// that Chromium and the real window run the very same steps. Each flow starts and ends on Home.
+import assert from 'node:assert/strict'
+import { test } from 'node:test'
+import { ui } from './ui_driver.mjs'
+
+const FILLERS = Array.from({ length: 40 }, (_, i) => `Filler ${String(i + 1).padStart(2, '0')}`)
+const ENTRIES = [
+  ['News', 'Sky News'],
+  ['Sports', 'Sky Sports'],
+  ['News', 'Cnn'],
+  ['', 'Arte'],
+  ['Kids', 'Cartoon Net'],
+  ['News', 'Bbc News'],
+  ['Sports', 'Eurosport'],
+  ...FILLERS.map((name) => ['Filler', name]),
+]
+export const LIVE_PLAYLIST = [
+  '#EXTM3U',
+  ...ENTRIES.flatMap(([group, name], i) => [
+    `#EXTINF:-1 ${group ? `group-title="${group}"` : ''},${name}`,
+    `http://127.0.0.1:9/live/${i}.m3u8`,
+  ]),
+].join('\n')
+const ALL = ENTRIES.length
+
+const header = (label) => `//*[@data-row="header"]//button[span[normalize-space(.)=${JSON.stringify(label)}]]`
+const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
+
+// Runs in the page: what the channel list shows now.
+function listState() {
+  const box = document.querySelector('[data-testid="channel-list"]')
+  if (!box) return null
+  const rows = [...box.querySelectorAll('[data-row]')].sort(
+    (a, b) => a.getBoundingClientRect().top - b.getBoundingClientRect().top,
+  )
+  const of = (kind) => rows.filter((row) => row.dataset.row === kind)
+  const boxRect = box.getBoundingClientRect()
+  const active = box.querySelector('[data-active]')
+  const activeRect = active?.getBoundingClientRect()
+  return {
+    sections: of('section').map((row) => row.textContent),
+    headers: of('header').map((row) => row.querySelector('button > span:nth-child(2)').textContent),
+    disabledHeaders: of('header').filter((row) => row.querySelector('button').disabled).length,
+    channels: of('channel').map((row) => row.textContent.trim()),
+    channelHeights: [...new Set(of('channel').map((row) => row.getBoundingClientRect().height))],
+    rendered: rows.length,
+    active: active?.textContent.trim() ?? null,
+    activeInView: Boolean(activeRect && activeRect.top >= boxRect.top - 1 && activeRect.bottom <= boxRect.bottom + 1),
+    text: rows.length === 0 ? box.textContent.trim() : null,
+  }
+}
+
+/** Polls the list until `check` holds; returns the last state. */
+async function waitForList(d, check, what) {
+  let state
+  for (const until = Date.now() + 15_000; Date.now() < until; await new Promise((r) => setTimeout(r, 100))) {
+    state = await d.evaluate(listState)
+    if (state && check(state)) return state
+  }
+  assert.fail(`channel list never showed ${what}: ${JSON.stringify(state)}`)
+}
+
+// Runs in the page: a key pressed on whatever has the focus.
+function pressKey(key) {
+  const target = document.activeElement ?? document.body
+  target.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }))
+}
+
+// Runs in the page: types into the sidebar's search box as the user would (also an empty text,
+// which WebDriver's value command refuses).
+function setSearch(value) {
+  const input = document.querySelector('input[aria-label="Search channels"]')
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, value)
+  input.dispatchEvent(new Event('input', { bubbles: true }))
+}
+
+function scrollList(to) {
+  const box = document.querySelector('[data-testid="channel-list"]')
+  box.scrollTop = to === 'end' ? box.scrollHeight : 0
+}
+
+async function backHome(d) {
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(ui.homeTiles)
+}
+
+async function openLiveTv(d) {
+  await d.click(ui.buttonStarting('Live TV'))
+  await d.waitFor(header('All Channels'))
+}
+
+async function loadPlaylist(d, provider) {
+  await d.click(ui.buttonStarting('Playlists'))
+  await d.fill(ui.field('M3U URL'), `${provider.url}/m3u/live.m3u`)
+  await d.click(ui.button('Load'))
+}
+
+/** The list lands with "All Channels" open over the A–Z order and the categories by code units. */
+async function loadsIntoTheList(d, provider) {
+  await loadPlaylist(d, provider)
+  const state = await waitForList(d, (s) => s.active === 'Arte', 'the first channel playing')
+  assert.deepEqual(state.headers.slice(0, 1), ['All Channels'])
+  assert.deepEqual(state.channels.slice(0, 4), ['Arte', 'Bbc News', 'Cartoon Net', 'Cnn'])
+  assert.ok(state.rendered < ALL, `only the rows in view exist (${state.rendered})`)
+  await backHome(d)
+}
+
+/** A header opens and closes its group. */
+async function groupsOpenAndClose(d) {
+  await openLiveTv(d)
+  await d.click(header('All Channels'))
+  await waitForList(d, (s) => s.channels.length === 0, 'every group closed')
+  const closed = await d.evaluate(listState)
+  assert.deepEqual(closed.headers, ['All Channels', 'Filler', 'Kids', 'News', 'Sports', 'Uncategorized'])
+  await d.click(header('News'))
+  await waitForList(d, (s) => s.channels.join() === 'Bbc News,Cnn,Sky News', 'the News channels')
+  await d.click(header('News'))
+  await waitForList(d, (s) => s.channels.length === 0, 'News closed again')
+  await backHome(d)
+}
+
+/** Search expands every group and disables the headers; clearing it leaves "All Channels" open. */
+async function searchAndClear(d) {
+  await openLiveTv(d)
+  await d.evaluate(setSearch, 'SKY')
+  const found = await waitForList(d, (s) => s.channels.length === 4, 'the search hits')
+  assert.deepEqual(found.channels, ['Sky News', 'Sky Sports', 'Sky News', 'Sky Sports'])
+  assert.equal(found.disabledHeaders, found.headers.length)
+  await d.evaluate(setSearch, 'zzz')
+  await waitForList(d, (s) => s.text === 'No channels found', 'the no-hit text')
+  await d.evaluate(setSearch, '')
+  const cleared = await waitForList(d, (s) => s.channels[0] === 'Arte', 'the list again')
+  assert.equal(cleared.disabledHeaders, 0)
+  await d.evaluate(scrollList, 'end')
+  await waitForList(d, (s) => s.headers.includes('News'), 'the headers below "All Channels"')
+  assert.equal(await d.count(`${header('News')}[@aria-expanded="false"]`), 1)
+  await backHome(d)
+}
+
+/** Hidden categories leave the list and stay hidden after the page starts again and loads the list anew. */
+async function hiddenCategoriesStay(d, provider) {
+  await openLiveTv(d)
+  await d.click(ui.button('Manage categories'))
+  await d.waitFor(ui.text('Selected: 5 / 5'))
+  await d.click(`//label[span[normalize-space(.)="News"]]//input`)
+  await d.click(`//label[span[normalize-space(.)="Uncategorized"]]//input`)
+  await d.click(ui.button('Save'))
+  await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'News and Uncategorized hidden')
+  const kept = ['All Channels', 'Filler', 'Kids', 'Sports']
+  await d.click(header('All Channels'))
+  await waitForList(d, (s) => s.headers.join() === kept.join(), 'only the shown categories')
+
+  await d.evaluate(() => setTimeout(() => location.reload(), 0))
+  await d.waitFor(ui.homeTiles, 30_000)
+  await loadPlaylist(d, provider)
+  await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'the list after the restart')
+  await d.click(header('All Channels'))
+  await waitForList(d, (s) => s.headers.join() === kept.join(), 'the same categories after the restart')
+
+  await d.click(ui.button('Manage categories'))
+  await d.waitFor(ui.text('Selected: 3 / 5'))
+  await d.click(ui.button('Select All'))
+  await d.click(ui.button('Save'))
+  await waitForList(d, (s) => s.channels[0] === 'Arte', 'every category back')
+  await backHome(d)
+}
+
+async function openFavoritesLive(d) {
+  await d.click(ui.buttonStarting('Favorites'))
+  await d.click(ui.buttonStarting('Live TV'))
+  await d.waitFor(ui.heading('Favorites'))
+}
+
+/** The favourites view: its own empty text, then the starred channel, gone at once when un-starred. */
+async function favouritesView(d) {
+  await openFavoritesLive(d)
+  await waitForList(d, (s) => s.text === 'No favorites yet — star a channel to see it here', 'the no-favourites text')
+  await d.click(ui.button('Back to Home'))
+  await backHome(d)
+
+  await openLiveTv(d)
+  await d.click(channelRow('Cnn'))
+  await waitForList(d, (s) => s.active === 'Cnn', 'CNN playing')
+  await d.click(ui.button('Toggle favorite'))
+  await waitForList(d, (s) => s.sections[0] === 'Categories', 'the sections of a list with a favourite')
+  await backHome(d)
+
+  await openFavoritesLive(d)
+  const starred = await waitForList(d, (s) => s.channels.length > 0, 'the starred channel')
+  assert.deepEqual(starred.channels, ['Cnn'])
+  await d.click(ui.button('Toggle favorite'))
+  await waitForList(d, (s) => s.text === 'No favorites yet — star a channel to see it here', 'the list emptied')
+  await d.click(ui.button('Back to Home'))
+  await backHome(d)
+}
+
+/** Prev from the last channel, with the list scrolled to the top, brings the playing row into view. */
+async function activeRowKeptInView(d) {
+  await openLiveTv(d)
+  await d.evaluate(scrollList, 'end')
+  await d.click(channelRow('Sky Sports'))
+  await waitForList(d, (s) => s.active === 'Sky Sports', 'the last channel playing')
+  await d.evaluate(scrollList, 'top')
+  await waitForList(d, (s) => s.channels[0] === 'Arte', 'the top of the list')
+  await d.evaluate(pressKey, 'ArrowLeft')
+  await waitForList(d, (s) => s.active === 'Sky News' && s.activeInView, 'the new channel in view')
+  await backHome(d)
+}
+
+/** The density setting sets the channel rows' height. */
+async function densitySetsRowHeight(d) {
+  for (const [button, height] of [
+    ['Switch to compact layout', '32'],
+    ['Switch to comfortable layout', '44'],
+  ]) {
+    await d.click(ui.button(button))
+    // The list opens on the playing row, wherever that is.
+    await d.click(ui.buttonStarting('Live TV'))
+    await waitForList(d, (s) => s.channelHeights.join() === height, `rows ${height} px high`)
+    await backHome(d)
+  }
+}
+
+/** Registers the flows as one session; `current()` gives the driver and the fake provider. */
+export function liveFlowTests(current) {
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  step('a loaded playlist lands in the list with "All Channels" open', loadsIntoTheList)
+  step('group headers open and close their groups', groupsOpenAndClose)
+  step('search expands every group; clearing it returns to "All Channels"', searchAndClear)
+  step('hidden categories leave the list and stay hidden after a restart', hiddenCategoriesStay)
+  step('the favourites view with and without favourites', favouritesView)
+  step('the playing row is brought into view after a step', activeRowKeptInView)
+  step('the density switch sets the row height', densitySetsRowHeight)
+}

@@ -1,0 +1,48 @@
+// Account secrets in addresses are masked in every text that carries them.
+#include "shell/mask_credentials.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MaskCredentials, MasksUserInfoCredentialValuesAndStreamPaths) {
+    struct Case {
+        const char* url;
+        const char* masked;
+    };
+    const Case cases[] = {
+        {"http://h:8080/player_api.php?username=joe&password=s3cret&action=get_live_streams",
+         "http://h:8080/player_api.php?username=***&password=***&action=get_live_streams"},
+        {"http://h/xmltv.php?username=a%40b&password=p%2Fw", "http://h/xmltv.php?username=***&password=***"},
+        {"https://joe:s3cret@h/list.m3u?x=1", "https://***@h/list.m3u?x=1"},
+        {"http://h/p?TOKEN=abc&mac=00%3A1A&Pass=x&api_key=k&q=keep",
+         "http://h/p?TOKEN=***&mac=***&Pass=***&api_key=***&q=keep"},
+        {"http://h/p?pass%77ord=x&+token+=y&a&=z", "http://h/p?pass%77ord=***&+token+=***&a&=z"},
+        {"http://h:80/live/joe/s3cret/1001.m3u8", "http://h:80/live/***/***/1001.m3u8"},
+        {"http://h/movie/joe/s3cret/5.mkv#t", "http://h/movie/***/***/5.mkv#t"},
+        {"http://h/panel/SERIES/joe/s3cret/7.mp4", "http://h/panel/SERIES/***/***/7.mp4"},
+        {"http://h/timeshift/joe/s3cret/60/2024-01-01:10-00/9.ts",
+         "http://h/timeshift/***/***/60/2024-01-01:10-00/9.ts"},
+        {"stalker://play?server=http%3A%2F%2Fh%2Fc%2F&mac=00%3A1A%3A79&cmd=ffrt%20x",
+         "stalker://play?server=http%3A%2F%2Fh%2Fc%2F&mac=***&cmd=ffrt%20x"},
+        {"http://h/live/index.m3u8?x=1", "http://h/live/index.m3u8?x=1"},
+        {"http://h/live/a/b", "http://h/live/a/b"},  // no stream after the two names
+        {"http://h?password=x", "http://h?password=***"},
+        {"password=abc", "password=abc"},
+        {"1http://h/?password=x", "1http://h/?password=x"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shell::mask_credentials(c.url), c.masked) << c.url;
+}
+
+TEST(MaskCredentials, MasksEveryUrlInsideATextAndLeavesTheWords) {
+    EXPECT_EQ(shell::mask_credentials_in_text(
+                  "error sending request for url (http://h/player_api.php?username=joe&password=s3cret&action=x): "
+                  "Connection refused; then http://h/live/joe/s3cret/1.ts failed, \"ftp://u:p@h/\" too"),
+              "error sending request for url (http://h/player_api.php?username=***&password=***&action=x): "
+              "Connection refused; then http://h/live/***/***/1.ts failed, \"ftp://***@h/\" too");
+    EXPECT_EQ(shell::mask_credentials_in_text("no address ://here, x_http://h/?token=1 and ://"),
+              "no address ://here, x_http://h/?token=*** and ://");
+}
+
+}  // namespace
