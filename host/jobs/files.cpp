@@ -73,7 +73,7 @@ struct FileWriter::State {
                     queue.clear();
                 }
                 job.clear();
-                if (spares.size() <= kQueuedWrites) spares.push_back(std::move(job));
+                if (spares.size() <= kQueuedWrites) spares.push_back(std::exchange(job, std::string()));
                 if (!queue.empty()) {
                     job = std::move(queue.front());
                     queue.pop_front();
