@@ -38,7 +38,7 @@ export async function bundleForPage(entry, name) {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
-    resolve: { alias: { '@shell': join(repoRoot, 'shell/page') } },
+    resolve: { alias: { '@shell': join(repoRoot, 'shell/page'), '@': join(repoRoot, 'src') } },
     build: { write: false, minify: true, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
   })
   return `${output[0].output[0].code};globalThis.${name}=${name};`
