@@ -16,6 +16,7 @@
 
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
+#include "shell/wait_until.hpp"
 
 namespace kelvo::jobs {
 namespace {
@@ -92,21 +93,7 @@ namespace {
 // Suspends until `ready` holds (checked under the state's lock after every finished write).
 template <class Ready>
 asio::awaitable<void> wait_until(FileWriter::State& state, Ready ready) {
-    auto executor = co_await asio::this_coro::executor;
-    bool done = false;
-    // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
-    const auto wait = [&state, &ready, &done, executor](auto handler) {
-        std::unique_lock lock(state.mutex);
-        if (ready()) {
-            done = true;
-            lock.unlock();
-            asio::post(executor, std::move(handler));
-            return;
-        }
-        auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-        state.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
-    };
-    while (!done) co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(wait, asio::use_awaitable);
+    return shell::wait_until(state.mutex, state.waiter, std::move(ready));
 }
 
 asio::awaitable<void> wait_idle(FileWriter::State& state) {
