@@ -5,6 +5,7 @@ import { createReadStream, readFileSync, readdirSync, statSync } from 'node:fs'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
 import { promisify } from 'node:util'
+import react from '@vitejs/plugin-react'
 import { build } from 'vite'
 import { repoRoot } from '../../tests/e2e/support/paths.mjs'
 
@@ -38,6 +39,8 @@ export async function bundleForPage(entry, name) {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
+    plugins: [react()],
+    define: { 'process.env.NODE_ENV': '"production"' },
     resolve: { alias: { '@shell': join(repoRoot, 'shell/page'), '@': join(repoRoot, 'src') } },
     build: { write: false, minify: true, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
   })
