@@ -15,7 +15,16 @@ export type GroupKind = 'all' | 'favorites' | 'category'
 export type Row =
   | { kind: 'section'; label: string }
   | { kind: 'header'; key: string; group: GroupKind; label: string; count: number }
-  | { kind: 'channel'; channel: Channel }
+  // A channel's row is the channel itself: no object per row on lists of 100,000.
+  | Channel
+
+export const isChannelRow = (row: Row): row is Channel => !('kind' in row)
+
+// The two section rows are these very objects, so telling one apart costs a comparison: the list
+// asks for the size of each of its 100,000 rows.
+const CATEGORIES_SECTION: Row = { kind: 'section', label: 'Categories' }
+const MY_LISTS_SECTION: Row = { kind: 'section', label: 'My Lists' }
+export const isSectionRow = (row: Row) => row === CATEGORIES_SECTION || row === MY_LISTS_SECTION
 
 /** What one channel array yields once: its categories in code-unit order and each group's A–Z list on demand. */
 export interface ChannelIndex {
@@ -67,10 +76,10 @@ export function buildRows({ index, favoriteChannels, open, expandAll }: RowInput
     sorted: () => readonly Channel[],
   ) => {
     rows.push({ kind: 'header', key, group, label, count: members.length })
-    if (expandAll || open.has(key)) for (const channel of sorted()) rows.push({ kind: 'channel', channel })
+    if (expandAll || open.has(key)) for (const channel of sorted()) rows.push(channel)
   }
 
-  if (withSections) rows.push({ kind: 'section', label: 'Categories' })
+  if (withSections) rows.push(CATEGORIES_SECTION)
   // Shared with the controller's channel order, so a loaded playlist is sorted only once.
   addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels, () => sortedOnce(index.channels))
   for (const name of index.categoryNames) {
@@ -79,7 +88,7 @@ export function buildRows({ index, favoriteChannels, open, expandAll }: RowInput
     addGroup(key, 'category', name, members, () => index.sorted(key, members))
   }
   if (withSections) {
-    rows.push({ kind: 'section', label: 'My Lists' })
+    rows.push(MY_LISTS_SECTION)
     addGroup(FAVORITES_KEY, 'favorites', FAVORITES_LABEL, favoriteChannels, () => sortChannelsFlat(favoriteChannels))
   }
   return rows
@@ -87,5 +96,5 @@ export function buildRows({ index, favoriteChannels, open, expandAll }: RowInput
 
 /** The index of the first row that lists the channel with this URL, or -1. */
 export function rowOfChannel(rows: readonly Row[], url: string): number {
-  return rows.findIndex((row) => row.kind === 'channel' && row.channel.url === url)
+  return rows.findIndex((row) => isChannelRow(row) && row.url === url)
 }
