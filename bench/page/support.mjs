@@ -42,7 +42,7 @@ export async function bundleForPage(entry, name) {
     plugins: [react()],
     define: { 'process.env.NODE_ENV': '"production"' },
     resolve: { alias: { '@shell': join(repoRoot, 'shell/page'), '@': join(repoRoot, 'src') } },
-    build: { write: false, minify: !process.env.NO_MINIFY, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
+    build: { write: false, minify: true, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
   })
   // A module without exports leaves no global of its name behind.
   return `${output[0].output[0].code};if(typeof ${name}!=='undefined')globalThis.${name}=${name};`
