@@ -71,7 +71,7 @@ export function useController() {
   const playlist = usePlaylistLoading()
   const playback = usePlayback(downloads)
   const { version: epgVersion } = useEpg(playlist.epgUrl)
-  const { toggleFullscreen } = useFullscreen(videoRef)
+  const { toggle: toggleFullscreen } = useFullscreen(videoRef)
 
   useKeyboardShortcuts(videoRef, {
     onPrevious: handlePrevious,

@@ -18,17 +18,17 @@ export const SMALL_PLAYLIST = [
 const nowPlaying = '//*[@data-testid="now-playing"]'
 const liveTvTile = ui.buttonStarting('Live TV')
 
-async function openPlaylists(d) {
+export async function openPlaylists(d) {
   await d.click(ui.buttonStarting('Playlists'))
   await d.waitFor(ui.heading('Playlists'))
 }
 
-async function load(d, url) {
+export async function load(d, url) {
   await d.fill(ui.field('M3U URL'), url)
   await d.click(ui.button('Load'))
 }
 
-async function backHome(d) {
+export async function backHome(d) {
   await d.click(ui.button('Back to Home'))
   await d.waitFor(ui.buttonStarting('Settings'))
 }

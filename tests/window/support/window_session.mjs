@@ -44,6 +44,9 @@ export async function openWindow({ dataHome, env = {} }) {
       XDG_DATA_HOME: dataHome,
       KELVO_BINARY: join(buildDir, 'kelvo'),
       KELVO_EXIT_FILE: exitFile,
+      // The test machine has no sound server: GStreamer's clocked fake audio sink stands in,
+      // so that media with sound plays at its own pace instead of stalling on a missing device.
+      GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
     },
     stdio: 'ignore',
   })

@@ -1,5 +1,7 @@
-import { useEffect, type RefObject } from 'react'
-import { ScreenStandIn } from '@/components/ui/screen-stand-in'
+import type { RefObject } from 'react'
+import { BackButton } from '@/components/ui/back-button'
+import type { ProgressCallback } from '../hooks/use-hls-player'
+import { VideoPlayer } from './video-player'
 
 export interface PlayerScreenProps {
   onBack: () => void
@@ -11,37 +13,31 @@ export interface PlayerScreenProps {
   onToggleFavorite: () => void
   onPlaybackStatusChange: (loading: string | null, error: string | null) => void
   startAt?: number
-  onProgress?: (currentTime: number, duration: number) => void
+  onProgress?: ProgressCallback
   showNavigation?: boolean
   onPrevious?: () => void
   onNext?: () => void
   nextUpTitle?: string
 }
 
-// Stand-in until the player lands: what plays, the episode row, and the last position report of
-// each item sent through the reporter that item was started with.
-export function PlayerScreen(props: PlayerScreenProps) {
-  const { onProgress, videoRef, activeChannelUrl } = props
-  useEffect(() => {
-    const video = videoRef.current
-    return () => {
-      if (video && onProgress) onProgress(video.currentTime, video.duration)
-    }
-  }, [onProgress, videoRef, activeChannelUrl])
+const nothing = () => {}
+
+/** Movies, episodes, recordings and downloads, full width under a Back row. */
+export function PlayerScreen({ onBack, activeChannelName, showNavigation = false, ...props }: PlayerScreenProps) {
   return (
-    <ScreenStandIn title={props.activeChannelName} onBack={props.onBack} backLabel="Back">
-      <video ref={videoRef} src={activeChannelUrl || undefined} className="max-h-96 bg-black" />
-      {props.showNavigation && (
-        <div className="flex gap-2">
-          <button type="button" className="btn-ghost rounded-lg px-3 py-1" onClick={props.onPrevious}>
-            Previous episode
-          </button>
-          <button type="button" className="btn-ghost rounded-lg px-3 py-1" onClick={props.onNext}>
-            Next episode
-          </button>
-        </div>
-      )}
-      {props.nextUpTitle && <p>Up next: {props.nextUpTitle}</p>}
-    </ScreenStandIn>
+    <div className="flex min-h-0 flex-1 flex-col overflow-y-auto">
+      <div className="flex items-center gap-3 p-3">
+        <BackButton label="Back" onClick={onBack} />
+        <h1 className="truncate text-lg font-semibold text-custom-primary">{activeChannelName}</h1>
+      </div>
+      <VideoPlayer
+        {...props}
+        activeChannelName={activeChannelName}
+        showNavigation={showNavigation}
+        onPrevious={props.onPrevious ?? nothing}
+        onNext={props.onNext ?? nothing}
+        showStatus
+      />
+    </div>
   )
 }

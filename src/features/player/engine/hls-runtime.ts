@@ -1,0 +1,15 @@
+// hls.js and what it runs with; loaded on the first HLS address, so not in the start-up bundle.
+import Hls, { Events, type HlsConfig } from 'hls.js'
+import workerPath from 'hls.js/dist/hls.worker.js?url'
+import { HostLoader } from './host-loader'
+
+export { Events, Hls }
+
+// A multiview tile never needs more picture than its own size, and four live streams must not
+// keep growing their buffers behind the play head.
+const TILE_LIMITS: Partial<HlsConfig> = { capLevelToPlayerSize: true, backBufferLength: 30, maxBufferLength: 20 }
+
+/** The transmuxer runs in a same-origin worker file, never a blob: script. */
+export function createHls(tile: boolean): Hls {
+  return new Hls({ workerPath, loader: HostLoader, ...(tile ? TILE_LIMITS : {}) })
+}

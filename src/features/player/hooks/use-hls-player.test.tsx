@@ -1,0 +1,230 @@
+import { act, renderHook } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { isHlsUrl } from '../engine/classify'
+import { computeRetryDelayMs } from '../engine/retry-ladder'
+import { FakeHls, fakeRuntime } from '../testing/fake-hls'
+import { fakeVideo } from '../testing/fake-video'
+import { useHlsPlayer, type ProgressCallback } from './use-hls-player'
+
+vi.mock('../engine/hls-runtime', () => fakeRuntime())
+
+interface Props {
+  url: string
+  name?: string
+  startAt?: number
+  onProgress?: ProgressCallback
+}
+
+const noop = () => {}
+
+function mount(initial: Props) {
+  const media = fakeVideo()
+  const ref = { current: media.video }
+  const hook = renderHook(
+    ({ url, name = 'Channel', startAt, onProgress }: Props) =>
+      useHlsPlayer(ref, url, name, noop, noop, undefined, startAt, onProgress),
+    { initialProps: initial },
+  )
+  return { ...media, hook }
+}
+
+const flush = () => act(async () => {})
+const hls = () => FakeHls.instances.at(-1)!
+
+beforeEach(() => {
+  FakeHls.instances = []
+  vi.spyOn(console, 'error').mockImplementation(() => {})
+  vi.spyOn(console, 'warn').mockImplementation(() => {})
+})
+afterEach(() => vi.useRealTimers())
+
+describe('source classification', () => {
+  it.each([
+    ['http://a/live.m3u8', true],
+    ['http://a/LIVE.M3U8?token=1', true],
+    ['http://a/live.m3u8#frag', false],
+    ['http://a/live.m3u8/x', false],
+    ['http://a/movie.mp4', false],
+    ['http://a/rec.ts', false],
+    ['http://127.0.0.1:5/files/rec.ts', false],
+  ])('%s is HLS: %s', (url, hls) => {
+    expect(isHlsUrl(url)).toBe(hls)
+  })
+})
+
+describe('the retry ladder', () => {
+  it('waits 1, 2 and 4 s between reloads of a 404 manifest, then says it was not found', async () => {
+    vi.useFakeTimers()
+    const { hook } = mount({ url: 'http://a/live.m3u8' })
+    await flush()
+    const instance = hls()
+    expect(instance.loadSource).toHaveBeenCalledTimes(1)
+    for (const [attempt, wait] of [1000, 2000, 4000].entries()) {
+      expect(computeRetryDelayMs(attempt)).toBe(wait)
+      act(() => instance.fail('networkError', 'manifestLoadError', 404))
+      expect(hook.result.current.loadingMessage).toBe(`Reconnecting (attempt ${attempt + 1} of 3)...`)
+      // A second failure during the wait is the same outage: no second timer.
+      act(() => instance.fail('networkError', 'manifestLoadError', 404))
+      act(() => vi.advanceTimersByTime(wait - 1))
+      expect(instance.loadSource).toHaveBeenCalledTimes(attempt + 1)
+      act(() => vi.advanceTimersByTime(1))
+      expect(instance.loadSource).toHaveBeenCalledTimes(attempt + 2)
+    }
+    act(() => instance.fail('networkError', 'manifestLoadError', 404))
+    expect(hook.result.current).toMatchObject({ loadingMessage: null, errorMessage: 'Stream not found (404)' })
+    expect(instance.destroy).toHaveBeenCalledTimes(1)
+    // The destroyed instance is forgotten: its late events change nothing.
+    act(() => instance.fail('networkError', 'levelLoadError'))
+    expect(hook.result.current.errorMessage).toBe('Stream not found (404)')
+  })
+
+  it('recovers media errors, swapping the codec from the second on, and starts over after a success', async () => {
+    vi.useFakeTimers()
+    const { hook } = mount({ url: 'http://a/live.m3u8' })
+    await flush()
+    const instance = hls()
+    act(() => instance.fail('mediaError', 'bufferStalledError'))
+    act(() => vi.advanceTimersByTime(1000))
+    expect(instance.recoverMediaError).toHaveBeenCalledTimes(1)
+    expect(instance.swapAudioCodec).not.toHaveBeenCalled()
+    act(() => instance.emit('hlsManifestParsed', { levels: [], audioTracks: [], subtitleTracks: [] }))
+    expect(hook.result.current.loadingMessage).toBeNull()
+    for (const wait of [1000, 2000, 4000]) {
+      act(() => instance.fail('mediaError', 'bufferAppendError'))
+      act(() => vi.advanceTimersByTime(wait))
+    }
+    expect(instance.recoverMediaError).toHaveBeenCalledTimes(4)
+    expect(instance.swapAudioCodec).toHaveBeenCalledTimes(2)
+    act(() => instance.fail('mediaError', 'bufferAppendError'))
+    expect(hook.result.current.errorMessage).toBe('Media error: bufferAppendError')
+  })
+
+  it('ends at once on other fatal types and names the network detail without a 404', async () => {
+    const first = mount({ url: 'http://a/one.m3u8' })
+    await flush()
+    act(() => hls().fail('keySystemError', 'keySystemNoKeys'))
+    expect(first.hook.result.current.errorMessage).toBe('Fatal error: keySystemNoKeys')
+    vi.useFakeTimers()
+    const second = mount({ url: 'http://a/two.m3u8' })
+    await flush()
+    for (const wait of [1000, 2000, 4000]) {
+      act(() => hls().fail('networkError', 'fragLoadError', 500))
+      act(() => vi.advanceTimersByTime(wait))
+    }
+    act(() => hls().fail('networkError', 'fragLoadError', 500))
+    expect(second.hook.result.current.errorMessage).toBe('Network error: fragLoadError')
+  })
+
+  it('a new URL cancels a pending retry and starts with a fresh counter', async () => {
+    vi.useFakeTimers()
+    const { hook } = mount({ url: 'http://a/one.m3u8' })
+    await flush()
+    const first = hls()
+    act(() => first.fail('networkError', 'manifestLoadError'))
+    hook.rerender({ url: 'http://a/two.m3u8' })
+    await flush()
+    expect(first.destroy).toHaveBeenCalled()
+    act(() => vi.advanceTimersByTime(5000))
+    expect(first.loadSource).toHaveBeenCalledTimes(1)
+    act(() => hls().fail('networkError', 'manifestLoadError'))
+    expect(hook.result.current.loadingMessage).toBe('Reconnecting (attempt 1 of 3)...')
+  })
+})
+
+describe('the plain path', () => {
+  it('seeks to the resume position once the duration is known, only when it lies inside', async () => {
+    const cases: [number | undefined, number][] = [
+      [600, 600],
+      [0, 0],
+      [3000, 0],
+      [4000, 0],
+      [undefined, 0],
+    ]
+    for (const [startAt, expected] of cases) {
+      const { video, media, hook } = mount({ url: 'http://a/movie.mp4', startAt })
+      await flush()
+      expect(video.getAttribute('src')).toBe('http://a/movie.mp4')
+      media.duration = 3000
+      act(() => video.dispatchEvent(new Event('loadedmetadata')))
+      expect(media.currentTime, String(startAt)).toBe(expected)
+      expect(hook.result.current.loadingMessage).toBeNull()
+      hook.unmount()
+    }
+  })
+
+  it('shows why an element cannot play its source instead of loading for ever', async () => {
+    const { video, hook } = mount({ url: 'http://a/rec.ts' })
+    await flush()
+    expect(hook.result.current.loadingMessage).toBe('Loading channel...')
+    Object.assign(video, { error: { code: 4, message: '' } })
+    act(() => video.dispatchEvent(new Event('error')))
+    expect(hook.result.current).toMatchObject({
+      loadingMessage: null,
+      errorMessage: 'Playback failed: the format is not supported',
+    })
+  })
+})
+
+describe('position reports', () => {
+  it('reports at most every 5 s, and last to the outgoing item at a switch and at unmount', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    const first = vi.fn()
+    const second = vi.fn()
+    const { at, hook, video } = mount({ url: 'http://a/e1.mp4', onProgress: first })
+    await flush()
+    at(1, 2700)
+    at(3)
+    vi.setSystemTime(Date.now() + 5000)
+    at(6)
+    expect(first.mock.calls).toEqual([
+      [1, 2700],
+      [6, 2700],
+    ])
+    at(600)
+    hook.rerender({ url: 'http://a/e2.mp4', onProgress: second })
+    await flush()
+    expect(first).toHaveBeenLastCalledWith(600, 2700)
+    expect(second).not.toHaveBeenCalled()
+    // The element was emptied for the new item: a tear-down at 0 reports nothing.
+    hook.rerender({ url: 'http://a/e3.mp4', onProgress: second })
+    await flush()
+    expect(second).not.toHaveBeenCalled()
+    at(42, 2700)
+    hook.unmount()
+    expect(second).toHaveBeenLastCalledWith(42, 2700)
+    expect(video.hasAttribute('src')).toBe(false)
+  })
+})
+
+describe('the media keys', () => {
+  it('belong to the owning instance only, and go with it when it unmounts', async () => {
+    const handlers = new Map<string, (() => void) | null>()
+    const setActionHandler = vi.fn((action: string, handler: (() => void) | null) => handlers.set(action, handler))
+    vi.stubGlobal('navigator', { mediaSession: { setActionHandler, playbackState: 'none', metadata: null } })
+    vi.stubGlobal(
+      'MediaMetadata',
+      class {
+        constructor(readonly init: object) {}
+      },
+    )
+    const next = vi.fn()
+    const owner = fakeVideo()
+    const other = fakeVideo()
+    const mountOne = (video: HTMLVideoElement, owns: boolean) => {
+      const ref = { current: video }
+      return renderHook(() =>
+        useHlsPlayer(ref, 'http://a/m.mp4', 'M', next, noop, undefined, undefined, undefined, owns),
+      )
+    }
+    const ownerHook = mountOne(owner.video, true)
+    mountOne(other.video, false)
+    await flush()
+    handlers.get('nexttrack')?.()
+    expect(next).toHaveBeenCalledTimes(1)
+    expect(setActionHandler).toHaveBeenCalledTimes(4)
+    ownerHook.unmount()
+    expect(handlers.get('play')).toBeNull()
+    expect(owner.video.hasAttribute('src')).toBe(false)
+    vi.unstubAllGlobals()
+  })
+})
