@@ -115,7 +115,8 @@ describe('parseXmltv', () => {
       title: 'Três Homens em Conflito',
       start: Date.UTC(2012, 0, 16, 1, 45),
       stop: Date.UTC(2012, 0, 16, 3, 45),
-      description: 'Durante a Guerra Civil Americana, três aventureiros tentam pôr as mãos numa fortuna. - www.revistaeletronica.com.br',
+      description:
+        'Durante a Guerra Civil Americana, três aventureiros tentam pôr as mãos numa fortuna. - www.revistaeletronica.com.br',
     })
     expect(latin1[1].description).toContain('atuação do The Verve no famoso estúdio')
   })
