@@ -3,15 +3,7 @@ import { useVirtualizer } from '@tanstack/react-virtual'
 import { Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
-import {
-  ALL_CHANNELS_KEY,
-  buildRows,
-  indexChannels,
-  isChannelRow,
-  isSectionRow,
-  rowOfChannel,
-  type Row,
-} from './channel-rows'
+import { ALL_CHANNELS_KEY, buildRows, indexChannels, isChannelRow, type Row } from './channel-rows'
 import { scrollToShow } from './keep-in-view'
 import { ChannelRow, HeaderRow, SectionRow } from './list-rows'
 
@@ -84,7 +76,7 @@ export function ChannelList({
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: (i) => (isSectionRow(rows[i]) ? SECTION_ROW_HEIGHT : rowHeight),
+    estimateSize: (i) => (rows.isSection(i) ? SECTION_ROW_HEIGHT : rowHeight),
     getItemKey: rowKey,
     overscan: BUFFER_ROWS,
     // Synchronous flushing on scroll throws under React 19's strict mode and freezes the range.
@@ -94,7 +86,7 @@ export function ChannelList({
   useEffect(() => {
     const box = scrollRef.current
     if (!box || !activeChannelUrl) return
-    const found = rowOfChannel(rows, activeChannelUrl)
+    const found = rows.rowOfChannel(activeChannelUrl)
     if (found < 0) return
     const total = virtualizer.getTotalSize() // brings the measurements up to date
     const row = virtualizer.measurementsCache[found]
@@ -151,11 +143,11 @@ export function ChannelList({
           {virtualizer.getVirtualItems().map((item) => (
             <div
               key={item.key}
-              data-row={kindOf(rows[item.index])}
+              data-row={kindOf(rows.at(item.index))}
               className="absolute top-0 left-0 w-full px-2"
               style={{ height: item.size, transform: `translateY(${item.start}px)` }}
             >
-              {renderRow(rows[item.index])}
+              {renderRow(rows.at(item.index))}
             </div>
           ))}
         </div>

@@ -1,14 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import type { Channel } from '@/domain/channel'
-import {
-  buildRows,
-  FAVORITES_KEY,
-  indexChannels,
-  isChannelRow,
-  rowOfChannel,
-  type Row,
-  ALL_CHANNELS_KEY,
-} from './channel-rows'
+import { buildRows, FAVORITES_KEY, indexChannels, isChannelRow, type Row, ALL_CHANNELS_KEY } from './channel-rows'
 
 const ch = (name: string, group?: string): Channel => ({ name, url: `http://x/${name}`, group })
 const channels = [ch('b', 'alpha'), ch('a', 'Zulu'), ch('c'), ch('B', 'alpha'), ch('a2', 'Favorites')]
@@ -20,8 +12,12 @@ const show = (rows: Row[]) =>
 
 const isHeader = (row: Row): row is Extract<Row, { kind: 'header' }> => !isChannelRow(row) && row.kind === 'header'
 
-const rowsOf = (open: string[], favorites: Channel[] = [], expandAll = false, list = channels) =>
+const listOf = (open: string[], favorites: Channel[] = [], expandAll = false, list = channels) =>
   buildRows({ index: indexChannels(list), favoriteChannels: favorites, open: new Set(open), expandAll })
+const rowsOf = (...args: Parameters<typeof listOf>) => {
+  const list = listOf(...args)
+  return Array.from({ length: list.length }, (_, i) => list.at(i))
+}
 
 describe('buildRows', () => {
   it('lists "All Channels" first, then categories by code units, without sections when no favourite is listed', () => {
@@ -54,6 +50,8 @@ describe('buildRows', () => {
       '  b',
       '  B',
     ])
+    const sections = listOf([FAVORITES_KEY], favorites)
+    expect(rows.map((_, i) => sections.isSection(i))).toEqual(rows.map((row) => show([row])[0].startsWith('#')))
     const headers = rows.filter(isHeader)
     expect(headers.map((row) => row.group)).toEqual([
       'all',
@@ -77,7 +75,7 @@ describe('buildRows', () => {
     // The key of the group whose copy of the channel comes first.
     const at = (open: string[]) => {
       const rows = rowsOf(open, [favorite])
-      const found = rowOfChannel(rows, favorite.url)
+      const found = listOf(open, [favorite]).rowOfChannel(favorite.url)
       const header = rows.slice(0, found + 1).findLast(isHeader)
       return found < 0 || !header ? null : header.key
     }

@@ -20,11 +20,52 @@ export type Row =
 
 export const isChannelRow = (row: Row): row is Channel => !('kind' in row)
 
-// The two section rows are these very objects, so telling one apart costs a comparison: the list
-// asks for the size of each of its 100,000 rows.
-const CATEGORIES_SECTION: Row = { kind: 'section', label: 'Categories' }
-const MY_LISTS_SECTION: Row = { kind: 'section', label: 'My Lists' }
-export const isSectionRow = (row: Row) => row === CATEGORIES_SECTION || row === MY_LISTS_SECTION
+/**
+ * The accordion's rows, kept as runs (a section, or a header and its open group's channels) so
+ * that opening or closing a group of 100,000 channels copies nothing.
+ */
+export interface RowList {
+  readonly length: number
+  at: (index: number) => Row
+  isSection: (index: number) => boolean
+  /** The index of the first row that lists the channel with this URL, or -1. */
+  rowOfChannel: (url: string) => number
+}
+
+interface Run {
+  start: number
+  head: Row
+  channels: readonly Channel[]
+}
+
+function rowList(runs: readonly Run[], sections: ReadonlySet<number>): RowList {
+  const last = runs.at(-1)
+  const runAt = (index: number) => {
+    let low = 0
+    let high = runs.length - 1
+    while (low < high) {
+      const middle = (low + high + 1) >> 1
+      if (runs[middle].start <= index) low = middle
+      else high = middle - 1
+    }
+    return runs[low]
+  }
+  return {
+    length: last ? last.start + 1 + last.channels.length : 0,
+    at: (index) => {
+      const run = runAt(index)
+      return index === run.start ? run.head : run.channels[index - run.start - 1]
+    },
+    isSection: (index) => sections.has(index),
+    rowOfChannel: (url) => {
+      for (const run of runs) {
+        const found = run.channels.findIndex((channel) => channel.url === url)
+        if (found >= 0) return run.start + 1 + found
+      }
+      return -1
+    },
+  }
+}
 
 /** What one channel array yields once: its categories in code-unit order and each one's A–Z list on demand. */
 export interface ChannelIndex {
@@ -71,31 +112,35 @@ interface RowInputs {
 }
 
 /** The rows of the accordion: sections (only when there are two), headers and the open groups' channels. */
-export function buildRows({ index, favoriteChannels, open, expandAll }: RowInputs): Row[] {
-  if (index.channels.length === 0) return []
-  const rows: Row[] = []
-  const withSections = favoriteChannels.length > 0
-  const addGroup = (key: string, group: GroupKind, label: string, count: number, sorted: () => readonly Channel[]) => {
-    rows.push({ kind: 'header', key, group, label, count })
-    if (expandAll || open.has(key)) for (const channel of sorted()) rows.push(channel)
+export function buildRows({ index, favoriteChannels, open, expandAll }: RowInputs): RowList {
+  const runs: Run[] = []
+  const sections = new Set<number>()
+  let length = 0
+  const add = (head: Row, channels: readonly Channel[] = []) => {
+    runs.push({ start: length, head, channels })
+    length += 1 + channels.length
   }
+  const addGroup = (key: string, group: GroupKind, label: string, count: number, sorted: () => readonly Channel[]) =>
+    add({ kind: 'header', key, group, label, count }, expandAll || open.has(key) ? sorted() : [])
 
-  if (withSections) rows.push(CATEGORIES_SECTION)
-  // Shared with the controller's channel order, so a loaded playlist is sorted only once.
-  addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels.length, () => sortedOnce(index.channels))
-  for (const name of index.categoryNames) {
-    const count = index.categoryCounts.get(name) ?? 0
-    addGroup(categoryKey(name), 'category', name, count, () => index.sortedCategory(name))
+  if (index.channels.length > 0) {
+    const withSections = favoriteChannels.length > 0
+    const addSection = (label: string) => {
+      sections.add(length)
+      add({ kind: 'section', label })
+    }
+    if (withSections) addSection('Categories')
+    // Shared with the controller's channel order, so a loaded playlist is sorted only once.
+    addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels.length, () => sortedOnce(index.channels))
+    for (const name of index.categoryNames) {
+      const count = index.categoryCounts.get(name) ?? 0
+      addGroup(categoryKey(name), 'category', name, count, () => index.sortedCategory(name))
+    }
+    if (withSections) {
+      addSection('My Lists')
+      const favorites = () => sortChannelsFlat(favoriteChannels)
+      addGroup(FAVORITES_KEY, 'favorites', FAVORITES_LABEL, favoriteChannels.length, favorites)
+    }
   }
-  if (withSections) {
-    rows.push(MY_LISTS_SECTION)
-    const favorites = () => sortChannelsFlat(favoriteChannels)
-    addGroup(FAVORITES_KEY, 'favorites', FAVORITES_LABEL, favoriteChannels.length, favorites)
-  }
-  return rows
-}
-
-/** The index of the first row that lists the channel with this URL, or -1. */
-export function rowOfChannel(rows: readonly Row[], url: string): number {
-  return rows.findIndex((row) => isChannelRow(row) && row.url === url)
+  return rowList(runs, sections)
 }
