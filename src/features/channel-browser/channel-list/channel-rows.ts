@@ -38,7 +38,7 @@ interface Run {
   channels: readonly Channel[]
 }
 
-function rowList(runs: readonly Run[], sections: ReadonlySet<number>): RowList {
+function rowList(runs: readonly Run[], sections: readonly number[]): RowList {
   const last = runs.at(-1)
   const runAt = (index: number) => {
     let low = 0
@@ -56,7 +56,7 @@ function rowList(runs: readonly Run[], sections: ReadonlySet<number>): RowList {
       const run = runAt(index)
       return index === run.start ? run.head : run.channels[index - run.start - 1]
     },
-    isSection: (index) => sections.has(index),
+    isSection: (index) => index === sections[0] || index === sections[1],
     rowOfChannel: (url) => {
       for (const run of runs) {
         const found = run.channels.findIndex((channel) => channel.url === url)
@@ -114,7 +114,8 @@ interface RowInputs {
 /** The rows of the accordion: sections (only when there are two), headers and the open groups' channels. */
 export function buildRows({ index, favoriteChannels, open, expandAll }: RowInputs): RowList {
   const runs: Run[] = []
-  const sections = new Set<number>()
+  // Where the (at most two) section rows stand.
+  const sections: number[] = []
   let length = 0
   const add = (head: Row, channels: readonly Channel[] = []) => {
     runs.push({ start: length, head, channels })
@@ -126,7 +127,7 @@ export function buildRows({ index, favoriteChannels, open, expandAll }: RowInput
   if (index.channels.length > 0) {
     const withSections = favoriteChannels.length > 0
     const addSection = (label: string) => {
-      sections.add(length)
+      sections.push(length)
       add({ kind: 'section', label })
     }
     if (withSections) addSection('Categories')

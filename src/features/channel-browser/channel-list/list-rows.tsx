@@ -5,6 +5,9 @@ import type { LayoutDensity } from '@/features/app-state'
 import { badgeFor } from './category-badge'
 import type { GroupKind } from './channel-rows'
 
+// One formatter for every header: a count's toLocaleString() builds a new one each time.
+const COUNT_FORMAT = new Intl.NumberFormat()
+
 const tint = (hex: string, alpha: number) =>
   `rgb(${parseInt(hex.slice(1, 3), 16)} ${parseInt(hex.slice(3, 5), 16)} ${parseInt(hex.slice(5, 7), 16)} / ${alpha})`
 
@@ -54,7 +57,7 @@ export function HeaderRow({ group, label, count, open, locked, searching, compac
       </span>
       <span className={`min-w-0 flex-1 truncate font-medium ${compact ? 'text-xs' : 'text-sm'}`}>{label}</span>
       {locked && <Lock size={iconSize} className="shrink-0 text-red-500" aria-label="Locked" />}
-      <span className="shrink-0 text-xs text-custom-secondary tabular-nums">{count.toLocaleString()}</span>
+      <span className="shrink-0 text-xs text-custom-secondary tabular-nums">{COUNT_FORMAT.format(count)}</span>
       {!searching && (
         <ChevronDown
           size={iconSize}
