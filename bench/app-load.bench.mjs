@@ -1,9 +1,12 @@
 // The controller's overhead on a large playlist, in Chromium (loopback back end) and in the real
 // window (WebKitGTK under Xvfb): from pressing Load to the first painted row of Live TV, against
 // the same provider fetch + M3U parse alone in the same page; and the controller's work for one
-// "next channel" with the whole list loaded.
+// "next channel" with the whole list loaded. The page's fetch + parse is also set against Node
+// fetching and parsing the same list with the same parser.
 // Run: node bench/app-load.bench.mjs [entries]   (expects the test build, BUILD_DIR as for tests)
+import { execFile } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
+import { promisify } from 'node:util'
 import { build } from 'vite'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
@@ -107,9 +110,18 @@ async function measure(run, reference, url) {
   return { reference: median(references), load: median(loads), step }
 }
 
-function report(where, { reference, load, step }) {
+/** Node's fetch + parse of `url`, median ms of ROUNDS in a process of its own. */
+async function inNode(url) {
+  const { stdout } = await promisify(execFile)('node', [`${root}bench/m3u-fetch-parse.mjs`, url, String(ROUNDS)])
+  return median(JSON.parse(stdout))
+}
+
+function report(where, { reference, load, step }, nodeMs) {
   console.log(
     `${where}: Load → first Live TV row ${load.toFixed(0)} ms; fetch + parse alone ${reference.toFixed(0)} ms; ratio ${(load / reference).toFixed(2)}× (goal ≤ 1.3×)`,
+  )
+  console.log(
+    `${where}: fetch + parse ${reference.toFixed(0)} ms; in Node ${nodeMs.toFixed(0)} ms; ratio ${(reference / nodeMs).toFixed(2)}× (goal ≤ 1.5×)`,
   )
   console.log(
     `${where}: next channel with ${ENTRIES} loaded: controller work ${step.own.toFixed(2)} ms, to the next frame ${step.framed.toFixed(1)} ms (one frame: 16.7 ms)`,
@@ -121,8 +133,10 @@ try {
   const url = `${provider.url}/generated.m3u?entries=${ENTRIES}`
   const reference = await referenceBundle()
   console.log(`Controller benchmark: ${ENTRIES}-entry M3U from the fake provider, median of ${ROUNDS} rounds`)
-  report('Chromium', await inChromium('bench-app', (run) => measure(run, reference, url)))
-  if (process.env.DISPLAY) report('Real window', await inWindow('bench-app', (run) => measure(run, reference, url)))
+  const nodeMs = await inNode(url)
+  report('Chromium', await inChromium('bench-app', (run) => measure(run, reference, url)), nodeMs)
+  if (process.env.DISPLAY)
+    report('Real window', await inWindow('bench-app', (run) => measure(run, reference, url)), nodeMs)
   else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
 } finally {
   await provider.close()

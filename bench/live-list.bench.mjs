@@ -3,31 +3,12 @@
 // same rows in the same page: first paint, opening and closing a group, the row elements alive
 // while scrolling through, and a search's work after the debounce.
 // Run: node bench/live-list.bench.mjs   (expects the test build, BUILD_DIR as for tests)
-import { fileURLToPath } from 'node:url'
-import { build } from 'vite'
-import react from '@vitejs/plugin-react'
 import { launchChromium } from '../tests/e2e/support/chromium.mjs'
 import { startLoopback } from '../tests/e2e/support/loopback.mjs'
 import { scratchFolder } from '../tests/e2e/support/paths.mjs'
+import { bundleForPage } from './page/support.mjs'
 
 const ROUNDS = 5
-const root = fileURLToPath(new URL('..', import.meta.url))
-
-async function benchBundle() {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    plugins: [react()],
-    define: { 'process.env.NODE_ENV': '"production"' },
-    resolve: { alias: { '@': `${root}src`, '@shell': `${root}shell/page` } },
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: `${root}bench/page/live-list.tsx`, formats: ['iife'], name: 'kelvoLiveListBench' },
-    },
-  })
-  return output[0].output[0].code
-}
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]
 const call = (name, arg) => [([fn, value]) => window.__liveListBench[fn](value), [name, arg]]
@@ -111,7 +92,7 @@ async function inWindow(bundle) {
   }
 }
 
-const bundle = await benchBundle()
+const bundle = await bundleForPage('bench/page/live-list.tsx', 'kelvoLiveListBench')
 console.log(`Live TV list benchmark: 100000 channels in 500 groups, median of ${ROUNDS} rounds`)
 report('Chromium', await inChromium(bundle))
 if (process.env.DISPLAY) report('Real window', await inWindow(bundle))

@@ -4,34 +4,15 @@
 // minimal reference grid (plain array filter + sort + TanStack Virtual rows) in the same page;
 // and the row elements in the page beyond the visible ones while scrolling to the end.
 // Run: node bench/poster-grid.bench.mjs [titles]   (expects the test build, BUILD_DIR as for tests)
-import { fileURLToPath } from 'node:url'
-import { build } from 'vite'
-import react from '@vitejs/plugin-react'
 import { buildMovieCatalogue } from '../tests/fake-provider/catalogue.mjs'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { bundleForPage } from './page/support.mjs'
 
 const TITLES = Number(process.argv[2] ?? 100_000)
 const CATEGORIES = 100
 const ROUNDS = 5
 const SCROLL_STEPS = 120
-const root = fileURLToPath(new URL('..', import.meta.url))
-
-async function pageBundle() {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    plugins: [react()],
-    define: { 'process.env.NODE_ENV': '"production"' },
-    resolve: { alias: { '@': `${root}src`, '@shell': `${root}shell/page` } },
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: `${root}bench/page/reference-grid.tsx`, formats: ['iife'], name: 'kelvoGridBench' },
-    },
-  })
-  return output[0].output[0].code
-}
 
 // Runs in the page: presses the button or tab whose name starts with `name`; false while there is none.
 function press(name) {
@@ -154,7 +135,7 @@ const provider = await startFakeProvider({
   xtream: { catalogue: buildMovieCatalogue({ categoryCount: CATEGORIES, perCategory: TITLES / CATEGORIES }) },
 })
 try {
-  const bundle = await pageBundle()
+  const bundle = await bundleForPage('bench/page/reference-grid.tsx', 'kelvoGridBench')
   console.log(`Poster grid benchmark: ${TITLES} movies in ${CATEGORIES} categories, median of ${ROUNDS * 2} changes`)
   report('Chromium', await inChromium('bench-grid', (run) => measure(run, bundle, provider.url)))
   if (process.env.DISPLAY)

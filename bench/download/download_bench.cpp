@@ -1,7 +1,9 @@
 // Download benchmark: the download manager against `curl -o` on the same file from the same
 // local server, in one run. Each download runs in a child process of its own, so its wall
-// time, CPU time and peak resident memory are its own. A small and a large file show whether memory
-// grows with the file size.
+// time, CPU time and peak resident memory are its own. The manager is timed twice: as a whole
+// process (its start included: libraries, runtime threads) and as the job alone, from the start
+// command to the finished event in the running program, as a user's download runs. A small
+// and a large file show whether memory grows with the file size.
 //
 //   download_bench [size in MiB, default 2048]
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child_run.hpp"
 #include "folder_server.hpp"
@@ -18,16 +21,15 @@
 #include "source_file.hpp"
 
 namespace fs = std::filesystem;
-using kelvo::bench::best;
 using kelvo::bench::kMiB;
 using kelvo::bench::Run;
 using kelvo::bench::run_child;
+using kelvo::bench::run_job_child;
 
 namespace {
 
 constexpr std::uint64_t kSmallMiB = 256;
-// Each tool runs this often, alternately; the best run counts (other load on the machine
-// only ever slows a run down).
+// Each tool runs this often, alternately; the median run counts.
 constexpr int kRounds = 3;
 
 struct Result {
@@ -49,11 +51,10 @@ Result measure(const fs::path& work, std::uint64_t mib) {
     const fs::path by_manager = folder / "manager.bin";
 
     const std::string self = fs::read_symlink("/proc/self/exe");
-    Result result{mib, {}, {}};
+    std::vector<Run> curl, manager;
     for (int round = 0; round < kRounds; ++round) {
-        result.curl = best(result.curl, run_child({"curl", "-s", "-o", by_curl.string(), url}));
-        result.manager =
-            best(result.manager, run_child({self, "--fetch", url, data_home.string(), by_manager.string()}));
+        curl.push_back(run_child({"curl", "-s", "-o", by_curl.string(), url}));
+        manager.push_back(run_job_child({self, "--fetch", url, data_home.string(), by_manager.string()}));
         if (fs::file_size(by_curl) != mib * kMiB || fs::file_size(by_manager) != mib * kMiB) {
             std::fprintf(stderr, "a download is incomplete\n");
             std::exit(1);
@@ -62,18 +63,25 @@ Result measure(const fs::path& work, std::uint64_t mib) {
         fs::remove(by_manager);
     }
     fs::remove(source);
-    return result;
+    return {mib, kelvo::bench::median(curl), kelvo::bench::median(manager)};
 }
 
 void print(const Result& r) {
     const double size = static_cast<double>(r.mib);
+    const Run& c = r.curl;
+    const Run& m = r.manager;
+    std::printf("%6llu MiB  curl -o: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak\n", static_cast<unsigned long long>(r.mib),
+                size / c.seconds, c.cpu_seconds, c.peak_kib / 1024.0);
     std::printf(
-        "%6llu MiB  curl -o: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak | download manager: %6.1f MiB/s %5.2f s CPU "
-        "%5.1f MiB peak | speed ratio %.2f, CPU ratio %.2f, memory ratio %.2f\n",
-        static_cast<unsigned long long>(r.mib), size / r.curl.seconds, r.curl.cpu_seconds, r.curl.peak_kib / 1024.0,
-        size / r.manager.seconds, r.manager.cpu_seconds, r.manager.peak_kib / 1024.0,
-        r.curl.seconds / r.manager.seconds, r.manager.cpu_seconds / r.curl.cpu_seconds,
-        static_cast<double>(r.manager.peak_kib) / static_cast<double>(r.curl.peak_kib));
+        "   download manager, whole process: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak"
+        " | speed ratio %.2f, CPU ratio %.2f, memory ratio %.2f\n",
+        size / m.seconds, m.cpu_seconds, m.peak_kib / 1024.0, c.seconds / m.seconds, m.cpu_seconds / c.cpu_seconds,
+        static_cast<double>(m.peak_kib) / static_cast<double>(c.peak_kib));
+    std::printf(
+        "   download manager, the job in the running program: %6.1f MiB/s %5.2f s CPU, %+.1f MiB over the "
+        "program's %.1f MiB | speed ratio %.2f (goal >= 1), CPU ratio %.2f (goal <= 1.2)\n",
+        size / m.job_seconds, m.job_cpu_seconds, (m.peak_kib - m.start_kib) / 1024.0, m.start_kib / 1024.0,
+        c.seconds / m.job_seconds, m.job_cpu_seconds / c.cpu_seconds);
 }
 
 }  // namespace
@@ -87,8 +95,8 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/kelvo-download-bench-XXXXXX";
     const fs::path work = mkdtemp(pattern);
     std::printf(
-        "Download of a file from a local server, best of %d runs each (speed ratio = manager "
-        "speed / curl speed; CPU and memory ratios = manager / curl)\n",
+        "Download of a file from a local server, median of %d runs each, alternating (speed ratio = manager "
+        "speed / curl speed; CPU and memory ratios = manager / curl; memory goal <= 2)\n",
         kRounds);
     const Result small = measure(work, std::min(kSmallMiB, mib));
     print(small);

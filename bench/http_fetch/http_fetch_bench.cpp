@@ -28,6 +28,7 @@ using kelvo::bench::kMiB;
 using kelvo::bench::Run;
 
 constexpr std::uint64_t kSmallMiB = 16;
+constexpr int kRounds = 3;
 
 long own_peak_kib() {
     rusage usage{};
@@ -57,14 +58,13 @@ void measure(kelvo::testing::PluginHarness& host, const fs::path& work, std::uin
     kelvo::bench::make_source(source, mib);
     kelvo::bench::FolderServer server(work);
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/" + name;
-    Run curl, plugin;
-    for (int round = 0; round < 2; ++round) {
-        const Run by_curl = kelvo::bench::run_child({"curl", "-s", "-o", "/dev/null", url});
-        const Run by_plugin = fetch_through_plugin(host, url, mib * kMiB);
-        curl = {std::min(curl.seconds, by_curl.seconds), 0, by_curl.peak_kib};
-        plugin = {std::min(plugin.seconds, by_plugin.seconds), 0, by_plugin.peak_kib};
+    std::vector<Run> curls, plugins;
+    for (int round = 0; round < kRounds; ++round) {
+        curls.push_back(kelvo::bench::run_child({"curl", "-s", "-o", "/dev/null", url}));
+        plugins.push_back(fetch_through_plugin(host, url, mib * kMiB));
     }
     fs::remove(source);
+    const Run curl = kelvo::bench::median(curls), plugin = kelvo::bench::median(plugins);
     const double size = static_cast<double>(mib);
     std::printf(
         "%5llu MiB  curl: %7.1f MiB/s %6.1f MiB peak | http plug-in: %7.1f MiB/s, host peak so far %6.1f MiB"
@@ -81,8 +81,9 @@ int main(int argc, char** argv) {
     const fs::path work = mkdtemp(pattern);
     kelvo::testing::PluginHarness host;
     std::printf(
-        "A body read through the page's HTTP service on a local server, best of 2 runs "
-        "(speed ratio = plug-in speed / curl speed)\n");
+        "A body read through the page's HTTP service on a local server, median of %d runs each, alternating "
+        "(speed ratio = plug-in speed / curl speed)\n",
+        kRounds);
     measure(host, work, std::min(kSmallMiB, mib));
     const long after_small = own_peak_kib();
     measure(host, work, mib);

@@ -5,6 +5,7 @@ import { createReadStream, readFileSync, readdirSync, statSync } from 'node:fs'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
 import { promisify } from 'node:util'
+import react from '@vitejs/plugin-react'
 import { build } from 'vite'
 import { repoRoot } from '../../tests/e2e/support/paths.mjs'
 
@@ -38,7 +39,9 @@ export async function bundleForPage(entry, name) {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
-    resolve: { alias: { '@shell': join(repoRoot, 'shell/page') } },
+    plugins: [react()],
+    define: { 'process.env.NODE_ENV': '"production"' },
+    resolve: { alias: { '@shell': join(repoRoot, 'shell/page'), '@': join(repoRoot, 'src') } },
     build: { write: false, minify: true, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
   })
   return `${output[0].output[0].code};globalThis.${name}=${name};`

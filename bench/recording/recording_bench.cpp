@@ -1,8 +1,10 @@
 // Recording benchmark: the recorder against `ffmpeg -c copy` and against plain curl fetching
 // the same segments, on one ffmpeg-made 120-segment VOD playlist from a local server, in one
 // run. Each tool runs in a child process of its own, so its wall time and peak resident memory
-// are its own. The recorder also records the first 30 segments alone, to show whether its
-// memory grows with the length of a recording, and 20 recordings of the list at once.
+// are its own. The recorder is timed as a whole process (its start included) and as the job
+// alone in the running program (start command to finished event), as a user's recording runs.
+// It also records the first 30 segments alone, to show whether its memory grows with the
+// length of a recording, and 20 recordings of the list at once.
 //
 //   recording_bench
 #include <unistd.h>
@@ -21,9 +23,9 @@
 #include "jobs/registries.hpp"
 
 namespace fs = std::filesystem;
-using kelvo::bench::best;
 using kelvo::bench::Run;
 using kelvo::bench::run_child;
+using kelvo::bench::run_job_child;
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr int kSegments = 120;
 constexpr int kShortSegments = 30;
 // Recordings at once in one process, for the memory comparison with a single one.
 constexpr int kConcurrent = 20;
+constexpr int kRounds = 3;
 
 std::string read(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -93,17 +96,20 @@ int main(int argc, char** argv) {
     std::vector<std::string> curl = {"curl", "-s", origin + "index.m3u8", "-o", "/dev/null"};
     for (const auto& name : segment_names) curl.push_back(origin + name);
     const auto record = [&](int copies, const std::string& list, const fs::path& output) {
-        return run_child({self, "--record", std::to_string(copies), origin + list, data_home, output});
+        return run_job_child({self, "--record", std::to_string(copies), origin + list, data_home, output});
     };
-    Run recorder, ffmpeg, plain_curl, short_recorder, many_recorders;
-    for (int round = 0; round < 3; ++round) {
-        recorder = best(recorder, record(1, "index.m3u8", by_recorder));
-        ffmpeg = best(ffmpeg, run_child({"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy", "-f",
-                                         "mpegts", by_ffmpeg}));
-        plain_curl = best(plain_curl, run_child(curl, by_curl));
-        short_recorder = best(short_recorder, record(1, "short.m3u8", by_short));
-        many_recorders = best(many_recorders, record(kConcurrent, "index.m3u8", by_many));
+    std::vector<Run> recorders, ffmpegs, curls, short_recorders, many;
+    for (int round = 0; round < kRounds; ++round) {
+        recorders.push_back(record(1, "index.m3u8", by_recorder));
+        ffmpegs.push_back(run_child(
+            {"ffmpeg", "-v", "error", "-y", "-i", origin + "index.m3u8", "-c", "copy", "-f", "mpegts", by_ffmpeg}));
+        curls.push_back(run_child(curl, by_curl));
+        short_recorders.push_back(record(1, "short.m3u8", by_short));
+        many.push_back(record(kConcurrent, "index.m3u8", by_many));
     }
+    using kelvo::bench::median;
+    const Run recorder = median(recorders), ffmpeg = median(ffmpegs), plain_curl = median(curls),
+              short_recorder = median(short_recorders), many_recorders = median(many);
     // Only now the segments are read here: a big parent would inflate every child's peak.
     std::string expected;
     for (const auto& name : segment_names) expected += read(media / name);
@@ -113,23 +119,31 @@ int main(int argc, char** argv) {
     }
 
     const double mib = static_cast<double>(expected.size()) / (1024 * 1024);
-    const auto line = [&](const char* name, const Run& run) {
-        std::printf("  %-28s %7.3f s %8.1f MiB/s %8.1f MiB peak\n", name, run.seconds, mib / run.seconds,
-                    run.peak_kib / 1024.0);
+    const auto line = [&](const char* name, double seconds, long peak_kib) {
+        std::printf("  %-44s %7.3f s %8.1f MiB/s %8.1f MiB peak\n", name, seconds, mib / seconds, peak_kib / 1024.0);
     };
-    std::printf("%d-segment VOD playlist, %.1f MiB, from a local server; best of 3 runs each\n", kSegments, mib);
-    line("recorder", recorder);
-    line("ffmpeg -c copy", ffmpeg);
-    line("curl (playlist + segments)", plain_curl);
-    std::printf("time ratio recorder/ffmpeg: %.2f (no slower: <= 1)\n", recorder.seconds / ffmpeg.seconds);
-    std::printf("time ratio recorder/curl:   %.2f (within 1.5x: <= 1.5)\n", recorder.seconds / plain_curl.seconds);
-    std::printf("recorder, %d segments: %.3f s\n", kShortSegments, short_recorder.seconds);
+    std::printf("%d-segment VOD playlist, %.1f MiB, from a local server; median of %d runs each, alternating\n",
+                kSegments, mib, kRounds);
+    line("recorder, whole process", recorder.seconds, recorder.peak_kib);
+    line("recorder, the job in the running program", recorder.job_seconds, recorder.peak_kib);
+    line("ffmpeg -c copy", ffmpeg.seconds, ffmpeg.peak_kib);
+    line("curl (playlist + segments)", plain_curl.seconds, plain_curl.peak_kib);
+    std::printf("time ratio recorder/ffmpeg: whole process %.2f, job %.2f (goal <= 1)\n",
+                recorder.seconds / ffmpeg.seconds, recorder.job_seconds / ffmpeg.seconds);
+    std::printf("time ratio recorder/curl:   whole process %.2f, job %.2f (goal <= 1.3)\n",
+                recorder.seconds / plain_curl.seconds, recorder.job_seconds / plain_curl.seconds);
+    std::printf("recorder, %d segments: whole process %.3f s, job %.3f s\n", kShortSegments, short_recorder.seconds,
+                short_recorder.job_seconds);
     std::printf("recorder peak memory, %d segments: %.1f MiB; %d segments: %.1f MiB (growth %+.1f MiB)\n",
                 kShortSegments, short_recorder.peak_kib / 1024.0, kSegments, recorder.peak_kib / 1024.0,
                 (recorder.peak_kib - short_recorder.peak_kib) / 1024.0);
-    std::printf("%d recordings at once: %.3f s, %.1f MiB peak; memory ratio to one recording %.2f (<= 2)\n",
-                kConcurrent, many_recorders.seconds, many_recorders.peak_kib / 1024.0,
-                static_cast<double>(many_recorders.peak_kib) / static_cast<double>(recorder.peak_kib));
+    std::printf(
+        "%d recordings at once: job %.3f s, %.1f MiB peak (%+.1f MiB over the program's %.1f MiB);"
+        " one recording: %+.1f MiB over the program's %.1f MiB; memory ratio to one recording %.2f (goal <= 2)\n",
+        kConcurrent, many_recorders.job_seconds, many_recorders.peak_kib / 1024.0,
+        (many_recorders.peak_kib - many_recorders.start_kib) / 1024.0, many_recorders.start_kib / 1024.0,
+        (recorder.peak_kib - recorder.start_kib) / 1024.0, recorder.start_kib / 1024.0,
+        static_cast<double>(many_recorders.peak_kib) / static_cast<double>(recorder.peak_kib));
     fs::remove_all(work);
     return 0;
 }

@@ -8,10 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
 
 namespace kelvo::bench {
 
 Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout_path) {
+    std::fflush(stdout);  // else the child's freopen writes out what the parent had buffered
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -34,8 +38,33 @@ Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout
     return {elapsed.count(), cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss};
 }
 
-Run best(const Run& a, const Run& b) {
-    return {std::min(a.seconds, b.seconds), std::min(a.cpu_seconds, b.cpu_seconds), std::min(a.peak_kib, b.peak_kib)};
+Run run_job_child(std::vector<std::string> args) {
+    const std::filesystem::path report =
+        std::filesystem::temp_directory_path() / ("kelvo-bench-job-" + std::to_string(getpid()) + ".txt");
+    Run run = run_child(std::move(args), report);
+    // The report is the last line: the program may have written lines of its own.
+    std::ifstream in(report);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    std::istringstream fields(last);
+    if (!(fields >> run.job_seconds >> run.job_cpu_seconds >> run.start_kib)) {
+        std::fprintf(stderr, "the job child gave no report\n");
+        std::exit(1);
+    }
+    std::filesystem::remove(report);
+    return run;
+}
+
+Run median(std::vector<Run> runs) {
+    const auto middle = [&runs](auto field) {
+        std::vector<std::remove_cvref_t<decltype(runs[0].*field)>> values;
+        for (const Run& run : runs) values.push_back(run.*field);
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    return {middle(&Run::seconds),     middle(&Run::cpu_seconds),     middle(&Run::peak_kib),
+            middle(&Run::job_seconds), middle(&Run::job_cpu_seconds), middle(&Run::start_kib)};
 }
 
 }  // namespace kelvo::bench

@@ -1,9 +1,14 @@
 #include "job_child.hpp"
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/command_table.hpp"
@@ -36,6 +41,36 @@ private:
     std::vector<shell::Json> finished_;
 };
 
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return 0;
+}
+
+// The job's own time and CPU, and the memory of the program when it started: the report
+// (one line on standard output) that run_job_child reads.
+class JobClock {
+public:
+    void report() const {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+        std::printf("%.6f %.6f %ld\n", elapsed.count(), cpu_seconds() - start_cpu_, start_kib_);
+        std::fflush(stdout);
+    }
+
+private:
+    const long start_kib_ = resident_kib();
+    const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    const double start_cpu_ = cpu_seconds();
+};
+
 }  // namespace
 
 int run_job(shell::Builder builder, const JobCommand& job) {
@@ -46,6 +81,7 @@ int run_job(shell::Builder builder, const JobCommand& job) {
     auto app = builder.build(std::move(context));
     app->attach_backend(&backend);
 
+    const JobClock clock;
     for (int copy = 0; copy < job.copies; ++copy) {
         const std::string output = job.output.string() + (copy == 0 ? "" : "." + std::to_string(copy));
         shell::ipc::Call call{job.command,
@@ -66,6 +102,7 @@ int run_job(shell::Builder builder, const JobCommand& job) {
             return 1;
         }
     }
+    clock.report();
     return 0;
 }
 

@@ -17,8 +17,9 @@ struct JobCommand {
     int copies = 1;  // jobs started at once; copy i > 0 writes to "<output>.<i>"
 };
 
-// `builder` manages the engine's registry. 0 when every copy of the job completed; otherwise
-// says why on standard error and gives 1.
+// `builder` manages the engine's registry. 0 when every copy of the job completed, after a
+// report line on standard output (child_run.hpp: run_job_child); otherwise says why on
+// standard error and gives 1.
 int run_job(shell::Builder builder, const JobCommand& job);
 
 template <class Registry>

@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
+#include "shell/wait_until.hpp"
 
 namespace kelvo::jobs {
 namespace {
@@ -31,66 +34,86 @@ struct FileWriter::State {
 
     const int fd;
     std::mutex mutex;
-    bool in_flight = false;
+    std::deque<std::string> queue;  // handed over, not yet started
+    std::size_t pending = 0;        // the queue and the write running now
     std::optional<shell::Error> failure;
-    std::function<void()> waiter;  // the coroutine waiting for the write in flight
-    std::string spare;             // the emptied buffer of the last finished write
+    std::function<void()> waiter;     // the coroutine waiting for room or for the end
+    std::vector<std::string> spares;  // emptied buffers of finished writes
 
-    // Writes every byte or records the failure (blocking pool).
-    void write_all(std::string bytes) {
-        std::size_t done = 0;
-        std::optional<shell::Error> error;
-        while (done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    // Writes every byte; the system's failure otherwise (blocking pool).
+    std::optional<shell::Error> write_all(std::string_view bytes) const {
+        while (!bytes.empty()) {
+            const ssize_t n = ::write(fd, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                error = os_error(errno);
-                break;
-            }
-            if (n == 0) {
-                error = shell::Error("write zero");
-                break;
-            }
-            done += static_cast<std::size_t>(n);
+            if (n < 0) return os_error(errno);
+            if (n == 0) return shell::Error("write zero");
+            bytes.remove_prefix(static_cast<std::size_t>(n));
         }
-        std::function<void()> wake;
+        return std::nullopt;
+    }
+
+    // Writes the queue until it is empty, on one pool thread (started with the first write).
+    void drain() {
+        std::string job;
         {
             std::lock_guard lock(mutex);
-            in_flight = false;
-            if (error && !failure) failure = std::move(error);
-            bytes.clear();
-            spare = std::move(bytes);
-            wake = std::move(waiter);
-            waiter = nullptr;
+            job = std::move(queue.front());
+            queue.pop_front();
         }
-        if (wake) wake();
+        for (;;) {
+            std::optional<shell::Error> error = write_all(job);
+            std::function<void()> wake;
+            bool more = false;
+            {
+                std::lock_guard lock(mutex);
+                --pending;
+                if (error && !failure) failure = std::move(error);
+                if (failure) {
+                    // Nothing is written after a gap.
+                    pending -= queue.size();
+                    queue.clear();
+                }
+                job.clear();
+                if (spares.size() <= kQueuedWrites) spares.push_back(std::exchange(job, std::string()));
+                if (!queue.empty()) {
+                    job = std::move(queue.front());
+                    queue.pop_front();
+                    more = true;
+                }
+                wake = std::exchange(waiter, nullptr);
+            }
+            if (wake) wake();
+            if (!more) return;
+        }
     }
 };
 
 namespace {
 
-// Suspends until no write is in flight.
-asio::awaitable<void> wait_idle(FileWriter::State& state) {
-    auto executor = co_await asio::this_coro::executor;
-    co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
-        [&state, executor](auto handler) {
-            std::unique_lock lock(state.mutex);
-            if (!state.in_flight) {
-                lock.unlock();
-                asio::post(executor, std::move(handler));
-                return;
-            }
-            auto shared = std::make_shared<decltype(handler)>(std::move(handler));
-            state.waiter = [shared, executor] { asio::post(executor, std::move(*shared)); };
-        },
-        asio::use_awaitable);
+// Suspends until `ready` holds (checked under the state's lock after every finished write).
+template <class Ready>
+asio::awaitable<void> wait_until(FileWriter::State& state, Ready ready) {
+    return shell::wait_until(state.mutex, state.waiter, std::move(ready));
 }
 
-// The same; then throws the failure of the last write, if any.
-asio::awaitable<void> settle(FileWriter::State& state) {
-    co_await wait_idle(state);
+asio::awaitable<void> wait_idle(FileWriter::State& state) {
+    co_await wait_until(state, [&] { return state.pending == 0; });
+}
+
+// Waits for `room` writes to fit the queue (all of it: for none pending), then throws the
+// failure of a finished write, if any.
+asio::awaitable<void> settle(FileWriter::State& state, std::size_t room) {
+    co_await wait_until(state, [&] { return state.failure || state.pending + room <= kQueuedWrites; });
     std::lock_guard lock(state.mutex);
     if (state.failure) throw *state.failure;
+}
+
+std::string take_spare(FileWriter::State& state) {
+    std::lock_guard lock(state.mutex);
+    if (state.spares.empty()) return {};
+    std::string spare = std::move(state.spares.back());
+    state.spares.pop_back();
+    return spare;
 }
 
 }  // namespace
@@ -111,30 +134,33 @@ asio::awaitable<FileWriter> create_file(std::filesystem::path path) {
     co_return FileWriter(std::make_shared<FileWriter::State>(fd));
 }
 
-// Hands `job` to the blocking pool; the previous write has settled.
-void FileWriter::start_write(const std::shared_ptr<State>& state, std::string job) {
+// Queues `job`, and starts a pool thread on the queue when none runs; the queue has room.
+void FileWriter::queue_write(const std::shared_ptr<State>& state, std::string job) {
+    bool start;
     {
         std::lock_guard lock(state->mutex);
-        state->in_flight = true;
+        state->queue.push_back(std::move(job));
+        start = state->pending++ == 0;
     }
-    asio::post(shell::runtime::blocking_pool(),
-               [state, job = std::move(job)]() mutable { state->write_all(std::move(job)); });
+    if (start) asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
 }
 
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes) {
     auto state = file.state_;
-    co_await settle(*state);
+    co_await settle(*state, 1);
     const std::size_t taken = std::min(bytes.size(), kMaxWriteJob);
-    FileWriter::start_write(state, std::string(bytes.substr(0, taken)));
+    std::string job = take_spare(*state);
+    job.assign(bytes.substr(0, taken));
+    FileWriter::queue_write(state, std::move(job));
     co_return taken;
 }
 
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&& bytes) {
     if (bytes.size() > kMaxWriteJob) co_return co_await write_chunk_to_file(file, std::string_view(bytes));
     auto state = file.state_;
-    co_await settle(*state);
+    co_await settle(*state, 1);
     const std::size_t taken = bytes.size();
-    FileWriter::start_write(state, std::move(bytes));
+    FileWriter::queue_write(state, std::move(bytes));
     co_return taken;
 }
 
@@ -151,7 +177,7 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes) {
     }
 }
 
-asio::awaitable<void> flush_file(FileWriter& file) { co_await settle(*file.state_); }
+asio::awaitable<void> flush_file(FileWriter& file) { co_await settle(*file.state_, kQueuedWrites); }
 
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     auto state = file.state_;
@@ -164,10 +190,7 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     co_await shell::runtime::run_blocking(std::move(cut));
 }
 
-std::string reusable_buffer(FileWriter& file) {
-    std::lock_guard lock(file.state_->mutex);
-    return std::exchange(file.state_->spare, std::string());
-}
+std::string reusable_buffer(FileWriter& file) { return take_spare(*file.state_); }
 
 asio::awaitable<void> delete_file(std::filesystem::path path) {
     auto remove = [path = std::move(path)] {

@@ -11,7 +11,10 @@
 namespace kelvo::jobs {
 
 // A job's output file. Each write hands at most 2 MiB to the blocking pool and returns at
-// once; at most one write is in flight, and its failure surfaces at the next call.
+// once. Up to kQueuedWrites writes wait or run there, one after the other on one pool thread,
+// so the disk is kept busy while the caller fetches the next bytes; a caller with more waits
+// for room. A failed write drops the ones queued after it and surfaces at the next call that
+// waits (at the latest the flush).
 class FileWriter {
 public:
     struct State;
@@ -27,15 +30,16 @@ private:
     friend asio::awaitable<void> flush_file(FileWriter&);
     friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
     friend std::string reusable_buffer(FileWriter&);
-    static void start_write(const std::shared_ptr<State>& state, std::string job);
+    static void queue_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
 };
 
 inline constexpr std::size_t kMaxWriteJob = 2 * 1024 * 1024;
+inline constexpr std::size_t kQueuedWrites = 2;
 
 // Opens the file for writing, created or truncated to empty.
 asio::awaitable<FileWriter> create_file(std::filesystem::path path);
-// Takes up to 2 MiB of `bytes` (returns how many) after the previous write has finished.
+// Takes up to 2 MiB of `bytes` (returns how many) once the queue has room.
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes);
 // The same for bytes the caller is done with: up to 2 MiB are handed over without a copy.
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&& bytes);
@@ -43,13 +47,13 @@ asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&&
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes);
 // The same for bytes the caller is done with: bytes that fit one write go without a copy.
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes);
-// Waits for the write in flight and reports its failure; no commit to the disk.
+// Waits for the queued writes and reports their failure; no commit to the disk.
 asio::awaitable<void> flush_file(FileWriter& file);
-// Waits for the write in flight, then cuts the file back to `size` bytes and goes on writing
-// there. A failure of that write is still reported by the next call that reports one.
+// Waits for the queued writes, then cuts the file back to `size` bytes and goes on writing
+// there. A failure of those writes is still reported by the next call that reports one.
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
-// The emptied buffer of the last finished write, capacity kept (else an empty string): a caller
-// that alternates two buffers this way allocates nothing once they have grown.
+// An emptied buffer of a finished write, capacity kept (else an empty string): a caller that
+// takes its next buffer this way allocates nothing once the buffers in turn have grown.
 std::string reusable_buffer(FileWriter& file);
 
 asio::awaitable<void> delete_file(std::filesystem::path path);

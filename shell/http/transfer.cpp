@@ -79,7 +79,7 @@ std::string reused_buffer() {
 
 void keep_buffer(std::string buffer) {
     // A whole body read at once may be far larger than a piece: that one goes.
-    if (buffer.capacity() == 0 || buffer.capacity() > 2 * kBufferLimit) return;
+    if (buffer.capacity() == 0 || buffer.capacity() > kBufferLimit + kPieceSize) return;
     buffer.clear();
     auto& kept = kept_buffers();
     std::lock_guard lock(kept.mutex);
@@ -132,19 +132,28 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t length = size * count;
     if (transfer.redirect_to) return length;
-    bool pause, wake;
+    bool refuse, pause_after = false;
     {
         std::lock_guard lock(transfer.mutex);
-        pause = transfer.buffer.size() + length > transfer.buffer_limit;
-        if (pause) {
-            transfer.paused = true;
+        if (transfer.whole_body) {
+            // The limit is the caller's, exact: a body past it is refused.
+            refuse = transfer.buffer.size() + length > transfer.buffer_limit;
         } else {
-            transfer.buffer.append(data, length);
+            // The piece is taken while the buffer is below its limit, and reception pauses
+            // once it is reached: a piece refused here would be copied aside by libcurl.
+            refuse = transfer.buffer.size() >= transfer.buffer_limit;
+            if (!refuse && transfer.buffer.capacity() < kBufferLimit + kPieceSize)
+                transfer.buffer.reserve(kBufferLimit + kPieceSize);  // no regrowth piece by piece
         }
-        wake = pause;  // otherwise the HTTP thread wakes the reader after its pass
+        if (!refuse) transfer.buffer.append(data, length);
+        pause_after = !refuse && !transfer.whole_body && transfer.buffer.size() >= transfer.buffer_limit;
+        if (refuse || pause_after) transfer.paused = true;
     }
-    if (wake) transfer.notify();
-    return pause ? CURL_WRITEFUNC_PAUSE : length;
+    // Otherwise the HTTP thread wakes the reader after its pass. A reader that takes the
+    // buffer now asks for the resume through the HTTP thread, so it comes after this pause.
+    if (refuse || pause_after) transfer.notify();
+    if (pause_after) curl_easy_pause(transfer.easy, CURLPAUSE_RECV);
+    return refuse ? CURL_WRITEFUNC_PAUSE : length;
 }
 
 }  // namespace shell::http::detail

@@ -25,8 +25,11 @@ struct Client::Settings {
 
 namespace detail {
 
-// A reader falls this far behind before its transfer pauses.
-inline constexpr std::size_t kBufferLimit = 1 << 20;
+// libcurl hands the body over in pieces of at most this size.
+inline constexpr std::size_t kPieceSize = 256 * 1024;
+// A streaming reader falls this far behind (plus one piece) before its transfer pauses: small,
+// so that many transfers at once stay small.
+inline constexpr std::size_t kBufferLimit = 256 * 1024;
 
 // Body buffers of ended transfers, kept for the next ones (a few, of bounded size): a client
 // that makes request after request fills memory that is mapped already.

@@ -1,4 +1,4 @@
-// The job file writer: at most 2 MiB per call, one write in flight, failures reported late.
+// The job file writer: at most 2 MiB per call, a bounded queue of writes, failures reported late.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -47,13 +47,15 @@ TEST(JobFileWriter, TakesAtMostTwoMebibytesPerCallAndWritesInOrder) {
     fs::remove(path);
 }
 
-TEST(JobFileWriter, AFailedWriteSurfacesAtTheNextCallOrAtTheFlush) {
+TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
     // Every write to /dev/full fails with ENOSPC after the call has returned.
     const std::string full = "No space left on device (os error 28)";
     EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {
                   auto file = co_await jobs::create_file("/dev/full");
                   EXPECT_EQ(co_await jobs::write_chunk_to_file(file, std::string("abc")), 3u);
-                  co_await jobs::write_chunk_to_file(file, std::string_view("def"));
+                  for (std::size_t queued = 1; queued <= jobs::kQueuedWrites; ++queued)
+                      co_await jobs::write_chunk_to_file(file, std::string_view("def"));
+                  ADD_FAILURE() << "a write past the queue did not wait for the failed one";
               }()),
               full);
     EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {

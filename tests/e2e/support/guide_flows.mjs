@@ -43,7 +43,8 @@ async function guideDialogListAndGrid(d) {
   await d.click(guideButton)
   await d.waitFor(ui.heading('TV Guide'))
   await d.waitFor(ui.text('News 2 programme 2 — Next: News 2 programme 3'))
-  await d.fill(ui.field('Search channels'), 'SPORTS')
+  // The Live TV sidebar behind the dialog has a search field of the same name.
+  await d.fill(`${dialog}${ui.field('Search channels')}`, 'SPORTS')
   // The channel list behind the dialog names the same channels: only the dialog's own rows count.
   await d.waitGone(`${dialog}${ui.text('News 2')}`)
   assert.ok((await d.count(`${dialog}${ui.text('Sports 1')}`)) > 0)
