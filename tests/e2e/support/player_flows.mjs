@@ -59,7 +59,7 @@ async function livePlaysAndSwitches(d, provider) {
   await d.click(ui.button('Next'))
   await d.waitFor(`${nowPlaying}[normalize-space(.)="Bravo Live"]`)
   await playsPast(d, 0.5)
-  await d.click(ui.button('Previous'))
+  await d.click(ui.button('Prev'))
   await d.waitFor(`${nowPlaying}[normalize-space(.)="Alpha Live"]`)
   await playsPast(d, 0.5)
 }
