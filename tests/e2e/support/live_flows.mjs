@@ -209,18 +209,22 @@ async function activeRowKeptInView(d) {
   await backHome(d)
 }
 
-/** The density setting sets the channel rows' height. */
+/** Density set in Settings, and back from Home's top bar: the list's first rows have the new height. */
 async function densitySetsRowHeight(d) {
-  for (const [button, height] of [
-    ['Switch to compact layout', '32'],
-    ['Switch to comfortable layout', '44'],
-  ]) {
-    await d.click(ui.button(button))
+  const firstRowsAre = async (height) => {
     // The list opens on the playing row, wherever that is.
     await d.click(ui.buttonStarting('Live TV'))
-    await waitForList(d, (s) => s.channelHeights.join() === height, `rows ${height} px high`)
+    const first = await waitForList(d, (s) => s.channels.length > 0, 'the channel rows')
+    assert.equal(first.channelHeights.join(), height, 'no row keeps the height of the other density')
     await backHome(d)
   }
+  await d.click(ui.buttonStarting('Settings'))
+  await d.click(ui.button('Comfortable'))
+  await d.waitFor(ui.button('Compact'))
+  await backHome(d)
+  await firstRowsAre('32')
+  await d.click(ui.button('Switch to comfortable layout'))
+  await firstRowsAre('44')
 }
 
 /** Registers the flows as one session; `current()` gives the driver and the fake provider. */

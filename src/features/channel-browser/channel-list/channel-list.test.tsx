@@ -30,14 +30,16 @@ const header = (label: string) =>
     .querySelector('button')!
 
 it('renders only the rows in view plus six either side, each as tall as its kind and density', () => {
-  const { rerender } = render(<ChannelList {...props({ favorites: [many[5].url] })} />)
+  const favorites = [many[5].url]
+  const { rerender } = render(<ChannelList {...props({ favorites })} />)
   const rows = renderedRows()
   expect(rows[0].dataset.row).toBe('section')
   expect(rows[0].style.height).toBe('28px')
   expect(rows[1].style.height).toBe('44px')
   expect(rows.length).toBeLessThanOrEqual(Math.ceil(VIEW_HEIGHT / 28) + 12)
 
-  rerender(<ChannelList {...props({ favorites: [many[5].url], density: 'compact' })} />)
+  // The same rows in the other density: every size is recomputed at once.
+  rerender(<ChannelList {...props({ favorites, density: 'compact' })} />)
   expect(renderedRows()[1].style.height).toBe('32px')
   expect(renderedRows()[2].style.transform).toBe('translateY(60px)')
 })
