@@ -42,7 +42,10 @@ function refused(response) {
 
 // The service refuses undefined anywhere in a document, before anything is sent.
 function checkValues(value, where) {
-  if (value === undefined) throw new Error(`Function setDoc() called with invalid data. Unsupported field value: undefined (found in field ${where})`)
+  if (value === undefined)
+    throw new Error(
+      `Function setDoc() called with invalid data. Unsupported field value: undefined (found in field ${where})`,
+    )
   if (typeof value === 'object' && value !== null) {
     for (const [key, inner] of Object.entries(value)) checkValues(inner, where ? `${where}.${key}` : key)
   }

@@ -41,12 +41,22 @@ function accountRoutes(accounts) {
       const account = byId(String(refreshToken).replace('refresh-', ''))
       if (!account) return 'INVALID_REFRESH_TOKEN'
       const { idToken, refreshToken: refresh } = session(account)
-      return { id_token: idToken, access_token: idToken, refresh_token: refresh, expires_in: '3600', user_id: account.localId }
+      return {
+        id_token: idToken,
+        access_token: idToken,
+        refresh_token: refresh,
+        expires_in: '3600',
+        user_id: account.localId,
+      }
     },
   }
 }
 
-const CORS = { 'access-control-allow-origin': '*', 'access-control-allow-headers': '*', 'access-control-allow-methods': '*' }
+const CORS = {
+  'access-control-allow-origin': '*',
+  'access-control-allow-headers': '*',
+  'access-control-allow-methods': '*',
+}
 
 function reply(response, status, body) {
   response.writeHead(status, { 'content-type': 'application/json', ...CORS })
@@ -56,7 +66,9 @@ function reply(response, status, body) {
 async function readBody(request) {
   let text = ''
   for await (const chunk of request) text += chunk
-  return request.headers['content-type']?.includes('json') ? JSON.parse(text || '{}') : Object.fromEntries(new URLSearchParams(text))
+  return request.headers['content-type']?.includes('json')
+    ? JSON.parse(text || '{}')
+    : Object.fromEntries(new URLSearchParams(text))
 }
 
 /** Starts the service; `accounts` and `documents` are open to the test. */

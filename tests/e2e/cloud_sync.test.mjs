@@ -108,6 +108,9 @@ test('a favourite starred on one device shows on the other, signed in to the sam
   await second.d.click(ui.button('Back to Home'))
   await signIn(second.d, PASSWORD)
   await second.d.waitFor(ui.button('Account menu'))
+  // A sign-in restores the last playlist into Live TV.
+  await waitForList(second.d, (s) => s.active === 'Arte', 'the playlist restored')
+  await second.d.click(ui.button('Back to Home'))
   await openFavoritesLive(second.d)
   await favouritesShow(second.d, ['Arte'], 'the favourite of the other device')
 
@@ -118,8 +121,11 @@ test('a favourite starred on one device shows on the other, signed in to the sam
   await favouritesShow(second.d, ['Arte', 'Cnn'], 'the new favourite of the other device')
 })
 
-test('signing out offers sign-in again and keeps the favourites on the device', async () => {
+test("signing out offers sign-in again and leaves the account's document as it was", async () => {
   const { second } = devices
+  const before = structuredClone(cloud.documents.get('users/uid1/profiles/default'))
+  assert.equal(before.favorites.length, 2)
   await signOut(second.d)
-  await favouritesShow(second.d, ['Arte', 'Cnn'], 'the favourites after signing out')
+  await waitForList(second.d, (s) => s.rendered === 0, 'the playlist cleared by the sign-out')
+  assert.deepEqual(cloud.documents.get('users/uid1/profiles/default'), before)
 })
