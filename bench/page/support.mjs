@@ -34,10 +34,7 @@ export async function serveFolder(folder) {
   return { origin: `http://127.0.0.1:${server.address().port}`, close: () => server.close() }
 }
 
-/**
- * `entry` (a page module) bundled as one script that sets `globalThis[name]` to its exports; an
- * entry without exports (one that hangs its probes on `window` itself) gets no such global.
- */
+/** `entry` (a page module) bundled as one script that sets `globalThis[name]` to its exports. */
 export async function bundleForPage(entry, name) {
   const output = await build({
     configFile: false,
@@ -47,6 +44,7 @@ export async function bundleForPage(entry, name) {
     resolve: { alias: { '@shell': join(repoRoot, 'shell/page'), '@': join(repoRoot, 'src') } },
     build: { write: false, minify: true, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
   })
+  // A module without exports leaves no global of its name behind.
   return `${output[0].output[0].code};if(typeof ${name}!=='undefined')globalThis.${name}=${name};`
 }
 

@@ -16,6 +16,7 @@ async function inChromium(name, env) {
   await page.goto(host.url)
   return {
     d: playwrightDriver(page),
+    dataHome: data.path,
     async close() {
       await context.close()
       await host.stop()
@@ -31,6 +32,7 @@ async function inWindow(name, env) {
   const session = await openWindow({ dataHome: data.path, env })
   return {
     d: webdriverDriver(session.browser),
+    dataHome: data.path,
     async close() {
       // The program ends first, so that nothing writes into the data folder while it goes.
       await session.closeFromPage().catch(() => {})
@@ -43,7 +45,8 @@ async function inWindow(name, env) {
 /**
  * Starts the session before the test file's tests and ends it after them; `where` is 'chromium' or
  * 'window'. `hostEnv`, when given, is awaited before the program starts and adds to its
- * environment. The returned function gives { d, provider } once started.
+ * environment. The returned function gives { d, provider, dataHome } once started (dataHome: the
+ * program's XDG_DATA_HOME).
  */
 export function flowSession(where, name, providerOptions = {}, hostEnv = async () => ({})) {
   let provider, page
@@ -55,5 +58,5 @@ export function flowSession(where, name, providerOptions = {}, hostEnv = async (
     await page?.close()
     await provider?.close()
   })
-  return () => ({ d: page.d, provider })
+  return () => ({ d: page.d, provider, dataHome: page.dataHome })
 }
