@@ -129,3 +129,16 @@ test("signing out offers sign-in again and leaves the account's document as it w
   await waitForList(second.d, (s) => s.rendered === 0, 'the playlist cleared by the sign-out')
   assert.deepEqual(cloud.documents.get('users/uid1/profiles/default'), before)
 })
+
+test("the account menu's density switch changes the Live TV rows in view at once", async () => {
+  const { d } = devices.first
+  await waitForList(d, (s) => s.channelHeights.join() === '44', 'comfortable rows')
+  for (const [item, height] of [
+    ['Compact layout', '32'],
+    ['Comfortable layout', '44'],
+  ]) {
+    await d.click(ui.button('Account menu'))
+    await d.click(ui.menuItem(item))
+    await waitForList(d, (s) => s.channelHeights.join() === height, `rows ${height} px high without leaving the list`)
+  }
+})
