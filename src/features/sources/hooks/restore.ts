@@ -16,6 +16,8 @@ type RestorableSource = Exclude<StreamSource, { kind: 'file' }>
 
 export interface RestoreConditions {
   authLoading: boolean
+  /** False in a build without sign-in: nobody can ever sign in there, so nobody needs to. */
+  signInConfigured: boolean
   signedIn: boolean
   lastLoadedSource: StreamSource | null
   restoreAttempted: boolean
@@ -23,8 +25,9 @@ export interface RestoreConditions {
 
 /** The source the start-up restore should load now, or null while one of its conditions fails. */
 export function sourceToRestore(conditions: RestoreConditions): RestorableSource | null {
-  const { authLoading, signedIn, lastLoadedSource: source, restoreAttempted } = conditions
-  if (authLoading || !signedIn || restoreAttempted || source === null || source.kind === 'file') return null
+  const { authLoading, signInConfigured, signedIn, lastLoadedSource: source, restoreAttempted } = conditions
+  if (authLoading || (signInConfigured && !signedIn)) return null
+  if (restoreAttempted || source === null || source.kind === 'file') return null
   return source
 }
 

@@ -4,6 +4,7 @@ import { sourcesEqual, defaultPlaylistName } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
 import { useParentalStore } from '@/features/parental'
 import { useAuthStore } from '@/features/account'
+import { isFirebaseConfigured } from '@/lib/firebase'
 import { usePlaylistStore } from '../store'
 import { handleClear, handleRefresh } from './playlist-actions'
 import { restoreSource, sourceToRestore } from './restore'
@@ -23,7 +24,13 @@ function useStartupRestore(): void {
   const lastLoadedSource = useAppStore((state) => state.lastLoadedSource)
   const restoreAttempted = usePlaylistStore((state) => state.restoreAttempted)
   useEffect(() => {
-    const source = sourceToRestore({ authLoading, signedIn, lastLoadedSource, restoreAttempted })
+    const source = sourceToRestore({
+      authLoading,
+      signInConfigured: isFirebaseConfigured,
+      signedIn,
+      lastLoadedSource,
+      restoreAttempted,
+    })
     if (source === null) return
     usePlaylistStore.setState({ restoreAttempted: true })
     queueMicrotask(() => void restoreSource(source))
