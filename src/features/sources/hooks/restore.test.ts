@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest'
 import { act, renderHook } from '@testing-library/react'
 import { freshController, m3u, settle, useFreshController } from '@/app/testing/controller-harness'
-import { sourceToRestore } from './restore'
+import { sourceToRestore } from './restore-conditions'
 
 const h = useFreshController()
 
@@ -33,11 +33,14 @@ function signIn() {
   h.auth.getState().setUser({ uid: 'u1', email: 'a@b.c' })
 }
 
-it.each([
+// Who may have the last source restored: a signed-in user, or anyone in a build without sign-in
+// (whose listener reports nobody at once).
+const restoringStarts = [
   ['for a signed-in user', signIn],
-  // The listener of a build without sign-in reports nobody at once.
   ['in a build without sign-in', () => h.auth.getState().setUser(null)],
-])(
+] as const
+
+it.each(restoringStarts)(
   'restores the cached list at once, then refreshes it from the provider in the background, %s',
   async (_case, authKnown) => {
     await h.cache.saveCachedChannels([{ name: 'Cached', url: 'http://stream/cached' }])
@@ -72,8 +75,8 @@ it('in a build with sign-in, nobody signed in restores nothing', async () => {
   unmount()
 })
 
-it('without a cache the restore loads fully, and a signed-in load is not loaded again by it', async () => {
-  signIn()
+it.each(restoringStarts)('a load the restore would follow is not loaded again by it, %s', async (_case, authKnown) => {
+  authKnown()
   const { unmount } = renderHook(() => h.sources.usePlaylistLoading())
   await act(async () => {
     const load = h.sources.loadM3uPlaylistFromUrl(urlSource.url)

@@ -7,7 +7,8 @@ import { useAuthStore } from '@/features/account'
 import { isFirebaseConfigured } from '@/lib/firebase'
 import { usePlaylistStore } from '../store'
 import { handleClear, handleRefresh } from './playlist-actions'
-import { restoreSource, sourceToRestore } from './restore'
+import { restoreSource } from './restore'
+import { sourceToRestore } from './restore-conditions'
 
 export const PLAYLIST_REFRESH_INTERVAL_MS = 6 * 60 * 60 * 1000
 
