@@ -83,7 +83,7 @@ async function measure(run, memory, server) {
   const requestedAt = server.arrivals[asked]
   const thread = await run(threadReport, requestedAt)
   const lookups = await run(timeLookups, 50)
-  const rows = await run(gridRowsWhileScrolling)
+  const rows = await run(gridRowsWhileScrolling).catch((failure) => ({ failure: String(failure).slice(0, 200) }))
   return { seconds: (thread.barAt - requestedAt) / 1000, peak, thread, lookups, rows }
 }
 
@@ -100,9 +100,11 @@ function report(where, reference, figures) {
   console.log(
     `${where}: one channel's lookup (${lookups.perChannel} programmes) median ${lookups.median.toFixed(2)} ms (goal ≤ 5 ms)`,
   )
-  console.log(
-    `${where}: grid of ${rows.channels} channels while scrolling: at most ${rows.most} row elements; ${rows.visible} visible + 1 partial + 2 × ${rows.overscan} overscan = ${rows.visible + 1 + 2 * rows.overscan}`,
-  )
+  if (rows.failure) console.log(`${where}: grid rows not measured: ${rows.failure}`)
+  else
+    console.log(
+      `${where}: grid of ${rows.channels} channels while scrolling: at most ${rows.most} row elements; ${rows.visible} visible + 1 partial + 2 × ${rows.overscan} overscan = ${rows.visible + 1 + 2 * rows.overscan}`,
+    )
 }
 
 async function inChromium(server) {
@@ -153,7 +155,7 @@ try {
   console.log(
     `Guide benchmark: ${(size / 1e6).toFixed(0)} MB XMLTV, ${CHANNELS} channels, ${saxes.programmes} programmes; curl -o ${curl.toFixed(2)} s + saxes in Node ${saxes.seconds.toFixed(2)} s = ${reference.toFixed(2)} s`,
   )
-  report('Chromium', reference, await inChromium(server))
+  if (process.env.GUIDE_BENCH_ONLY !== 'window') report('Chromium', reference, await inChromium(server))
   if (process.env.DISPLAY) report('Real window', reference, await inWindow(server))
   else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
 } finally {

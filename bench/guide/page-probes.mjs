@@ -69,16 +69,20 @@ export async function timeLookups(count) {
 
 /** Opens the guide's grid and scrolls it; the most row elements seen against visible + overscan. */
 export async function gridRowsWhileScrolling() {
-  const press = (name) =>
-    [...document.querySelectorAll('button')]
-      .find((button) => (button.getAttribute('aria-label') ?? button.textContent.trim()) === name)
-      .click()
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
-  press('Open TV guide')
-  for (let i = 0; i < 100 && !document.querySelector('[role="dialog"]'); i++) await frame()
-  press('Grid')
-  let grid = null
-  for (let i = 0; i < 100 && !(grid = document.querySelector('[aria-label="Programme grid"]')); i++) await frame()
+  const until = async (find) => {
+    for (let i = 0; i < 200; i++) {
+      const found = find()
+      if (found) return found
+      await new Promise((resolve) => setTimeout(resolve, 50))
+    }
+    throw new Error('the guide grid did not show')
+  }
+  await until(() => document.querySelector('button[aria-label="Open TV guide"]')).then((button) => button.click())
+  await until(() =>
+    [...document.querySelectorAll('button')].find((button) => button.textContent.trim() === 'Grid'),
+  ).then((button) => button.click())
+  const grid = await until(() => document.querySelector('[aria-label="Programme grid"]'))
   let most = 0
   for (let step = 0; step < 40; step++) {
     grid.scrollTop += 1500
@@ -86,6 +90,6 @@ export async function gridRowsWhileScrolling() {
     most = Math.max(most, grid.querySelectorAll('[data-channel]').length)
   }
   const visible = Math.ceil((grid.clientHeight - 32) / 64)
-  press('Close guide')
+  document.querySelector('button[aria-label="Close guide"]')?.click()
   return { most, visible, overscan: 4, channels: 2000 }
 }

@@ -111,6 +111,26 @@ TEST_F(HttpFetch, SendsMethodHeadersAndBodyAsTheCallerGaveThem) {
     EXPECT_TRUE(typed) << missing["headers"].dump();
 }
 
+TEST_F(HttpFetch, AGzipOrDeflateBodyReachesThePageDecoded) {
+    // Large enough that the compressed body is a small fraction of it.
+    const std::string line = "<programme channel=\"Band HD\"><title>Tr%C3%AAs</title></programme>";
+    std::string expected;
+    for (int i = 0; i < 2000; ++i) expected += "<programme channel=\"Band HD\"><title>Três</title></programme>";
+    for (const std::string encoding : {"gzip", "deflate"}) {
+        const std::string url = server->url("/compressed?times=2000&encoding=" + encoding + "&text=" + line);
+        const Json head = send(url);
+        EXPECT_EQ(head["status"], 200) << encoding;
+        // The wire's encoding and length would mislead the page: they are left out.
+        for (const Json& header : head["headers"]) {
+            EXPECT_NE(header[0], "Content-Encoding") << encoding;
+            EXPECT_NE(header[0], "Content-Length") << encoding;
+        }
+        EXPECT_EQ(read_body(head["rid"]), expected) << encoding;
+        // The body address hands out the decoded body too.
+        EXPECT_EQ(get_address(send(url)["body"], kelvo::testing::kAppOrigin).second, expected) << encoding;
+    }
+}
+
 TEST_F(HttpFetch, RefusesWhatTheScopeOrTheProtocolForbids) {
     for (const char* url : {"ftp://127.0.0.1/guide.xml", "file:///etc/passwd", "kelvo://localhost/index.html"})
         EXPECT_EQ(harness.rejection("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}}),

@@ -1,6 +1,7 @@
 #include "test_server.hpp"
 
 #include <gio/gio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -103,6 +104,24 @@ std::string hex_bytes(std::string_view hex) {
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
     return bytes;
+}
+
+// `text` compressed as HTTP names it: "gzip", or "deflate" (a zlib stream).
+std::string compressed(const std::string& text, const std::string& encoding) {
+    z_stream stream{};
+    const int window = encoding == "gzip" ? 15 + 16 : 15;
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2 failed");
+    std::string out(deflateBound(&stream, text.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    return out;
 }
 
 struct Request {
@@ -321,6 +340,15 @@ struct TestServer::State : std::enable_shared_from_this<State> {
             return false;
         }
         if (path == "/big") return send_big(connection, query);
+        if (path == "/compressed") {
+            // `text` repeated `times` times, sent with Content-Encoding `encoding`.
+            std::string text;
+            for (int left = std::stoi(value_or(query, "times", "1")); left > 0; --left)
+                text += value_or(query, "text", "");
+            const std::string encoding = value_or(query, "encoding", "gzip");
+            return send_body(connection, request, 200, compressed(text, encoding), "application/xml", {},
+                             {{"Content-Encoding", encoding}});
+        }
         if (path == "/__sent") {
             std::lock_guard lock(mutex);
             const auto found = sent.find(value_or(query, "id", ""));

@@ -12,6 +12,7 @@ async function inChromium(name, env) {
   let program = await startChromiumProgram({ dataHome: data.path, profile: profile.path, env })
   return {
     d: playwrightDriver(program.page),
+    dataHome: data.path,
     async restart() {
       program = await program.restart()
       this.d = playwrightDriver(program.page)
@@ -32,6 +33,7 @@ async function inWindow(name, env) {
   let session = await openWindow(options)
   return {
     d: webdriverDriver(session.browser),
+    dataHome: data.path,
     async restart() {
       session = await restartWindow(session, options)
       this.d = webdriverDriver(session.browser)
@@ -48,8 +50,9 @@ async function inWindow(name, env) {
 /**
  * Starts the session before the test file's tests and ends it after them; `where` is 'chromium' or
  * 'window'. `hostEnv`, when given, is awaited before the program starts and adds to its
- * environment. The returned function gives { d, provider, restart } once started: `restart()` ends
- * the program and starts it again on the same data folder, and resolves to the new page's driver.
+ * environment. The returned function gives { d, provider, dataHome, restart } once started
+ * (dataHome: the program's XDG_DATA_HOME; `restart()` ends the program and starts it again on the
+ * same data folder, and resolves to the new page's driver).
  */
 export function flowSession(where, name, providerOptions = {}, hostEnv = async () => ({})) {
   let provider, page
@@ -65,5 +68,5 @@ export function flowSession(where, name, providerOptions = {}, hostEnv = async (
     await page.restart()
     return page.d
   }
-  return () => ({ d: page.d, provider, restart })
+  return () => ({ d: page.d, provider, dataHome: page.dataHome, restart })
 }

@@ -57,18 +57,18 @@ function focusTile(label) {
   document.querySelector(`[role="button"][aria-label="${label}"]`).focus()
 }
 
-async function openFromHome(d, tileName, heading) {
+export async function openFromHome(d, tileName, heading) {
   await d.click(ui.buttonStarting(tileName))
   await d.waitFor(ui.heading(heading))
 }
 
-async function backHome(d) {
+export async function backHome(d) {
   await d.click(ui.button('Back to Home'))
   await d.waitFor(ui.homeTiles)
 }
 
 /** The account logs in from the Playlists screen and lands on Live TV; the flows start from Home. */
-async function logIn(d, provider) {
+export async function logIn(d, provider) {
   await d.click(ui.buttonStarting('Playlists'))
   await d.click(ui.tab('Xtream Codes'))
   await d.fill(ui.field('Server URL'), provider.url)

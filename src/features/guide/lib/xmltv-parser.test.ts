@@ -16,6 +16,7 @@ const FIXTURES = [
   'jellyfin_schedulesdirect_bom.xml',
   'xmltvproject_amp.xml',
   'xmltvproject_test.xml',
+  'amostra1_cianet_latin1.xml',
 ]
 
 // The reference: the whole document in a DOM, every programme element visited.
@@ -86,7 +87,7 @@ describe('parseXmltv', () => {
     ])
   })
 
-  it('reads real guides: BOM, CRLF, Greek titles, entities, programmes out of time order', () => {
+  it('reads real guides: BOM, CRLF, Greek titles, entities, programmes out of time order, ISO-8859-1', () => {
     const workers = parseXmltv(fixture('iptvorg_epg_workers_guide.xml'))
     expect(workers).toHaveLength(27)
     expect(workers[0]).toEqual({
@@ -106,6 +107,18 @@ describe('parseXmltv', () => {
     expect(amp.map((entry) => entry.channelId)).toEqual(['TA'])
     // Start without seconds, no stop.
     expect(parseXmltv(fixture('xmltvproject_test.xml'))).toEqual([])
+    // Declared ISO-8859-1 in single quotes, no newline after the declaration.
+    const latin1 = parseXmltv(fixture('amostra1_cianet_latin1.xml'))
+    expect(latin1).toHaveLength(2)
+    expect(latin1[0]).toEqual({
+      channelId: 'Band HD',
+      title: 'Três Homens em Conflito',
+      start: Date.UTC(2012, 0, 16, 1, 45),
+      stop: Date.UTC(2012, 0, 16, 3, 45),
+      description:
+        'Durante a Guerra Civil Americana, três aventureiros tentam pôr as mãos numa fortuna. - www.revistaeletronica.com.br',
+    })
+    expect(latin1[1].description).toContain('atuação do The Verve no famoso estúdio')
   })
 
   it.each(FIXTURES)('reads %s as a DOM walk over the whole document does', (name) => {
