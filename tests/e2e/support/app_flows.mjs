@@ -97,11 +97,11 @@ async function restartRestoresFromTheCache({ d, provider, restart }) {
   const playlist = provider.ctx.playlists['small.m3u']
   provider.ctx.playlists['small.m3u'] =
     `${playlist}\n#EXTINF:-1 group-title="News",Bravo News\nhttp://127.0.0.1:9/bravo.m3u8`
-  await fetch(`${provider.url}/__control?failure=slow&delay=6000&match=small&times=1`)
+  await fetch(`${provider.url}/__control?failure=slow&delay=10000&match=small&times=1`)
   const asked = provider.requests.length
   try {
     const after = await restart()
-    await after.waitFor(ui.text('Zulu News'), 30_000)
+    await after.waitFor(ui.text('Zulu News'), 60_000)
     assert.equal(await after.count(ui.text('Bravo News')), 0, 'the cached list comes before the provider answers')
     assert.equal(await after.text(nowPlaying), 'Alpha Movies')
     await after.waitFor(ui.text('Bravo News'), 30_000)

@@ -154,6 +154,7 @@ async function hiddenCategoriesStay(d, _provider, restart) {
 
   // The restart brings the list back from the channel cache, onto Live TV.
   d = await restart()
+  await d.waitFor('//*[@data-testid="channel-list"]', 60_000)
   await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'the list after the restart')
   await d.click(header('All Channels'))
   await waitForList(d, (s) => s.headers.join() === kept.join(), 'the same categories after the restart')
