@@ -5,9 +5,12 @@
 import { launchChromium } from './chromium.mjs'
 import { startLoopback } from './loopback.mjs'
 
-/** Starts the host and the browser; `port` 0 takes a free one, `env` adds to the host's environment. */
-export async function startChromiumProgram({ dataHome, profile, port = 0, env = {} }) {
-  const host = await startLoopback({ dataHome, port, env })
+/**
+ * Starts the host and the browser; `program` names the host's executable (as for startLoopback),
+ * `port` 0 takes a free one, `env` adds to the host's environment.
+ */
+export async function startChromiumProgram({ dataHome, profile, program, port = 0, env = {} }) {
+  const host = await startLoopback({ dataHome, program, port, env })
   const context = await launchChromium(profile)
   const page = context.pages()[0] ?? (await context.newPage())
   await page.goto(host.url)
@@ -24,7 +27,7 @@ export async function startChromiumProgram({ dataHome, profile, port = 0, env = 
     /** Ends this run and gives the next one on the same data folder, profile and port. */
     async restart() {
       await stop()
-      return startChromiumProgram({ dataHome, profile, port: host.port, env })
+      return startChromiumProgram({ dataHome, profile, program, port: host.port, env })
     },
   }
 }
