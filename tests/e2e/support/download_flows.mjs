@@ -6,21 +6,13 @@ import { statSync } from 'node:fs'
 import { join } from 'node:path'
 import { test } from 'node:test'
 import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
+import { playsPast } from './player_flows.mjs'
 import { ui } from './ui_driver.mjs'
 import { backHome, logIn, openFromHome } from './vod_flows.mjs'
 
 const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
 const filesIn = (dataHome) => jobFiles(dataHome, 'downloads')
 const fileOf = (dataHome, title) => filesIn(dataHome).find((name) => name.startsWith(`${title} — `))
-
-// Runs in the page: waits (up to 10 s) for the player's video to advance and says how far it got.
-async function playedSeconds() {
-  const video = document.querySelector('video')
-  const deadline = Date.now() + 10_000
-  while (video && !video.error && video.currentTime < 0.5 && Date.now() < deadline)
-    await new Promise((resolve) => setTimeout(resolve, 100))
-  return { seconds: video?.currentTime ?? -1, failure: video?.error?.code ?? null }
-}
 
 async function startDownload(d, title) {
   await openFromHome(d, 'Movies', 'Movies')
@@ -95,9 +87,7 @@ export function downloadFlowTests(current, mediaDir) {
     const { d } = current()
     await d.click(jobAction('Play', 'Movie 1.2'))
     await d.waitFor('//video')
-    const played = await d.evaluate(playedSeconds)
-    assert.equal(played.failure, null)
-    assert.ok(played.seconds >= 0.5, JSON.stringify(played))
+    await playsPast(d, 0.5)
     await d.click(ui.button('Back'))
     await d.waitFor(ui.homeTiles)
     await openDownloads(d)

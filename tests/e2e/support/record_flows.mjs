@@ -8,8 +8,9 @@ import { after, before, test } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { backHome, load, openPlaylists } from './app_flows.mjs'
 import { flowSession } from './flow_session.mjs'
-import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
+import { deleteJob, jobAction, jobFiles, jobFolder, jobStatus } from './job_rows.mjs'
 import { scratchFolder } from './paths.mjs'
+import { playsPast } from './player_flows.mjs'
 import { makeTestMedia } from './test_media.mjs'
 import { ui } from './ui_driver.mjs'
 
@@ -25,13 +26,6 @@ async function waitForValue(read, check, what, timeout = 30_000) {
     if (check(value)) return value
   }
   assert.fail(`${what}: ${JSON.stringify(value)}`)
-}
-
-// Runs in the page: the video's position and the player's error text, if any.
-function playback() {
-  const video = document.querySelector('video')
-  const alert = document.querySelector('[role="alert"]')
-  return { time: video?.currentTime ?? -1, alert: alert?.textContent.trim() ?? null }
 }
 
 /**
@@ -55,11 +49,8 @@ export function recordFlowTests(where, name, playsRecording) {
     provider.ctx.playlists['record.m3u'] = `#EXTM3U\n#EXTINF:-1,${CHANNEL}\n${provider.url}/media/live/index.m3u8\n`
     await openPlaylists(d)
     await load(d, `${provider.url}/m3u/record.m3u`)
-    await waitForValue(
-      () => d.evaluate(playback),
-      (state) => state.time > 0.5,
-      'the channel plays',
-    )
+    await d.waitFor(`//*[@data-testid="now-playing"][normalize-space(.)="${CHANNEL}"]`)
+    await playsPast(d, 0.5)
     await d.click(ui.button('Record'))
     await d.waitFor(ui.button('Stop recording'))
     const [file] = await waitForValue(
@@ -95,20 +86,8 @@ export function recordFlowTests(where, name, playsRecording) {
     const { d } = current()
     await d.click(jobAction('Play', CHANNEL))
     await d.waitFor('//video')
-    if (playsRecording) {
-      await waitForValue(
-        () => d.evaluate(playback),
-        (state) => state.time > 0.5,
-        'the recording plays',
-      )
-    } else {
-      const state = await waitForValue(
-        () => d.evaluate(playback),
-        (s) => s.alert !== null,
-        'the player says why',
-      )
-      assert.match(state.alert, /^Playback failed: /)
-    }
+    if (playsRecording) await playsPast(d, 0.5)
+    else await d.waitFor(`${ui.alert}[starts-with(normalize-space(.), "Playback failed: ")]`)
     await d.click(ui.button('Back'))
     await d.waitFor(ui.heading('Recordings'))
   })
