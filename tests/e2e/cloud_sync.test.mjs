@@ -9,6 +9,7 @@ import { startFakeProvider } from '../fake-provider/server.mjs'
 import { launchChromium } from './support/chromium.mjs'
 import { channelRow, LIVE_PLAYLIST, loadPlaylist, openFavoritesLive, waitForList } from './support/live_flows.mjs'
 import { startLoopback } from './support/loopback.mjs'
+import { accountSdkLoaded } from './support/profile_flows.mjs'
 import { repoRoot, scratchFolder } from './support/paths.mjs'
 import { playwrightDriver, ui } from './support/ui_driver.mjs'
 
@@ -87,6 +88,7 @@ test('signs up, refuses a wrong password with its text, signs in again', async (
   await submitAccountForm(d, 'Sign up', EMAIL, PASSWORD)
   await d.waitFor(ui.button('Account menu'))
   assert.deepEqual([...cloud.accounts.keys()], [EMAIL])
+  assert.equal(await d.evaluate(accountSdkLoaded), true)
   await signOut(d)
 
   await signIn(d, 'wrong-1')
