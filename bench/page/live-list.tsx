@@ -5,6 +5,7 @@ import { useRef } from 'react'
 import { createRoot, type Root } from 'react-dom/client'
 import { useVirtualizer } from '@tanstack/react-virtual'
 import type { Channel } from '@/domain/channel'
+import { sortedOnce } from '@/domain/channel-order'
 import { ChannelList } from '@/features/channel-browser/channel-list/channel-list'
 import { filterChannels, lowerCaseNames } from '@/features/channel-browser/sidebar-filter'
 
@@ -12,12 +13,15 @@ const CHANNELS = 100_000
 const GROUPS = 500
 const ROW = 44
 
+/** A list as a load hands it over: parsed text, so flat strings rather than a template's joins. */
+/** A list as a load hands it over: parsed text, so flat strings rather than a template's joins. */
 function makeChannels(): Channel[] {
-  return Array.from({ length: CHANNELS }, (_, i) => {
+  const made = Array.from({ length: CHANNELS }, (_, i) => {
     // Names out of order, as providers send them.
     const n = (i * 7919) % CHANNELS
     return { name: `Channel ${n}`, url: `http://stream.example/${i}.ts`, group: `Group ${i % GROUPS}` }
   })
+  return JSON.parse(JSON.stringify(made)) as Channel[]
 }
 
 function ReferenceList({ rows }: { rows: readonly Channel[] }) {
@@ -92,37 +96,38 @@ function box(): HTMLElement {
   return host!.querySelector<HTMLElement>('[data-testid="channel-list"]')!
 }
 
-/** First paint of the whole list: the product's list with "All Channels" open, or the reference. */
-async function firstPaint(which: 'product' | 'reference'): Promise<number> {
+/**
+ * First paint of the whole list on a newly loaded list: the product's list with "All Channels"
+ * open, or the reference. Loading a list puts it in A–Z order once (the first channel to play is
+ * picked from that order), before any screen shows it; that sort is timed apart as `loadSort`.
+ */
+async function firstPaint(which: 'product' | 'reference'): Promise<{ paint: number; loadSort: number }> {
   channels = makeChannels()
+  const start = performance.now()
+  if (which === 'product') sortedOnce(channels)
+  const loadSort = performance.now() - start
   const r = freshRoot()
   await painted()
-  return timed(() => r.render(which === 'product' ? list(channels) : <ReferenceList rows={channels} />))
+  const paint = await timed(() => r.render(which === 'product' ? list(channels) : <ReferenceList rows={channels} />))
+  return { paint, loadSort }
 }
 
-/** From the bottom of the open list: a click on the last group header, then on it again. */
+/** At the top of the open list: a click on the "All Channels" header, closing it, then another opening it. */
 async function toggleGroup(): Promise<{ open: number; close: number }> {
-  const lastHeader = async () => {
-    box().scrollTop = box().scrollHeight
-    for (let frame = 0; frame < 120; frame++) {
-      await painted()
-      const found = [...host!.querySelectorAll<HTMLElement>('[data-row="header"] button')].at(-1)
-      if (found) return found
-    }
-    throw new Error('no group header came into view at the end of the list')
-  }
-  let header = await lastHeader()
-  const open = await timed(() => header.click())
-  header = await lastHeader()
+  box().scrollTop = 0
+  await painted()
+  const header = host!.querySelector<HTMLElement>('[data-row="header"] button')
+  if (!header?.textContent?.startsWith('All Channels')) throw new Error('"All Channels" is not the first header')
   const close = await timed(() => header.click())
+  const open = await timed(() => header.click())
   return { open, close }
 }
 
-/** The reference's counterpart: the same list handed a new row array of the opened length. */
+/** The reference's counterpart: the same list handed the rows left once "All Channels" closes, then all again. */
 async function referenceToggle(): Promise<{ open: number; close: number }> {
-  const longer = [...channels, ...channels.slice(0, CHANNELS / GROUPS)]
-  const open = await timed(() => root!.render(<ReferenceList rows={longer} />))
-  const close = await timed(() => root!.render(<ReferenceList rows={[...channels]} />))
+  const closed = channels.slice(0, GROUPS + 1)
+  const close = await timed(() => root!.render(<ReferenceList rows={closed} />))
+  const open = await timed(() => root!.render(<ReferenceList rows={channels} />))
   return { open, close }
 }
 
@@ -146,12 +151,17 @@ async function scrollThrough(): Promise<{ most: number; visible: number; steps: 
   return { most, visible, steps }
 }
 
-/** A search's work once the debounce has fired: the filter alone, and through to the painted list. */
+let lowered: { of: Channel[]; names: () => readonly string[] } | undefined
+
+/**
+ * A search's work once the debounce has fired: the filter alone, and through to the painted list.
+ * Lower-case names are made on a list's first search and kept, as the sidebar keeps them.
+ */
 async function searchKeystroke(term: string): Promise<{ filter: number; painted: number; hits: number }> {
-  const lower = lowerCaseNames(channels)
+  if (lowered?.of !== channels) lowered = { of: channels, names: lowerCaseNames(channels) }
   const hidden = new Set<string>()
   const start = performance.now()
-  const hits = filterChannels(channels, lower, hidden, term)
+  const hits = filterChannels(channels, lowered.names, hidden, term)
   const filter = performance.now() - start
   await timed(() => root!.render(list(hits, true)))
   return { filter, painted: performance.now() - start, hits: hits.length }

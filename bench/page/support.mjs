@@ -44,7 +44,8 @@ export async function bundleForPage(entry, name) {
     resolve: { alias: { '@shell': join(repoRoot, 'shell/page'), '@': join(repoRoot, 'src') } },
     build: { write: false, minify: true, lib: { entry: join(repoRoot, entry), formats: ['iife'], name } },
   })
-  return `${output[0].output[0].code};globalThis.${name}=${name};`
+  // A module without exports leaves no global of its name behind.
+  return `${output[0].output[0].code};if(typeof ${name}!=='undefined')globalThis.${name}=${name};`
 }
 
 /** The pid of the newest process running `binary`. */

@@ -11,12 +11,16 @@
 #include <fstream>
 #include <sstream>
 #include <type_traits>
+#include <utility>
 
 namespace kelvo::bench {
 
-Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout_path) {
+namespace {
+
+double seconds_of(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+pid_t spawn(std::vector<std::string> args, const std::filesystem::path& stdout_path) {
     std::fflush(stdout);  // else the child's freopen writes out what the parent had buffered
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
         if (!stdout_path.empty()) std::freopen(stdout_path.c_str(), "wb", stdout);
@@ -26,16 +30,46 @@ Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for the child; its CPU time and peak memory (wall time left at 0).
+Run collect(pid_t pid, const std::string& name) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s failed\n", args[0].c_str());
+        std::fprintf(stderr, "%s failed\n", name.c_str());
         std::exit(1);
     }
-    const auto cpu = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-    return {elapsed.count(), cpu(usage.ru_utime) + cpu(usage.ru_stime), usage.ru_maxrss};
+    return {0, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
+}
+
+}  // namespace
+
+Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout_path) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string name = args[0];
+    Run run = collect(spawn(std::move(args), stdout_path), name);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+Run run_children(std::vector<std::vector<std::string>> commands) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::pair<pid_t, std::string>> children;
+    for (auto& args : commands) {
+        const std::string name = args[0];
+        children.emplace_back(spawn(std::move(args), {}), name);
+    }
+    Run all;
+    for (const auto& [pid, name] : children) {
+        const Run one = collect(pid, name);
+        all.cpu_seconds += one.cpu_seconds;
+        all.peak_kib += one.peak_kib;
+    }
+    all.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return all;
 }
 
 Run run_job_child(std::vector<std::string> args) {

@@ -23,6 +23,10 @@ struct Run {
 // the benchmark when the tool fails.
 Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout_path = {});
 
+// Runs every command at once, each in a child process of its own: the wall time until the last
+// one ends, and CPU time and peak resident memory summed over them (they run side by side).
+Run run_children(std::vector<std::vector<std::string>> commands);
+
 // The same for a job child (job_child.hpp), whose report it reads.
 Run run_job_child(std::vector<std::string> args);
 

@@ -1,6 +1,7 @@
 // Stream answers: real media from --media-dir when given, else a small placeholder.
 import { createReadStream, statSync } from 'node:fs'
 import { resolve, sep } from 'node:path'
+import { isPaced, sendPaced } from './paced.mjs'
 import { sendText } from './respond.mjs'
 
 const TYPES = {
@@ -41,7 +42,7 @@ export function sendStream(req, res, kind, name, ctx) {
   }
 }
 
-/** Serves /media/<path> from the media folder, with byte ranges so a player can seek. */
+/** Serves /media/<path> from the media folder, with byte ranges so a player can seek, at ctx.pace. */
 export function sendMediaFile(req, res, relativePath, ctx) {
   const root = resolve(ctx.mediaDir ?? '/nonexistent')
   const path = resolve(root, '.' + sep + decodeURIComponent(relativePath))
@@ -66,8 +67,13 @@ export function sendMediaFile(req, res, relativePath, ctx) {
       'Content-Range': `bytes ${start}-${end}/${size}`,
       'Accept-Ranges': 'bytes',
     })
-    return createReadStream(path, { start, end }).pipe(res)
+    return sendBytes(res, path, start, end, ctx.pace)
   }
   res.writeHead(200, { 'Content-Type': typeOf(path), 'Content-Length': size, 'Accept-Ranges': 'bytes' })
-  createReadStream(path).pipe(res)
+  return sendBytes(res, path, 0, size - 1, ctx.pace)
+}
+
+function sendBytes(res, path, start, end, pace) {
+  if (isPaced(pace)) return sendPaced(res, path, start, end, pace)
+  createReadStream(path, { start, end }).pipe(res)
 }

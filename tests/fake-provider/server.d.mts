@@ -61,8 +61,15 @@ export interface FakeProviderOptions {
   }
 }
 
+/** How media files are answered: bytes per second, and where the connection breaks off. */
+export interface MediaPace {
+  bytesPerSecond?: number
+  cutAfterBytes?: number
+}
+
 export interface FakeProviderContext {
   port: number
+  pace: MediaPace
   playlists: Record<string, FakePlaylist>
   xtream: { accounts: XtreamAccount[]; catalogue: XtreamCatalogue }
   stalker: {

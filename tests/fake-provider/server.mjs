@@ -4,7 +4,7 @@
 // Serves: /playlist.m3u, /generated.m3u?entries=N, /m3u/<fixture file>; an Xtream Codes panel
 // (/player_api.php, /xmltv.php, /live|movie|series/<user>/<pass>/<id>.<ext>, /timeshift/...; account user/pass);
 // a Stalker portal (<any path>/portal.php; MAC 00:1A:79:00:00:01); the hosted playlist proxy
-// (POST /.netlify/functions/fetchPlaylist). Failure modes by hand:
+// (POST /.netlify/functions/fetchPlaylist). Media answers follow ctx.pace (paced.mjs). Failure modes by hand:
 //   /__control?failure=500&match=get_live_streams&times=1   (modes: 401 500 slow malformed-json json-error auth-refused html reset, or any status)
 //   /__control?clear=1
 import { createServer } from 'node:http'
@@ -38,6 +38,7 @@ function buildContext(options) {
     port: 0,
     fixturesDir: options.fixturesDir ?? process.env.KELVO_FIXTURES_DIR ?? resolve(here, '../fixtures/real'),
     mediaDir: options.mediaDir,
+    pace: {},
     playlists: { ...options.playlists },
     xtream: {
       accounts: options.xtream?.accounts ?? [

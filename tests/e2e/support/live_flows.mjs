@@ -26,7 +26,7 @@ export const LIVE_PLAYLIST = [
 const ALL = ENTRIES.length
 
 const header = (label) => `//*[@data-row="header"]//button[span[normalize-space(.)=${JSON.stringify(label)}]]`
-const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
+export const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
 
 // Runs in the page: what the channel list shows now.
 function listState() {
@@ -53,7 +53,7 @@ function listState() {
 }
 
 /** Polls the list until `check` holds; returns the last state. */
-async function waitForList(d, check, what) {
+export async function waitForList(d, check, what) {
   let state
   for (const until = Date.now() + 15_000; Date.now() < until; await new Promise((r) => setTimeout(r, 100))) {
     state = await d.evaluate(listState)
@@ -91,7 +91,7 @@ async function openLiveTv(d) {
   await d.waitFor(header('All Channels'))
 }
 
-async function loadPlaylist(d, provider) {
+export async function loadPlaylist(d, provider) {
   await d.click(ui.buttonStarting('Playlists'))
   await d.fill(ui.field('M3U URL'), `${provider.url}/m3u/live.m3u`)
   await d.click(ui.button('Load'))
@@ -139,8 +139,8 @@ async function searchAndClear(d) {
   await backHome(d)
 }
 
-/** Hidden categories leave the list and stay hidden after the page starts again and loads the list anew. */
-async function hiddenCategoriesStay(d, provider) {
+/** Hidden categories leave the list and stay hidden after the program starts again. */
+async function hiddenCategoriesStay(d, _provider, restart) {
   await openLiveTv(d)
   await d.click(ui.button('Manage categories'))
   await d.waitFor(ui.text('Selected: 5 / 5'))
@@ -152,9 +152,9 @@ async function hiddenCategoriesStay(d, provider) {
   await d.click(header('All Channels'))
   await waitForList(d, (s) => s.headers.join() === kept.join(), 'only the shown categories')
 
-  await d.evaluate(() => setTimeout(() => location.reload(), 0))
-  await d.waitFor(ui.homeTiles, 30_000)
-  await loadPlaylist(d, provider)
+  // The restart brings the list back from the channel cache, onto Live TV.
+  d = await restart()
+  await d.waitFor('//*[@data-testid="channel-list"]', 60_000)
   await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'the list after the restart')
   await d.click(header('All Channels'))
   await waitForList(d, (s) => s.headers.join() === kept.join(), 'the same categories after the restart')
@@ -167,7 +167,7 @@ async function hiddenCategoriesStay(d, provider) {
   await backHome(d)
 }
 
-async function openFavoritesLive(d) {
+export async function openFavoritesLive(d) {
   await d.click(ui.buttonStarting('Favorites'))
   await d.click(ui.buttonStarting('Live TV'))
   await d.waitFor(ui.heading('Favorites'))
@@ -223,9 +223,12 @@ async function densitySetsRowHeight(d) {
   }
 }
 
-/** Registers the flows as one session; `current()` gives the driver and the fake provider. */
+/**
+ * Registers the flows as one session; `current()` gives the driver, the fake provider and the
+ * restart of the program.
+ */
 export function liveFlowTests(current) {
-  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider, current().restart))
   step('a loaded playlist lands in the list with "All Channels" open', loadsIntoTheList)
   step('group headers open and close their groups', groupsOpenAndClose)
   step('search expands every group; clearing it returns to "All Channels"', searchAndClear)

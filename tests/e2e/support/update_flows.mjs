@@ -6,11 +6,11 @@ import { readFileSync } from 'node:fs'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
 
-const updateRow = '//section[@aria-label="App Updates"]'
-const described = (text) => `${updateRow}//*[normalize-space(.)=${JSON.stringify(text)}]`
+export const updateRow = '//section[@aria-label="App Updates"]'
+export const described = (text) => `${updateRow}//*[normalize-space(.)=${JSON.stringify(text)}]`
 const digest = (path) => createHash('sha256').update(readFileSync(path)).digest('hex')
 
-async function openSettings(d) {
+export async function openSettings(d) {
   await d.click(ui.buttonStarting('Settings'))
   await d.waitFor(ui.heading('Settings'))
 }

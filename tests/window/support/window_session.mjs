@@ -30,11 +30,26 @@ async function waitForDriver(port) {
   throw new Error('WebKitWebDriver did not start')
 }
 
+const connect = (port, capabilities) =>
+  remote({
+    hostname: '127.0.0.1',
+    port,
+    path: '/',
+    logLevel: 'error',
+    capabilities: { 'wdio:enforceWebDriverClassic': true, ...capabilities },
+  })
+
+const pageReady = (browser) =>
+  browser.waitUntil(() => browser.execute(() => '__SHELL_IPC__' in window && document.readyState === 'complete'), {
+    timeout: 30_000,
+  })
+
 /**
  * Starts the program with `dataHome` as XDG_DATA_HOME and opens a WebDriver session on its
- * window; `env` adds to the program's environment. `exitCode()` is the program's exit code once it has ended (null before).
+ * window; `env` adds to the program's environment, `binary` is the program file (the build's by
+ * default). `exitCode()` is the program's exit code once it has ended (null before).
  */
-export async function openWindow({ dataHome, env = {} }) {
+export async function openWindow({ dataHome, env = {}, binary = join(buildDir, 'kelvo') }) {
   const port = await freePort()
   const exitFile = join(dataHome, `exit-${port}`)
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
@@ -42,7 +57,7 @@ export async function openWindow({ dataHome, env = {} }) {
       ...process.env,
       ...env,
       XDG_DATA_HOME: dataHome,
-      KELVO_BINARY: join(buildDir, 'kelvo'),
+      KELVO_BINARY: binary,
       KELVO_EXIT_FILE: exitFile,
       // The test machine has no sound server: GStreamer's clocked fake audio sink stands in,
       // so that media with sound plays at its own pace instead of stalling on a missing device.
@@ -59,21 +74,10 @@ export async function openWindow({ dataHome, env = {} }) {
   })()
   try {
     await waitForDriver(port)
-    const starting = remote({
-      hostname: '127.0.0.1',
-      port,
-      path: '/',
-      logLevel: 'error',
-      capabilities: {
-        'wdio:enforceWebDriverClassic': true,
-        'webkitgtk:browserOptions': { binary: recordExit, args: [] },
-      },
-    })
+    const starting = connect(port, { 'webkitgtk:browserOptions': { binary: recordExit, args: [] } })
     const browser = await Promise.race([ended, starting])
     watching = false
-    await browser.waitUntil(() =>
-      browser.execute(() => '__SHELL_IPC__' in window && document.readyState === 'complete'),
-    )
+    await pageReady(browser)
     return {
       browser,
       exitCode,
@@ -116,5 +120,34 @@ export async function openWindow({ dataHome, env = {} }) {
     } catch {
       // already gone
     }
+  }
+}
+
+/**
+ * A WebDriver session on the window of a program that runs already (one started anew in place of
+ * an earlier one keeps that one's environment, and so its inspector address). `pid`: the program.
+ */
+export async function attachWindow(pid) {
+  const target = readFileSync(`/proc/${pid}/environ`, 'utf8')
+    .split('\0')
+    .find((entry) => entry.startsWith('WEBKIT_INSPECTOR_SERVER='))
+    ?.slice('WEBKIT_INSPECTOR_SERVER='.length)
+  if (!target) throw new Error(`program ${pid} has no inspector address`)
+  const port = await freePort()
+  const driver = spawn('WebKitWebDriver', [`--port=${port}`, `--target=${target}`], { stdio: 'ignore' })
+  try {
+    await waitForDriver(port)
+    const browser = await connect(port, {})
+    await pageReady(browser)
+    return {
+      browser,
+      async close() {
+        await browser.deleteSession().catch(() => {})
+        driver.kill()
+      },
+    }
+  } catch (error) {
+    driver.kill()
+    throw error
   }
 }

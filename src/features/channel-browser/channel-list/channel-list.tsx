@@ -1,9 +1,17 @@
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { useVirtualizer } from '@tanstack/react-virtual'
 import { Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
-import { ALL_CHANNELS_KEY, buildRows, indexChannels, rowOfChannel, type Row } from './channel-rows'
+import {
+  ALL_CHANNELS_KEY,
+  buildRows,
+  indexChannels,
+  isChannelRow,
+  isSectionRow,
+  rowOfChannel,
+  type Row,
+} from './channel-rows'
 import { scrollToShow } from './keep-in-view'
 import { ChannelRow, HeaderRow, SectionRow } from './list-rows'
 
@@ -12,6 +20,7 @@ export const SECTION_ROW_HEIGHT = 28
 const BUFFER_ROWS = 6
 
 const INITIAL_OPEN: ReadonlySet<string> = new Set([ALL_CHANNELS_KEY])
+const NO_CHANNELS: Channel[] = []
 
 export interface ChannelListProps {
   channels: Channel[]
@@ -24,6 +33,8 @@ export interface ChannelListProps {
   density?: LayoutDensity
   expandAll?: boolean
 }
+
+const kindOf = (row: Row) => (isChannelRow(row) ? 'channel' : row.kind)
 
 /** The open groups, back to "All Channels" alone whenever a different channel array arrives. */
 function useOpenGroups(channels: readonly Channel[]) {
@@ -55,7 +66,7 @@ export function ChannelList({
   const index = useMemo(() => indexChannels(channels), [channels])
   const favoriteUrls = useMemo(() => new Set(favorites), [favorites])
   const favoriteChannels = useMemo(
-    () => channels.filter((channel) => favoriteUrls.has(channel.url)),
+    () => (favoriteUrls.size === 0 ? NO_CHANNELS : channels.filter((channel) => favoriteUrls.has(channel.url))),
     [channels, favoriteUrls],
   )
   const [open, toggle] = useOpenGroups(channels)
@@ -66,16 +77,19 @@ export function ChannelList({
 
   const scrollRef = useRef<HTMLDivElement>(null)
   const rowHeight = ROW_HEIGHT[density]
+  // Sizes come from the row kinds, never from the page. A new key function for new rows or a new
+  // density makes the list recompute every size in the same render, with no second pass.
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- a new identity per rows and density is the point
+  const rowKey = useCallback((i: number) => i, [rows, rowHeight])
   const virtualizer = useVirtualizer({
     count: rows.length,
     getScrollElement: () => scrollRef.current,
-    estimateSize: (i) => (rows[i].kind === 'section' ? SECTION_ROW_HEIGHT : rowHeight),
+    estimateSize: (i) => (isSectionRow(rows[i]) ? SECTION_ROW_HEIGHT : rowHeight),
+    getItemKey: rowKey,
     overscan: BUFFER_ROWS,
     // Synchronous flushing on scroll throws under React 19's strict mode and freezes the range.
     useFlushSync: false,
   })
-  // Sizes come from the row kinds, never from the page: recompute them all before the next paint.
-  useLayoutEffect(() => virtualizer.measure(), [virtualizer, rows, rowHeight])
 
   useEffect(() => {
     const box = scrollRef.current
@@ -91,6 +105,17 @@ export function ChannelList({
   }, [activeChannelUrl, rows, virtualizer])
 
   const renderRow = (row: Row) => {
+    if (isChannelRow(row))
+      return (
+        <ChannelRow
+          channel={row}
+          active={row.url === activeChannelUrl}
+          favorite={favoriteUrls.has(row.url)}
+          locked={isChannelLocked?.(row) ?? false}
+          density={density}
+          onSelect={onSelect}
+        />
+      )
     switch (row.kind) {
       case 'section':
         return <SectionRow label={row.label} />
@@ -105,17 +130,6 @@ export function ChannelList({
             searching={expandAll}
             compact={density === 'compact'}
             onToggle={() => toggle(row.key)}
-          />
-        )
-      case 'channel':
-        return (
-          <ChannelRow
-            channel={row.channel}
-            active={row.channel.url === activeChannelUrl}
-            favorite={favoriteUrls.has(row.channel.url)}
-            locked={isChannelLocked?.(row.channel) ?? false}
-            density={density}
-            onSelect={onSelect}
           />
         )
     }
@@ -137,7 +151,7 @@ export function ChannelList({
           {virtualizer.getVirtualItems().map((item) => (
             <div
               key={item.key}
-              data-row={rows[item.index].kind}
+              data-row={kindOf(rows[item.index])}
               className="absolute top-0 left-0 w-full px-2"
               style={{ height: item.size, transform: `translateY(${item.start}px)` }}
             >

@@ -1,18 +1,24 @@
 import { describe, expect, it } from 'vitest'
 import type { Channel } from '@/domain/channel'
-import { buildRows, FAVORITES_KEY, indexChannels, rowOfChannel, type Row, ALL_CHANNELS_KEY } from './channel-rows'
+import {
+  buildRows,
+  FAVORITES_KEY,
+  indexChannels,
+  isChannelRow,
+  rowOfChannel,
+  type Row,
+  ALL_CHANNELS_KEY,
+} from './channel-rows'
 
 const ch = (name: string, group?: string): Channel => ({ name, url: `http://x/${name}`, group })
 const channels = [ch('b', 'alpha'), ch('a', 'Zulu'), ch('c'), ch('B', 'alpha'), ch('a2', 'Favorites')]
 
 const show = (rows: Row[]) =>
   rows.map((row) =>
-    row.kind === 'section'
-      ? `# ${row.label}`
-      : row.kind === 'header'
-        ? `${row.label} (${row.count})`
-        : `  ${row.channel.name}`,
+    isChannelRow(row) ? `  ${row.name}` : row.kind === 'section' ? `# ${row.label}` : `${row.label} (${row.count})`,
   )
+
+const isHeader = (row: Row): row is Extract<Row, { kind: 'header' }> => !isChannelRow(row) && row.kind === 'header'
 
 const rowsOf = (open: string[], favorites: Channel[] = [], expandAll = false, list = channels) =>
   buildRows({ index: indexChannels(list), favoriteChannels: favorites, open: new Set(open), expandAll })
@@ -48,7 +54,7 @@ describe('buildRows', () => {
       '  b',
       '  B',
     ])
-    const headers = rows.filter((row) => row.kind === 'header')
+    const headers = rows.filter(isHeader)
     expect(headers.map((row) => row.group)).toEqual([
       'all',
       'category',
@@ -62,7 +68,7 @@ describe('buildRows', () => {
 
   it('expands every group while searching and lists nothing for an empty list', () => {
     const rows = rowsOf([], [channels[1]], true)
-    expect(rows.filter((row) => row.kind === 'channel')).toHaveLength(5 + 5 + 1)
+    expect(rows.filter(isChannelRow)).toHaveLength(5 + 5 + 1)
     expect(rowsOf([ALL_CHANNELS_KEY], [], false, [])).toEqual([])
   })
 
@@ -72,8 +78,8 @@ describe('buildRows', () => {
     const at = (open: string[]) => {
       const rows = rowsOf(open, [favorite])
       const found = rowOfChannel(rows, favorite.url)
-      const header = rows.slice(0, found + 1).findLast((row) => row.kind === 'header')
-      return found < 0 || header?.kind !== 'header' ? null : header.key
+      const header = rows.slice(0, found + 1).findLast(isHeader)
+      return found < 0 || !header ? null : header.key
     }
     expect(at([ALL_CHANNELS_KEY, FAVORITES_KEY, 'category:Zulu'])).toBe(ALL_CHANNELS_KEY)
     expect(at(['category:Zulu', FAVORITES_KEY])).toBe('category:Zulu')

@@ -1,5 +1,5 @@
 import type { Channel } from '@/domain/channel'
-import { groupChannelsByCategory, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
+import { groupChannelsByCategory, groupNameOf, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 
 export const ALL_CHANNELS_LABEL = 'All Channels'
 export const FAVORITES_LABEL = 'Favorites'
@@ -15,31 +15,47 @@ export type GroupKind = 'all' | 'favorites' | 'category'
 export type Row =
   | { kind: 'section'; label: string }
   | { kind: 'header'; key: string; group: GroupKind; label: string; count: number }
-  | { kind: 'channel'; channel: Channel }
+  // A channel's row is the channel itself: no object per row on lists of 100,000.
+  | Channel
 
-/** What one channel array yields once: its categories in code-unit order and each group's A–Z list on demand. */
+export const isChannelRow = (row: Row): row is Channel => !('kind' in row)
+
+// The two section rows are these very objects, so telling one apart costs a comparison: the list
+// asks for the size of each of its 100,000 rows.
+const CATEGORIES_SECTION: Row = { kind: 'section', label: 'Categories' }
+const MY_LISTS_SECTION: Row = { kind: 'section', label: 'My Lists' }
+export const isSectionRow = (row: Row) => row === CATEGORIES_SECTION || row === MY_LISTS_SECTION
+
+/** What one channel array yields once: its categories in code-unit order and each one's A–Z list on demand. */
 export interface ChannelIndex {
   channels: readonly Channel[]
-  categories: Map<string, Channel[]>
+  categoryCounts: Map<string, number>
   categoryNames: string[]
-  /** The group's channels in A–Z order, sorted the first time they are asked for. */
-  sorted: (key: string, members: readonly Channel[]) => Channel[]
+  /** The category's channels in A–Z order, sorted the first time they are asked for. */
+  sortedCategory: (name: string) => readonly Channel[]
 }
 
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0)
 
 export function indexChannels(channels: readonly Channel[]): ChannelIndex {
-  const categories = groupChannelsByCategory(channels)
-  const sortedByKey = new Map<string, Channel[]>()
+  const categoryCounts = new Map<string, number>()
+  for (const channel of channels) {
+    const name = groupNameOf(channel)
+    categoryCounts.set(name, (categoryCounts.get(name) ?? 0) + 1)
+  }
+  // The headers need counts alone; members are gathered when a category first opens.
+  let members: Map<string, Channel[]> | undefined
+  const sortedByName = new Map<string, Channel[]>()
   return {
     channels,
-    categories,
-    categoryNames: [...categories.keys()].sort(byCodeUnits),
-    sorted: (key, members) => {
-      let list = sortedByKey.get(key)
+    categoryCounts,
+    categoryNames: [...categoryCounts.keys()].sort(byCodeUnits),
+    sortedCategory: (name) => {
+      let list = sortedByName.get(name)
       if (!list) {
-        list = sortChannelsFlat(members)
-        sortedByKey.set(key, list)
+        members ??= groupChannelsByCategory(channels)
+        list = sortChannelsFlat(members.get(name) ?? [])
+        sortedByName.set(name, list)
       }
       return list
     },
@@ -59,33 +75,27 @@ export function buildRows({ index, favoriteChannels, open, expandAll }: RowInput
   if (index.channels.length === 0) return []
   const rows: Row[] = []
   const withSections = favoriteChannels.length > 0
-  const addGroup = (
-    key: string,
-    group: GroupKind,
-    label: string,
-    members: readonly Channel[],
-    sorted: () => readonly Channel[],
-  ) => {
-    rows.push({ kind: 'header', key, group, label, count: members.length })
-    if (expandAll || open.has(key)) for (const channel of sorted()) rows.push({ kind: 'channel', channel })
+  const addGroup = (key: string, group: GroupKind, label: string, count: number, sorted: () => readonly Channel[]) => {
+    rows.push({ kind: 'header', key, group, label, count })
+    if (expandAll || open.has(key)) for (const channel of sorted()) rows.push(channel)
   }
 
-  if (withSections) rows.push({ kind: 'section', label: 'Categories' })
+  if (withSections) rows.push(CATEGORIES_SECTION)
   // Shared with the controller's channel order, so a loaded playlist is sorted only once.
-  addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels, () => sortedOnce(index.channels))
+  addGroup(ALL_CHANNELS_KEY, 'all', ALL_CHANNELS_LABEL, index.channels.length, () => sortedOnce(index.channels))
   for (const name of index.categoryNames) {
-    const key = categoryKey(name)
-    const members = index.categories.get(name) ?? []
-    addGroup(key, 'category', name, members, () => index.sorted(key, members))
+    const count = index.categoryCounts.get(name) ?? 0
+    addGroup(categoryKey(name), 'category', name, count, () => index.sortedCategory(name))
   }
   if (withSections) {
-    rows.push({ kind: 'section', label: 'My Lists' })
-    addGroup(FAVORITES_KEY, 'favorites', FAVORITES_LABEL, favoriteChannels, () => sortChannelsFlat(favoriteChannels))
+    rows.push(MY_LISTS_SECTION)
+    const favorites = () => sortChannelsFlat(favoriteChannels)
+    addGroup(FAVORITES_KEY, 'favorites', FAVORITES_LABEL, favoriteChannels.length, favorites)
   }
   return rows
 }
 
 /** The index of the first row that lists the channel with this URL, or -1. */
 export function rowOfChannel(rows: readonly Row[], url: string): number {
-  return rows.findIndex((row) => row.kind === 'channel' && row.channel.url === url)
+  return rows.findIndex((row) => isChannelRow(row) && row.url === url)
 }

@@ -1,8 +1,8 @@
-import { useMemo, type RefObject } from 'react'
+import { Suspense, useMemo, type RefObject } from 'react'
 import type { Channel } from '@/domain/channel'
 import { ChannelSidebar } from '@/features/channel-browser'
 import { Header, type HeaderProps } from '@/features/header'
-import { PlayerStandIn as LivePlayer } from './player-stand-in'
+import { VideoPlayer } from '@/features/player'
 
 export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'> {
   onBack: () => void
@@ -73,19 +73,23 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
             onSetHiddenCategories={props.onSetHiddenCategories}
           />
           <div className="min-w-0 flex-1">
-            <LivePlayer
-              videoRef={props.videoRef}
-              activeChannelUrl={props.activeChannelUrl}
-              activeChannelName={props.activeChannelName}
-              activeChannelLogo={props.activeChannelLogo}
-              activeChannelId={props.activeChannelId}
-              epgVersion={props.epgVersion}
-              isFavorite={props.isFavorite}
-              onToggleFavorite={props.onToggleFavorite}
-              onPrevious={props.onPrevious}
-              onNext={props.onNext}
-              onPlaybackStatusChange={props.onPlaybackStatusChange}
-            />
+            {/* The player's code loads on its own; the list shows meanwhile. */}
+            <Suspense fallback={null}>
+              <VideoPlayer
+                videoRef={props.videoRef}
+                activeChannelUrl={props.activeChannelUrl}
+                activeChannelName={props.activeChannelName}
+                activeChannelLogo={props.activeChannelLogo}
+                activeChannelId={props.activeChannelId}
+                epgVersion={props.epgVersion}
+                isFavorite={props.isFavorite}
+                onToggleFavorite={props.onToggleFavorite}
+                onPrevious={props.onPrevious}
+                onNext={props.onNext}
+                onPlaybackStatusChange={props.onPlaybackStatusChange}
+                offersRecording
+              />
+            </Suspense>
           </div>
         </div>
       </div>

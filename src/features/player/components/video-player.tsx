@@ -1,6 +1,8 @@
 import { Play, Star } from 'lucide-react'
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
 import { pickTextFile } from '@/api/host/text-file'
+import { NowPlayingProgress } from '@/features/guide'
+import { useRecording } from '@/features/recordings'
 import { PRODUCT_NAME, PRODUCT_TAGLINE } from '@/lib/brand'
 import { useAirPlay } from '../hooks/use-air-play'
 import { useAutoHideControls } from '../hooks/use-auto-hide-controls'
@@ -33,6 +35,8 @@ export interface VideoPlayerProps {
   nextUpTitle?: string
   /** Shows the loading and error texts over the picture (the player screen has no status region). */
   showStatus?: boolean
+  /** Offers the Record control: only the live player records. */
+  offersRecording?: boolean
 }
 
 function EmptyState() {
@@ -92,6 +96,19 @@ export function VideoPlayer(props: VideoPlayerProps) {
   const chromecast = useChromecast(videoRef, url, name)
   const sync = useSubtitleSync(videoRef, url)
   const external = useExternalSubtitle(videoRef)
+  const recording = useRecording()
+  // The control follows the recording this player started, whatever plays now.
+  const [ownRecordingId, setOwnRecordingId] = useState<string | null>(null)
+  const isRecording = ownRecordingId !== null && ownRecordingId === recording.activeRecordingId
+  const { start: startRecording, stop: stopRecording } = recording
+  const toggleRecording = useCallback(async () => {
+    if (isRecording) {
+      await stopRecording().catch(() => {})
+      return
+    }
+    const id = await startRecording(name, props.activeChannelLogo, url).catch(() => null)
+    if (id) setOwnRecordingId(id)
+  }, [isRecording, startRecording, stopRecording, name, props.activeChannelLogo, url])
   const loadSubtitleFile = useCallback(async () => {
     const file = await pickTextFile('Subtitles', ['srt', 'vtt']).catch(() => null)
     if (file) await external.loadFromFile(file).catch(() => {})
@@ -164,16 +181,18 @@ export function VideoPlayer(props: VideoPlayerProps) {
           <div className="flex items-center gap-3">
             <Play size={18} className="shrink-0 text-primary" aria-hidden />
             <div className="min-w-0 flex-1">
-              <p data-testid="player-title" className="truncate font-semibold text-custom-primary">
+              <p data-testid="now-playing" className="truncate font-semibold text-custom-primary">
                 {name || 'Channel Name'}
               </p>
+              <NowPlayingProgress channelId={props.activeChannelId} epgVersion={props.epgVersion} />
             </div>
             <PlayerControls
               onLoadSubtitleFile={loadSubtitleFile}
               externalSubtitleActive={external.active}
               externalSubtitleLabel={external.label}
               onClearExternalSubtitle={external.clear}
-              isRecording={false}
+              onToggleRecording={props.offersRecording ? toggleRecording : undefined}
+              isRecording={isRecording}
             />
             <button
               type="button"

@@ -1,0 +1,247 @@
+// The player's main paths over real media (ffmpeg, served by the fake provider without CORS
+// headers), written once over the driver of ui_driver.mjs for Chromium and the real window.
+import assert from 'node:assert/strict'
+import { after, before, test } from 'node:test'
+import { setTimeout as sleep } from 'node:timers/promises'
+import { backHome, load, openPlaylists } from './app_flows.mjs'
+import { flowSession } from './flow_session.mjs'
+import { scratchFolder } from './paths.mjs'
+import { makeTestMedia } from './test_media.mjs'
+import { ui } from './ui_driver.mjs'
+
+const nowPlaying = '//*[@data-testid="now-playing"]'
+
+function playlist(base) {
+  const entry = (name, path) => [`#EXTINF:-1 group-title="Player",${name}`, `${base}${path}`]
+  return [
+    '#EXTM3U',
+    ...entry('Alpha Live', '/media/live/index.m3u8'),
+    ...entry('Bravo Live', '/media/live/index.m3u8?channel=2'),
+    ...entry('Charlie Missing', '/media/missing/index.m3u8'),
+    ...entry('Delta Film', '/media/movie.mp4'),
+    ...entry('Echo Series', '/media/vod/master.m3u8'),
+  ].join('\n')
+}
+
+// Runs in the page: the element's position and whether it is paused.
+function videoState() {
+  const video = document.querySelector('video')
+  return video ? { time: video.currentTime, paused: video.paused, src: video.currentSrc } : null
+}
+
+/** Waits until the page's video has played past `past` seconds (and still moves). */
+export async function playsPast(d, past, timeout = 30_000) {
+  const end = Date.now() + timeout
+  let state
+  while (Date.now() < end) {
+    state = await d.evaluate(videoState)
+    if (state && state.time > past) return state.time
+    await sleep(250)
+  }
+  assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}`)
+}
+
+// A channel by its name in the list (the first element that shows it: the list comes first).
+const channel = (name) => `(${ui.text(name)})[1]`
+
+async function select(d, name) {
+  await d.click(channel(name))
+  await d.waitFor(`${nowPlaying}[normalize-space(.)="${name}"]`)
+}
+
+/** A live HLS channel plays through hls.js and the host's loader; Next and Previous switch. */
+async function livePlaysAndSwitches(d, provider) {
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/player.m3u`)
+  await d.waitFor(`${nowPlaying}[normalize-space(.)="Alpha Live"]`)
+  const first = await playsPast(d, 0.5)
+  await playsPast(d, first + 1)
+  await d.click(ui.button('Next'))
+  await d.waitFor(`${nowPlaying}[normalize-space(.)="Bravo Live"]`)
+  await playsPast(d, 0.5)
+  await d.click(ui.button('Prev'))
+  await d.waitFor(`${nowPlaying}[normalize-space(.)="Alpha Live"]`)
+  await playsPast(d, 0.5)
+}
+
+/** A manifest that answers 404 shows its text after three reloads, spaced 1, 2 and 4 s. */
+async function missingStreamAfterTheLadder(d, provider) {
+  await select(d, 'Charlie Missing')
+  await d.waitFor(ui.text('Reconnecting (attempt 1 of 3)...'))
+  await d.waitFor(`${ui.alert}[normalize-space(.)="Stream not found (404)"]`, 30_000)
+  const loads = provider.requests.filter((request) => request.path === '/media/missing/index.m3u8')
+  assert.equal(loads.length, 4)
+}
+
+/** An MP4 plays through the element itself, and a VOD HLS with variants plays through hls.js. */
+async function fileAndVodPlay(d) {
+  await select(d, 'Delta Film')
+  await playsPast(d, 0.5)
+  await select(d, 'Echo Series')
+  await playsPast(d, 0.5)
+}
+
+// Runs in the page: every video's position, sound and source.
+function videoStates() {
+  return [...document.querySelectorAll('video')].map((video) => ({
+    time: video.currentTime,
+    muted: video.muted,
+    src: video.currentSrc,
+  }))
+}
+
+// Runs in the page: a mouse movement over the picture, which shows the hidden controls.
+function moveOverPicture() {
+  document.querySelector('.video-container').dispatchEvent(new MouseEvent('mousemove', { bubbles: true }))
+}
+
+/** The overlay's fullscreen button puts the frame with its controls into fullscreen and back. */
+async function fullscreenOnAndOff(d) {
+  await select(d, 'Alpha Live')
+  await playsPast(d, 0.5)
+  await d.evaluate(moveOverPicture)
+  await d.click(ui.button('Fullscreen'))
+  await d.waitFor(ui.button('Exit fullscreen'))
+  assert.equal(await d.evaluate(() => document.fullscreenElement?.classList.contains('video-container')), true)
+  await d.evaluate(moveOverPicture)
+  await d.click(ui.button('Exit fullscreen'))
+  await d.waitFor(ui.button('Fullscreen'))
+  assert.equal(await d.evaluate(() => document.fullscreenElement), null)
+}
+
+/** Two tiles play at once; activating the other tile swaps the sound without reloading. */
+async function multiviewSwapsSound(d) {
+  await backHome(d)
+  await d.click(ui.buttonStarting('Multiview'))
+  await d.waitFor(ui.heading('Multiview'))
+  await d.click(ui.button('Dismiss'))
+  await d.click(channel('Alpha Live'))
+  await d.waitFor(ui.button('Focus Alpha Live'))
+  await d.click(`(${ui.button('Empty tile — pick a channel from the list')})[3]`)
+  await d.click(channel('Bravo Live'))
+  await d.waitFor(ui.button('Focus Bravo Live'))
+  const playing = async () => {
+    const end = Date.now() + 30_000
+    let states
+    while (Date.now() < end) {
+      states = await d.evaluate(videoStates)
+      if (states.length === 2 && states.every((state) => state.time > 1)) return states
+      await sleep(250)
+    }
+    assert.fail(`the tiles did not both play: ${JSON.stringify(states)}`)
+  }
+  const before = await playing()
+  assert.deepEqual(
+    before.map((state) => state.muted),
+    [true, false],
+  )
+  await d.click(ui.button('Focus Alpha Live'))
+  await sleep(500)
+  const after = await d.evaluate(videoStates)
+  assert.deepEqual(
+    after.map((state) => state.muted),
+    [false, true],
+  )
+  assert.deepEqual(
+    after.map((state) => state.src),
+    before.map((state) => state.src),
+  )
+  for (const [index, state] of after.entries()) assert.ok(state.time >= before[index].time, 'a tile restarted')
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(ui.buttonStarting('Settings'))
+}
+
+// Runs in the page: the stored resume positions of the active profile, by item id.
+function storedPositions() {
+  const key = Object.keys(localStorage).find((name) => name.endsWith(':vodProgress'))
+  const entries = key ? JSON.parse(localStorage.getItem(key)) : {}
+  return Object.fromEntries(Object.entries(entries).map(([id, entry]) => [id, entry.position]))
+}
+
+/** A movie left at 0:20 stores its position on Back and resumes there. */
+async function movieResumes(d, provider) {
+  await openPlaylists(d)
+  await d.click(ui.tab('Xtream Codes'))
+  await d.fill(ui.field('Server URL'), provider.url)
+  await d.fill(ui.field('Username'), 'user')
+  await d.fill(ui.field('Password'), 'pass')
+  await d.click(ui.button('Login'))
+  await d.waitFor(ui.button('Open TV guide'))
+  await backHome(d)
+  await d.click(ui.buttonStarting('Movies'))
+  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
+  await d.click(ui.button('Play'))
+  await playsPast(d, 0.5)
+  await d.evaluate(() => (document.querySelector('video').currentTime = 20))
+  await playsPast(d, 20.5)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.buttonStarting('Resume at 0:2'))
+  const [position] = Object.values(await d.evaluate(storedPositions))
+  assert.ok(position >= 20 && position < 30, `stored ${position}`)
+  await d.click(ui.buttonStarting('Resume at 0:2'))
+  assert.ok((await playsPast(d, 0)) >= 19, 'the movie did not resume')
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.buttonStarting('Resume at'))
+  await d.click(ui.button('Back'))
+  await backHome(d)
+}
+
+/** An episode near its end shows the Up Next card and then plays the next episode. */
+async function episodeAdvancesAtTheEnd(d) {
+  await d.click(ui.buttonStarting('Series'))
+  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Series 1.2"]')
+  await d.click('//*[@role="button"][@aria-label="E1 — Series 1.2 S1E1"]')
+  await d.waitFor(ui.heading('Series 1.2 S1E1'))
+  await d.waitFor(ui.button('Next'))
+  await playsPast(d, 0.5)
+  await d.evaluate(() => (document.querySelector('video').currentTime = document.querySelector('video').duration - 4))
+  await d.waitFor(ui.text('Up Next'))
+  await d.waitFor(ui.heading('Series 1.2 S1E2'), 30_000)
+  await playsPast(d, 0.5)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.heading('Series 1.2'))
+  await d.click(ui.button('Back'))
+  await backHome(d)
+}
+
+const FLOWS = {
+  live: ['a live channel plays; Next and Previous switch', ({ d, provider }) => livePlaysAndSwitches(d, provider)],
+  missing: [
+    'a missing stream shows its text after the reconnection ladder',
+    ({ d, provider }) => missingStreamAfterTheLadder(d, provider),
+  ],
+  fullscreen: ['fullscreen on and off', ({ d }) => fullscreenOnAndOff(d)],
+  files: ['an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d)],
+  multiview: ['multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d)],
+  resume: [
+    'a movie resumes at its stored position and stores a new one on Back',
+    ({ d, provider }) => movieResumes(d, provider),
+  ],
+  episodes: ['an episode row plays the next episode at the end', ({ d }) => episodeAdvancesAtTheEnd(d)],
+}
+
+/**
+ * Registers the named flows (keys of FLOWS, in order) for one session; the media is made by
+ * ffmpeg and served by the fake provider.
+ */
+export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
+  const media = scratchFolder(`${name}-media`)
+  // Node may run a file's before hooks side by side: each step waits for the media itself.
+  let made
+  before(() => {
+    made = makeTestMedia(media.path)
+  })
+  const current = flowSession(where, name, { mediaDir: media.path })
+  after(async () => {
+    ;(await made)()
+    media.remove()
+  })
+  const step = (title, flow) =>
+    test(title, async () => {
+      await made
+      const { d, provider } = current()
+      provider.ctx.playlists['player.m3u'] = playlist(provider.url)
+      await flow({ d, provider })
+    })
+  for (const key of flows) step(...FLOWS[key])
+}
