@@ -6,11 +6,16 @@ import tailwindcss from '@tailwindcss/vite'
 
 const root = fileURLToPath(new URL('.', import.meta.url))
 
-export default defineConfig({
+// The cloud test build (mode cloud-test, settings in .env.cloud-test) keeps its documents in the
+// local stand-in; sign-in runs the real SDK against the stand-in's account endpoints.
+const cloudTestAliases = (mode: string): Record<string, string> =>
+  mode === 'cloud-test' ? { 'firebase/firestore': `${root}tests/cloud-stand-in/page-documents.mjs` } : {}
+
+export default defineConfig(({ mode }) => ({
   base: '/',
   plugins: [react(), tailwindcss()],
   resolve: {
-    alias: { '@': `${root}src`, '@shell': `${root}shell/page` },
+    alias: { '@': `${root}src`, '@shell': `${root}shell/page`, ...cloudTestAliases(mode) },
   },
   server: { port: 5173, strictPort: true },
   build: {
@@ -37,4 +42,4 @@ export default defineConfig({
     // A busy machine (parallel builds, CI) can slow jsdom tenfold; correctness, not speed, is tested here.
     testTimeout: 30_000,
   },
-})
+}))

@@ -71,6 +71,18 @@ async function openMovies(run, server) {
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)]
 
+/** Steps the grid from top to end; the most row elements at one time beyond the visible ones. */
+async function extraRowsWhileScrolling(bench, selector) {
+  let extra = 0
+  let rows = 0
+  for (let step = 0; step <= SCROLL_STEPS; step++) {
+    const { drawn, visible } = await bench('.rowsAt', selector, step / SCROLL_STEPS)
+    extra = Math.max(extra, drawn - visible)
+    rows = Math.max(rows, drawn)
+  }
+  return { extra, rows }
+}
+
 /** Every operation `ROUNDS` times each way on both grids; `run(fn, arg)` evaluates in the page. */
 async function measure(run, bundle, server) {
   await openMovies(run, server)
@@ -92,7 +104,7 @@ async function measure(run, bundle, server) {
     real.search.push(await bench('real.search', '7'), await bench('real.search', ''))
     real.sort.push(await bench('real.sort', 'Name A-Z'), await bench('real.sort', 'Date Added (Latest First)'))
   }
-  const rows = await bench('.extraRowsWhileScrolling', '[data-testid="poster-grid"]', SCROLL_STEPS)
+  const rows = await extraRowsWhileScrolling(bench, '[data-testid="poster-grid"]')
 
   await bench('reference.load', server, 'user', 'pass')
   await bench('reference.mount')
@@ -109,7 +121,7 @@ async function measure(run, bundle, server) {
       await bench('reference.change', { order: 'date-desc' }),
     )
   }
-  const referenceRows = await bench('.extraRowsWhileScrolling', '[data-reference-grid]', SCROLL_STEPS)
+  const referenceRows = await extraRowsWhileScrolling(bench, '[data-reference-grid]')
   await bench('reference.unmount')
   return { real, reference, rows, referenceRows }
 }

@@ -37,9 +37,11 @@ function ReferenceGrid({ items, state }: { items: VodItem[]; state: GridState })
     useFlushSync: false,
   })
   return (
-    <div style={{ display: 'flex', flexDirection: 'column', height: '100%' }}>
-      <p data-reference-caption>{`${state.category} (${shown.length})`}</p>
-      <div ref={scrollRef} data-reference-grid style={{ flex: 1, overflowY: 'auto' }}>
+    <div style={{ position: 'relative', height: '100%' }}>
+      <p data-reference-caption style={{ position: 'absolute', opacity: 0 }}>
+        {`${state.category} (${shown.length})`}
+      </p>
+      <div ref={scrollRef} data-reference-grid style={{ height: '100%', overflowY: 'auto', padding: '0 24px' }}>
         <div style={{ position: 'relative', height: virtualizer.getTotalSize() }}>
           {virtualizer.getVirtualItems().map((row) => (
             <div
@@ -116,9 +118,12 @@ const reference = {
     items = await fetchXtreamVod(server, username, password)
     return items.length
   },
+  /** Mounted over the program's grid, in the same box, so that both draw as many tiles of one size. */
   async mount(): Promise<void> {
+    const box = document.querySelector(REAL_GRID)?.getBoundingClientRect()
+    if (!box) throw new Error("the program's grid is not in the page")
     host = document.createElement('div')
-    host.style.cssText = 'position:fixed;inset:0;z-index:99999;background:#0d0f14;color:white;padding:24px'
+    host.style.cssText = `position:fixed;z-index:99999;background:#0d0f14;color:white;top:${box.top}px;left:${box.left}px;width:${box.width}px;height:${box.height}px`
     document.body.append(host)
     root = createRoot(host)
     root.render(<Holder />)
@@ -167,6 +172,8 @@ const real = {
     const item = () =>
       [...document.querySelectorAll<HTMLElement>('[role="menuitem"]')].find((node) => node.textContent === label)
     await settled(() => item() !== undefined)
+    // A person picks an order once the menu has opened: its opening animation is not the sort's.
+    await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => {})))
     const before = firstTile(REAL_GRID)
     return timed(
       () => item()?.click(),
@@ -175,31 +182,38 @@ const real = {
   },
 }
 
-/**
- * Scrolls a grid from top to end in `steps` jumps; returns the most row elements in the page at
- * one time beyond those that meet the visible area.
- */
-async function extraRowsWhileScrolling(selector: string, steps: number): Promise<{ extra: number; rows: number }> {
-  const box = document.querySelector<HTMLElement>(selector)
-  if (!box) return { extra: Number.NaN, rows: 0 }
-  let extra = 0
-  let rows = 0
-  const end = box.scrollHeight - box.clientHeight
-  for (let step = 0; step <= steps; step++) {
-    box.scrollTop = (end * step) / steps
-    box.dispatchEvent(new Event('scroll'))
-    await settled(() => true)
-    const view = box.getBoundingClientRect()
-    const drawn = [...(box.firstElementChild?.children ?? [])]
-    // A row meets the visible area when any of it, or its edge, lies inside.
-    const visible = drawn.filter((row) => {
-      const rect = row.getBoundingClientRect()
-      return rect.bottom >= view.top && rect.top <= view.bottom
-    })
-    extra = Math.max(extra, drawn.length - visible.length)
-    rows = Math.max(rows, drawn.length)
+/** Resolves once the grid's drawn rows stayed the same for two frames (at most 30 frames). */
+async function rowsSettled(box: HTMLElement): Promise<Element[]> {
+  const drawn = () => [...(box.firstElementChild?.children ?? [])]
+  let last = ''
+  for (let frame = 0, same = 0; frame < 30 && same < 2; frame++) {
+    await new Promise((resolve) => requestAnimationFrame(resolve))
+    const now = drawn()
+      .map((row) => `${row.getAttribute('data-index')}@${row.getBoundingClientRect().top}`)
+      .join()
+    same = now === last ? same + 1 : 0
+    last = now
   }
-  return { extra, rows }
+  return drawn()
 }
 
-Object.assign(window, { __kelvoGridBench: { reference, real, extraRowsWhileScrolling } })
+/**
+ * Scrolls a grid to `fraction` of its length (a caller steps from top to end, one short call
+ * each); returns the row elements in the page and how many of them meet the visible area.
+ */
+async function rowsAt(selector: string, fraction: number): Promise<{ drawn: number; visible: number }> {
+  const box = document.querySelector<HTMLElement>(selector)
+  if (!box) return { drawn: Number.NaN, visible: 0 }
+  box.scrollTop = (box.scrollHeight - box.clientHeight) * fraction
+  box.dispatchEvent(new Event('scroll'))
+  const drawn = await rowsSettled(box)
+  const view = box.getBoundingClientRect()
+  // A row meets the visible area when any of it, or its edge, lies inside.
+  const visible = drawn.filter((row) => {
+    const rect = row.getBoundingClientRect()
+    return rect.bottom >= view.top && rect.top <= view.bottom
+  })
+  return { drawn: drawn.length, visible: visible.length }
+}
+
+Object.assign(window, { __kelvoGridBench: { reference, real, rowsAt } })

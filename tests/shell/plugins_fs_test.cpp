@@ -58,8 +58,13 @@ TEST_F(ReadTextFile, RefusesWhatIsNoSmallRegularFile) {
     std::ofstream(big).close();
     fs::resize_file(big, (64u << 20) + 1);  // sparse: no 64 MiB written
     EXPECT_EQ(refusal(big), "Failed to read file " + big.string() + ": the file is larger than 64 MiB");
-    std::ofstream(big, std::ios::binary) << std::string(64u << 20, 'a');
-    EXPECT_EQ(read(big).get<std::string>().size(), 64u << 20);
+    const std::string most(64u << 20, 'a');
+    std::ofstream(big, std::ios::binary) << most;
+    // Minutes, not the usual guard: 64 MiB through a sanitizer build on a busy machine. The
+    // answer is compared as sent: parsing it back would be most of the test's time.
+    const auto reply = harness.call("plugin:fs|read_text_file", {{"path", big.string()}}, std::chrono::minutes(5));
+    EXPECT_TRUE(reply.ok);
+    EXPECT_TRUE(reply.body == '"' + most + '"');
 
     EXPECT_EQ(refusal(dir), "Failed to read file " + dir.string() + ": not a regular file");
     const fs::path fifo = dir / "pipe.srt";

@@ -1,12 +1,12 @@
 import { afterAll, beforeAll, expect, it, vi } from 'vitest'
 import { renderHook, waitFor } from '@testing-library/react'
-import { startAuthStandIn } from './testing/auth-stand-in'
+import { startCloudStandIn, type CloudStandIn } from '../../../tests/cloud-stand-in/server.mjs'
 
 // The real Auth SDK, in emulator mode, against a stand-in of the service's endpoints.
-let standIn: Awaited<ReturnType<typeof startAuthStandIn>>
+let standIn: CloudStandIn
 
 beforeAll(async () => {
-  standIn = await startAuthStandIn()
+  standIn = await startCloudStandIn()
   vi.stubEnv('VITE_FIREBASE_API_KEY', 'test-api-key-0000000000000000000000000')
   vi.stubEnv('VITE_FIREBASE_PROJECT_ID', 'kelvo-test')
   vi.stubEnv('VITE_FIREBASE_AUTH_DOMAIN', 'kelvo-test.example.com')

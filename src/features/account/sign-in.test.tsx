@@ -128,6 +128,8 @@ it('a failed start ends loading signed out; the next sign-in starts the service 
   await act(async () => service.fns.signOut())
   expect(useAuthStore.getState().user).toBeNull()
   expect(await screen.findByRole('button', { name: 'Sign in' })).toBeTruthy()
+  // The dialog ended with the sign-in; signing out does not bring it back.
+  expect(screen.queryByRole('dialog')).toBeNull()
 })
 
 it('a failed sign-out keeps the user and shows why', async () => {

@@ -11,9 +11,15 @@ export interface SyncedFields {
   savedPlaylists: SavedPlaylist[]
 }
 
-export function syncedFieldsOf(state: SyncedFields): SyncedFields {
-  const { favorites, darkMode, lastPlayedChannel, savedPlaylists } = state
-  return { favorites, darkMode, lastPlayedChannel, savedPlaylists }
+export const SYNCED_SLICES = ['favorites', 'darkMode', 'lastPlayedChannel', 'savedPlaylists'] as const
+export type SyncedSlice = (typeof SYNCED_SLICES)[number]
+
+/** The named values of `state` (all four when no names are given). */
+export function syncedFieldsOf(
+  state: SyncedFields,
+  slices: readonly SyncedSlice[] = SYNCED_SLICES,
+): Partial<SyncedFields> {
+  return Object.fromEntries(slices.map((slice) => [slice, state[slice]]))
 }
 
 const absent = <T extends z.ZodType>(schema: T) => schema.optional().catch(undefined)

@@ -231,7 +231,10 @@ describe('local changes are never lost to an older document', () => {
   it('an unconfirmed change of the last run is pushed after an offline start once the service answers', async () => {
     cloud.store.documents.set(DOC, { favorites: ['old'] })
     local('favorites', ['old', 'new'])
-    localStorage.setItem('duvetrax:profile:default:cloudSyncPending', 'u1')
+    localStorage.setItem(
+      'duvetrax:profile:default:cloudSyncPending',
+      JSON.stringify({ uid: 'u1', fields: ['favorites'] }),
+    )
     cloud.store.state.offline = true
     const { favorites } = await start()
     cloud.store.state.offline = false
@@ -239,6 +242,24 @@ describe('local changes are never lost to an older document', () => {
     expect(favorites()).toEqual(['old', 'new'])
     expect(cloud.store.documents.get(DOC)?.favorites).toEqual(['old', 'new'])
     // A change the document has not seen also keeps a snapshot of the old state from applying.
+    expect(localStorage.getItem('duvetrax:profile:default:cloudSyncPending')).toBeNull()
+  })
+
+  it('a value changed while the document is read goes up; the document keeps its others', async () => {
+    const last = { url: 'http://a/1', name: 'One' }
+    cloud.store.documents.set(DOC, { favorites: ['theirs'], darkMode: true, lastPlayedChannel: last })
+    local('lastPlayedChannel', last)
+    cloud.store.state.holdReads = true
+    const { useAppStore, favorites } = await start()
+    // A restore naming the same last channel again is no change; turning dark mode off is one.
+    useAppStore.getState().setLastPlayedChannel({ ...last })
+    useAppStore.getState().setDarkMode(false)
+    cloud.store.state.holdReads = false
+    cloud.store.releaseReads()
+    await settle()
+    expect(favorites()).toEqual(['theirs'])
+    expect(cloud.store.writes).toEqual([{ path: DOC, data: { darkMode: false }, merge: true }])
+    expect(cloud.store.documents.get(DOC)).toEqual({ favorites: ['theirs'], darkMode: false, lastPlayedChannel: last })
     expect(localStorage.getItem('duvetrax:profile:default:cloudSyncPending')).toBeNull()
   })
 

@@ -4,8 +4,8 @@ import { beforeSignOut, useAuthStore } from '@/features/account'
 import { useAppStore } from '@/features/app-state'
 import { useProfileStore } from '@/features/profiles'
 import { getFirebaseDb, getFirestoreFns, type FirestoreFns } from '@/lib/firebase'
-import { readCloudFields, syncedFieldsOf, type SyncedFields } from './cloud-document'
-import { clearDirty, isDirty, markDirty } from './dirty-marker'
+import { readCloudFields, SYNCED_SLICES, syncedFieldsOf, type SyncedFields, type SyncedSlice } from './cloud-document'
+import { clearDirty, dirtyFields, isDirty, markDirty } from './dirty-marker'
 
 export const SYNC_DEBOUNCE_MS = 800
 /** How long a failed reconciliation or push waits before it tries again. */
@@ -19,14 +19,14 @@ interface Target {
 
 interface PendingPush {
   target: Target
-  fields: SyncedFields
+  fields: Partial<SyncedFields>
   timer: ReturnType<typeof setTimeout>
 }
 
+const sameValue = (a: unknown, b: unknown) => a === b || JSON.stringify(a) === JSON.stringify(b)
+
 const targetKey = (target: Target) => `${target.uid}/${target.profileId}`
 const sameTarget = (a: Target | null, b: Target | null) => a !== null && b !== null && targetKey(a) === targetKey(b)
-
-const SYNCED_SLICES = ['favorites', 'darkMode', 'lastPlayedChannel', 'savedPlaylists'] as const
 
 interface Connection {
   db: Firestore
@@ -58,8 +58,10 @@ export function startCloudSync(): () => void {
   const profileDocument = ({ db, fns }: Connection, of: Target) =>
     fns.doc(db, 'users', of.uid, 'profiles', of.profileId)
 
-  const apply = (data: DocumentData | undefined) => {
+  /** Applies the document's values, except those changed here that it has not seen yet. */
+  const apply = (data: DocumentData | undefined, keep: readonly SyncedSlice[]) => {
     const fields = readCloudFields(data)
+    for (const slice of keep) delete fields[slice]
     const store = useAppStore.getState()
     applying = true
     try {
@@ -75,7 +77,7 @@ export function startCloudSync(): () => void {
   }
 
   /** Writes the four values; the marker goes once the service confirms and nothing newer waits. */
-  const write = async (of: Target, fields: SyncedFields, merge: boolean) => {
+  const write = async (of: Target, fields: Partial<SyncedFields>, merge: boolean) => {
     const connection = await connect()
     if (connection === null) return
     const version = versionOf(of)
@@ -89,7 +91,7 @@ export function startCloudSync(): () => void {
     retryTimer = setTimeout(attempt, SYNC_RETRY_MS)
   }
 
-  const push = (of: Target, fields: SyncedFields) =>
+  const push = (of: Target, fields: Partial<SyncedFields>) =>
     write(of, fields, true).catch((error: unknown) => {
       console.warn('Failed to sync profile:', error)
       // The marker stays; while this document is still served, the values of now go again.
@@ -124,9 +126,9 @@ export function startCloudSync(): () => void {
     of: Target,
     snapshot: { exists(): boolean; data(): DocumentData | undefined; metadata: { hasPendingWrites: boolean } },
   ) => {
-    // Own writes echo back; while a local change waits, the document is older than this device.
-    if (snapshot.metadata.hasPendingWrites || !snapshot.exists() || isDirty(of.uid, of.profileId)) return
-    apply(snapshot.data())
+    // Own writes echo back; a value changed here and not yet confirmed is newer than the document's.
+    if (snapshot.metadata.hasPendingWrites || !snapshot.exists()) return
+    apply(snapshot.data(), dirtyFields(of.uid, of.profileId))
   }
 
   const reconcile = async (of: Target, myRun: number) => {
@@ -135,18 +137,18 @@ export function startCloudSync(): () => void {
       const connection = await connect()
       if (connection === null || !live()) return
       const ref = profileDocument(connection, of)
-      let data: DocumentData | undefined
-      if (!isDirty(of.uid, of.profileId)) {
-        data = await readDocument(connection, ref, of, live)
-        if (!live()) return
-      }
-      if (data !== undefined && !isDirty(of.uid, of.profileId)) {
-        apply(data)
+      const data = await readDocument(connection, ref, of, live)
+      if (!live()) return
+      const dirty = dirtyFields(of.uid, of.profileId)
+      if (data === undefined) {
+        // No document yet: the device's values become it.
+        await write(of, syncedFieldsOf(useAppStore.getState()), false)
       } else {
-        // No document (seed), or a local change it has not seen yet: the device's values go up.
-        await write(of, syncedFieldsOf(useAppStore.getState()), data !== undefined || isDirty(of.uid, of.profileId))
-        if (!live()) return
+        // The document wins, except for values changed here that it has not seen: those go up.
+        apply(data, dirty)
+        if (dirty.length > 0) await write(of, syncedFieldsOf(useAppStore.getState(), dirty), true)
       }
+      if (!live()) return
       reconciled = true
       unsubscribeDocument = connection.fns.onSnapshot(ref, (snapshot) => onSnapshot(of, snapshot))
     } catch (error) {
@@ -180,11 +182,13 @@ export function startCloudSync(): () => void {
       valuesOf = profileId
       return
     }
-    if (applying || SYNCED_SLICES.every((slice) => state[slice] === previous[slice])) return
+    if (applying) return
+    // A value set again unchanged (a reloaded list naming the same last channel) is no change.
+    const changed = SYNCED_SLICES.filter((slice) => !sameValue(state[slice], previous[slice]))
     const uid = useAuthStore.getState().user?.uid
-    if (!uid) return
+    if (changed.length === 0 || !uid) return
     const of = { uid, profileId }
-    markDirty(uid, profileId)
+    markDirty(uid, profileId, changed)
     versions.set(targetKey(of), versionOf(of) + 1)
     if (!reconciled || !sameTarget(of, target)) return
     if (pending !== null) clearTimeout(pending.timer)

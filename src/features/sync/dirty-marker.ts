@@ -1,17 +1,31 @@
-import { readText, removeKey, writeText } from '@/lib/storage'
+import { z } from 'zod'
+import { readStored, removeKey, writeJson } from '@/lib/storage'
 import { profileScopedKey } from '@/lib/storage-keys'
+import { SYNCED_SLICES, type SyncedSlice } from './cloud-document'
 
-// Which account a profile owes a push to: set by a local change made while signed in, cleared
-// when the server confirms the write. It outlives a reload, so an older document never wins.
+// Which of a profile's synced values it owes an account a push of: set by a local change made
+// while signed in, cleared when the server confirms the write. It outlives a reload, so an older
+// document never overwrites those values; the others still follow the document.
 const SUFFIX = 'cloudSyncPending'
 
-export function isDirty(uid: string, profileId: string): boolean {
-  return readText(profileScopedKey(profileId, SUFFIX)) === uid
+const MarkerSchema = z.object({ uid: z.string(), fields: z.array(z.enum(SYNCED_SLICES)) }).nullable()
+
+const read = (profileId: string) => readStored(profileScopedKey(profileId, SUFFIX), MarkerSchema, null)
+
+/** The values changed here that the account's document has not confirmed yet. */
+export function dirtyFields(uid: string, profileId: string): SyncedSlice[] {
+  const marker = read(profileId)
+  return marker?.uid === uid ? marker.fields : []
 }
 
-export function markDirty(uid: string, profileId: string): void {
+export function isDirty(uid: string, profileId: string): boolean {
+  return dirtyFields(uid, profileId).length > 0
+}
+
+export function markDirty(uid: string, profileId: string, fields: readonly SyncedSlice[]): void {
+  const known = dirtyFields(uid, profileId)
   try {
-    writeText(profileScopedKey(profileId, SUFFIX), uid)
+    writeJson(profileScopedKey(profileId, SUFFIX), { uid, fields: [...new Set([...known, ...fields])] })
   } catch (error) {
     console.warn('Failed to remember an unsynced change:', error)
   }

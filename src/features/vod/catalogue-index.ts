@@ -1,3 +1,5 @@
+import { sortPositions, type SortBy } from './poster-sort'
+
 /** What the grid needs of a title. `VodItem` and `SeriesItem` both fit. */
 export interface PosterItem {
   id: string
@@ -11,26 +13,42 @@ export interface PosterItem {
 /** 'all', 'favorite' or a provider category id. */
 export type CategorySelection = string
 
+/** A selection of the catalogue as positions into its items, in catalogue order. */
+export type Positions = readonly number[]
+
+/** Titles in one order, with their lower-case names alongside for the search. */
+export interface OrderedTitles<T> {
+  titles: readonly T[]
+  lowerNames: readonly string[]
+}
+
 /**
- * Built once per catalogue, so that switching category, counting and searching a catalogue of
- * 100,000 titles never lower-cases or groups the whole list again.
+ * Built once per catalogue, so that switching category, counting, searching and sorting a
+ * catalogue of 100,000 titles never lower-cases, groups or sorts the same titles twice.
  */
 export interface CatalogueIndex<T extends PosterItem> {
   items: readonly T[]
-  byCategory: ReadonlyMap<string, readonly T[]>
-  lowerNames: ReadonlyMap<T, string>
+  /** By catalogue position. */
+  lowerNames: readonly string[]
+  all: Positions
+  byCategory: ReadonlyMap<string, Positions>
+  /** Each selection's titles per order, kept while the selection lives. */
+  ordered: WeakMap<Positions, Map<SortBy, OrderedTitles<T>>>
 }
 
 export function buildCatalogueIndex<T extends PosterItem>(items: readonly T[]): CatalogueIndex<T> {
-  const byCategory = new Map<string, T[]>()
-  const lowerNames = new Map<T, string>()
-  for (const item of items) {
+  const byCategory = new Map<string, number[]>()
+  const lowerNames: string[] = new Array(items.length)
+  const all: number[] = new Array(items.length)
+  for (let position = 0; position < items.length; position++) {
+    const item = items[position]
     const list = byCategory.get(item.categoryId)
-    if (list) list.push(item)
-    else byCategory.set(item.categoryId, [item])
-    lowerNames.set(item, item.name.toLowerCase())
+    if (list) list.push(position)
+    else byCategory.set(item.categoryId, [position])
+    lowerNames[position] = item.name.toLowerCase()
+    all[position] = position
   }
-  return { items, byCategory, lowerNames }
+  return { items, lowerNames, all, byCategory, ordered: new WeakMap() }
 }
 
 export function categoryCount(index: CatalogueIndex<PosterItem>, categoryId: string): number {
@@ -45,29 +63,59 @@ export function allCount(index: CatalogueIndex<PosterItem>, hidden: ReadonlySet<
 }
 
 /** Favourites, hidden categories included. */
-export function favoriteTitles<T extends PosterItem>(
+export function favoritePositions<T extends PosterItem>(
   index: CatalogueIndex<T>,
   favorites: ReadonlySet<string>,
   favoriteKey: (item: T) => string,
-): T[] {
-  return favorites.size === 0 ? [] : index.items.filter((item) => favorites.has(favoriteKey(item)))
+): Positions {
+  if (favorites.size === 0) return []
+  return index.all.filter((position) => favorites.has(favoriteKey(index.items[position])))
 }
 
-/** The titles of the selected entry, in catalogue order. */
-export function selectedTitles<T extends PosterItem>(
-  index: CatalogueIndex<T>,
+/** What "All" shows: titles outside hidden categories. */
+export function visiblePositions(index: CatalogueIndex<PosterItem>, hidden: ReadonlySet<string>): Positions {
+  if (hidden.size === 0) return index.all
+  return index.all.filter((position) => !hidden.has(index.items[position].categoryId))
+}
+
+/** The titles of the selected entry; a hidden category still shows when it is the selected one. */
+export function selectedPositions(
+  index: CatalogueIndex<PosterItem>,
   selection: CategorySelection,
-  hidden: ReadonlySet<string>,
-  favorites: readonly T[],
-): readonly T[] {
+  visible: Positions,
+  favorites: Positions,
+): Positions {
   if (selection === 'favorite') return favorites
-  if (selection !== 'all') return index.byCategory.get(selection) ?? []
-  return hidden.size === 0 ? index.items : index.items.filter((item) => !hidden.has(item.categoryId))
+  if (selection === 'all') return visible
+  return index.byCategory.get(selection) ?? []
 }
 
-/** Titles whose name contains the term, ignoring case; an empty term keeps all. */
-export function searchTitles<T extends PosterItem>(index: CatalogueIndex<T>, titles: readonly T[], term: string) {
-  if (term === '') return titles
+/** The selection's titles in `sortBy` order, sorted once per selection and order. */
+export function orderedTitles<T extends PosterItem>(
+  index: CatalogueIndex<T>,
+  selection: Positions,
+  sortBy: SortBy,
+): OrderedTitles<T> {
+  let orders = index.ordered.get(selection)
+  if (!orders) index.ordered.set(selection, (orders = new Map()))
+  let ordered = orders.get(sortBy)
+  if (!ordered) {
+    const positions = sortPositions(index.items, selection, sortBy)
+    ordered = {
+      titles: positions.map((position) => index.items[position]),
+      lowerNames: positions.map((position) => index.lowerNames[position]),
+    }
+    orders.set(sortBy, ordered)
+  }
+  return ordered
+}
+
+/** Titles whose name contains the term, ignoring case, in their order; an empty term keeps all. */
+export function searchTitles<T>(ordered: OrderedTitles<T>, term: string): readonly T[] {
+  if (term === '') return ordered.titles
   const needle = term.toLowerCase()
-  return titles.filter((item) => (index.lowerNames.get(item) ?? item.name.toLowerCase()).includes(needle))
+  const found: T[] = []
+  for (let i = 0; i < ordered.titles.length; i++)
+    if (ordered.lowerNames[i].includes(needle)) found.push(ordered.titles[i])
+  return found
 }

@@ -6,8 +6,9 @@ export const COLUMNS: Record<LayoutDensity, number> = { comfortable: 5, compact:
 /** A row's first height guess before it is measured. */
 export const ROW_HEIGHT: Record<LayoutDensity, number> = { comfortable: 380, compact: 280 }
 
-export function cutRows<T>(titles: readonly T[], columns: number): T[][] {
-  const rows: T[][] = []
-  for (let start = 0; start < titles.length; start += columns) rows.push(titles.slice(start, start + columns))
-  return rows
+export const rowCount = (titleCount: number, columns: number) => Math.ceil(titleCount / columns)
+
+/** The titles of one row, cut only when the row is drawn. */
+export function rowTitles<T>(titles: readonly T[], columns: number, row: number): readonly T[] {
+  return titles.slice(row * columns, (row + 1) * columns)
 }

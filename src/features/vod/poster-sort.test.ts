@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { SORT_OPTIONS, sortPosterItems, type SortBy, type Sortable } from './poster-sort'
+import { SORT_OPTIONS, sortPositions, type SortBy, type Sortable } from './poster-sort'
 
 const titles: (Sortable & { id: string })[] = [
   { id: 'a', name: 'beta', addedAt: 200, rating: 7 },
@@ -9,9 +9,16 @@ const titles: (Sortable & { id: string })[] = [
   { id: 'e', name: 'delta', addedAt: 300 },
   { id: 'f', name: 'épsilon', rating: 9.5 },
 ]
+function sortPosterItems<T extends Sortable>(items: readonly T[], sortBy: SortBy): T[] {
+  return sortPositions(
+    items,
+    items.map((_, position) => position),
+    sortBy,
+  ).map((position) => items[position])
+}
 const ids = (sortBy: SortBy) => sortPosterItems(titles, sortBy).map((title) => title.id)
 
-describe('sortPosterItems', () => {
+describe('sortPositions', () => {
   it.each<[SortBy, string[]]>([
     // Undated and unrated titles come last in both directions, in catalogue order.
     ['date-desc', ['e', 'a', 'd', 'c', 'b', 'f']],

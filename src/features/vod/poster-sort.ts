@@ -18,33 +18,35 @@ export interface Sortable {
 // One collator for every sort: building one per comparison costs more than the comparison.
 const collator = new Intl.Collator()
 
-const byName = (a: Sortable, b: Sortable) => collator.compare(a.name, b.name)
-const byNameReversed = (a: Sortable, b: Sortable) => collator.compare(b.name, a.name)
-
-/** Titles with the field sorted (stable), then those without it in their own order, whichever the direction. */
-function sortByNumber<T extends Sortable>(items: readonly T[], field: 'rating' | 'addedAt', descending: boolean): T[] {
-  const present: T[] = []
-  const missing: T[] = []
-  for (const item of items) (typeof item[field] === 'number' ? present : missing).push(item)
+/** Positions with the field sorted (stable), then those without it in their own order, whichever the direction. */
+function sortByNumber(
+  items: readonly Sortable[],
+  positions: readonly number[],
+  field: 'rating' | 'addedAt',
+  descending: boolean,
+): number[] {
+  const present: number[] = []
+  const missing: number[] = []
+  for (const position of positions) (typeof items[position][field] === 'number' ? present : missing).push(position)
   const sign = descending ? -1 : 1
-  present.sort((a, b) => sign * ((a[field] as number) - (b[field] as number)))
+  present.sort((a, b) => sign * ((items[a][field] as number) - (items[b][field] as number)))
   return missing.length === 0 ? present : present.concat(missing)
 }
 
-/** A sorted copy; equal titles keep their catalogue order. */
-export function sortPosterItems<T extends Sortable>(items: readonly T[], sortBy: SortBy): T[] {
+/** The positions into `items` in `sortBy` order; equal titles keep their catalogue order. */
+export function sortPositions(items: readonly Sortable[], positions: readonly number[], sortBy: SortBy): number[] {
   switch (sortBy) {
     case 'date-desc':
-      return sortByNumber(items, 'addedAt', true)
+      return sortByNumber(items, positions, 'addedAt', true)
     case 'date-asc':
-      return sortByNumber(items, 'addedAt', false)
+      return sortByNumber(items, positions, 'addedAt', false)
     case 'rating-desc':
-      return sortByNumber(items, 'rating', true)
+      return sortByNumber(items, positions, 'rating', true)
     case 'rating-asc':
-      return sortByNumber(items, 'rating', false)
+      return sortByNumber(items, positions, 'rating', false)
     case 'name-asc':
-      return items.slice().sort(byName)
+      return positions.slice().sort((a, b) => collator.compare(items[a].name, items[b].name))
     case 'name-desc':
-      return items.slice().sort(byNameReversed)
+      return positions.slice().sort((a, b) => collator.compare(items[b].name, items[a].name))
   }
 }

@@ -2,30 +2,17 @@
 // so that Chromium and the real window run the very same steps: progress on the Downloads
 // screen, a cancelled and a broken-off download, playing the finished file, deleting the files.
 import assert from 'node:assert/strict'
-import { readdirSync, statSync } from 'node:fs'
+import { statSync } from 'node:fs'
 import { join } from 'node:path'
 import { test } from 'node:test'
-import { identifier } from './paths.mjs'
+import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
+import { playsPast } from './player_flows.mjs'
 import { ui } from './ui_driver.mjs'
 import { backHome, logIn, openFromHome } from './vod_flows.mjs'
 
-const row = (title) => `//li[.//span[normalize-space(.)="${title}"]]`
-const statusOf = (title) => `${row(title)}//span[normalize-space(.)="${title}"]/following-sibling::span[1]`
-const action = (text, title) => ui.button(`${text} ${title}`)
 const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
-
-const downloadsFolder = (dataHome) => join(dataHome, identifier, 'downloads')
-const filesIn = (dataHome) => readdirSync(downloadsFolder(dataHome)).sort()
+const filesIn = (dataHome) => jobFiles(dataHome, 'downloads')
 const fileOf = (dataHome, title) => filesIn(dataHome).find((name) => name.startsWith(`${title} — `))
-
-// Runs in the page: waits (up to 10 s) for the player's video to advance and says how far it got.
-async function playedSeconds() {
-  const video = document.querySelector('video')
-  const deadline = Date.now() + 10_000
-  while (video && !video.error && video.currentTime < 0.5 && Date.now() < deadline)
-    await new Promise((resolve) => setTimeout(resolve, 100))
-  return { seconds: video?.currentTime ?? -1, failure: video?.error?.code ?? null }
-}
 
 async function startDownload(d, title) {
   await openFromHome(d, 'Movies', 'Movies')
@@ -34,14 +21,14 @@ async function startDownload(d, title) {
   await d.waitFor(ui.heading(title))
   await d.click(ui.button('Download'))
   await d.waitFor(ui.heading('Downloads'))
-  await d.waitFor(row(title))
+  await d.waitFor(jobRow(title))
 }
 
 /** The share shown while the download runs, polled until it ends; every value seen, in order. */
 async function watchProgress(d, title) {
   const seen = []
   for (let polls = 0; polls < 600; polls++) {
-    const status = await d.text(statusOf(title))
+    const status = await d.text(jobStatus(title))
     if (seen.at(-1) !== status) seen.push(status)
     if (!status.startsWith('Downloading')) return seen
     await new Promise((resolve) => setTimeout(resolve, 100))
@@ -52,11 +39,6 @@ async function watchProgress(d, title) {
 async function openDownloads(d) {
   await d.click(ui.button('Downloads'))
   await d.waitFor(ui.heading('Downloads'))
-}
-
-async function deleteRow(d, title) {
-  await d.click(action('Delete', title))
-  await d.waitGone(row(title))
 }
 
 /**
@@ -71,11 +53,11 @@ export function downloadFlowTests(current, mediaDir) {
     // Slow enough to be watched and to cancel the second one long before it could end.
     provider.ctx.pace.bytesPerSecond = 8 * 1024
     await startDownload(d, 'Movie 1.2')
-    await d.waitFor(`${row('Movie 1.2')}//*[@role="progressbar"]`)
+    await d.waitFor(`${jobRow('Movie 1.2')}//*[@role="progressbar"]`)
     await backHome(d)
     await startDownload(d, 'Movie 1.4')
-    await d.click(action('Cancel download of', 'Movie 1.4'))
-    await d.waitFor(`${statusOf('Movie 1.4')}[normalize-space(.)="Cancelled"]`)
+    await d.click(jobAction('Cancel download of', 'Movie 1.4'))
+    await d.waitFor(`${jobStatus('Movie 1.4')}[normalize-space(.)="Cancelled"]`)
 
     const seen = await watchProgress(d, 'Movie 1.2')
     const shares = seen
@@ -92,7 +74,10 @@ export function downloadFlowTests(current, mediaDir) {
       'the share only grows',
     )
     assert.match(seen.at(-1), /^Downloaded · 1\d\d KB$/)
-    assert.equal(statSync(join(downloadsFolder(dataHome), fileOf(dataHome, 'Movie 1.2'))).size, MOVIE_BYTES(mediaDir))
+    assert.equal(
+      statSync(join(jobFolder(dataHome, 'downloads'), fileOf(dataHome, 'Movie 1.2'))).size,
+      MOVIE_BYTES(mediaDir),
+    )
     // The cancelled job leaves no file behind.
     assert.deepEqual(filesIn(dataHome), [fileOf(dataHome, 'Movie 1.2')])
     provider.ctx.pace = {}
@@ -100,11 +85,9 @@ export function downloadFlowTests(current, mediaDir) {
 
   test('the downloaded movie plays from its file', async () => {
     const { d } = current()
-    await d.click(action('Play', 'Movie 1.2'))
+    await d.click(jobAction('Play', 'Movie 1.2'))
     await d.waitFor('//video')
-    const played = await d.evaluate(playedSeconds)
-    assert.equal(played.failure, null)
-    assert.ok(played.seconds >= 0.5, JSON.stringify(played))
+    await playsPast(d, 0.5)
     await d.click(ui.button('Back'))
     await d.waitFor(ui.homeTiles)
     await openDownloads(d)
@@ -115,18 +98,18 @@ export function downloadFlowTests(current, mediaDir) {
     provider.ctx.pace.cutAfterBytes = 40 * 1024
     await backHome(d)
     await startDownload(d, 'Movie 2.2')
-    await d.waitFor(`${row('Movie 2.2')}//*[@aria-label="Failed"]`)
+    await d.waitFor(`${jobRow('Movie 2.2')}//*[@aria-label="Failed"]`)
     provider.ctx.pace = {}
-    assert.ok(!(await d.text(statusOf('Movie 2.2'))).startsWith('Downloading'))
+    assert.ok(!(await d.text(jobStatus('Movie 2.2'))).startsWith('Downloading'))
     assert.ok(fileOf(dataHome, 'Movie 2.2'), 'the partial file stays until it is deleted')
-    await deleteRow(d, 'Movie 2.2')
+    await deleteJob(d, 'Movie 2.2')
     assert.equal(fileOf(dataHome, 'Movie 2.2'), undefined)
   })
 
   test('deleting the rows removes their files', async () => {
     const { d, dataHome } = current()
-    await deleteRow(d, 'Movie 1.2')
-    await deleteRow(d, 'Movie 1.4')
+    await deleteJob(d, 'Movie 1.2')
+    await deleteJob(d, 'Movie 1.4')
     assert.deepEqual(filesIn(dataHome), [])
     await d.waitFor(ui.text('No downloads yet'))
     await backHome(d)

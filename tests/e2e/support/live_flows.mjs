@@ -26,7 +26,7 @@ export const LIVE_PLAYLIST = [
 const ALL = ENTRIES.length
 
 const header = (label) => `//*[@data-row="header"]//button[span[normalize-space(.)=${JSON.stringify(label)}]]`
-const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
+export const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
 
 // Runs in the page: what the channel list shows now.
 function listState() {
@@ -53,7 +53,7 @@ function listState() {
 }
 
 /** Polls the list until `check` holds; returns the last state. */
-async function waitForList(d, check, what) {
+export async function waitForList(d, check, what) {
   let state
   for (const until = Date.now() + 15_000; Date.now() < until; await new Promise((r) => setTimeout(r, 100))) {
     state = await d.evaluate(listState)
@@ -91,7 +91,7 @@ async function openLiveTv(d) {
   await d.waitFor(header('All Channels'))
 }
 
-async function loadPlaylist(d, provider) {
+export async function loadPlaylist(d, provider) {
   await d.click(ui.buttonStarting('Playlists'))
   await d.fill(ui.field('M3U URL'), `${provider.url}/m3u/live.m3u`)
   await d.click(ui.button('Load'))
@@ -167,7 +167,7 @@ async function hiddenCategoriesStay(d, provider) {
   await backHome(d)
 }
 
-async function openFavoritesLive(d) {
+export async function openFavoritesLive(d) {
   await d.click(ui.buttonStarting('Favorites'))
   await d.click(ui.buttonStarting('Live TV'))
   await d.waitFor(ui.heading('Favorites'))

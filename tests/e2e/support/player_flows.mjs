@@ -30,7 +30,7 @@ function videoState() {
 }
 
 /** Waits until the page's video has played past `past` seconds (and still moves). */
-async function playsPast(d, past, timeout = 30_000) {
+export async function playsPast(d, past, timeout = 30_000) {
   const end = Date.now() + timeout
   let state
   while (Date.now() < end) {

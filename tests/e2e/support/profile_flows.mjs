@@ -25,7 +25,20 @@ async function backHome(d) {
   await d.waitFor(ui.buttonStarting('Settings'))
 }
 
-/** Without a cloud project every sign-in says so, and the dialog stays open with what was typed. */
+// Runs in the page: whether a script it has loaded carries the account SDK (its service's address).
+export async function accountSdkLoaded() {
+  const scripts = performance
+    .getEntriesByType('resource')
+    .map((entry) => entry.name)
+    .filter((name) => new URL(name).pathname.endsWith('.js'))
+  const texts = await Promise.all(scripts.map((name) => fetch(name).then((response) => response.text())))
+  return texts.some((text) => text.includes('identitytoolkit'))
+}
+
+/**
+ * Without a cloud project every sign-in says so, the dialog stays open with what was typed, and
+ * none of the SDK has loaded.
+ */
 async function signInIsNotConfigured(d) {
   await d.click(ui.button('Sign in'))
   await d.waitFor(ui.heading('Sign in to sync'))
@@ -33,6 +46,7 @@ async function signInIsNotConfigured(d) {
   await d.fill(ui.field('Password'), 'secret1')
   await d.click(`//form${ui.button('Sign in')}`)
   await d.waitFor(`${ui.alert}[normalize-space(.)=${JSON.stringify(NOT_CONFIGURED)}]`)
+  assert.equal(await d.evaluate(accountSdkLoaded), false)
   await closeDialog(d, 'Sign in to sync')
 }
 

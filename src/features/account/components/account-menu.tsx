@@ -60,24 +60,24 @@ export function AccountMenu(props: AccountMenuProps) {
   const [signInOpen, setSignInOpen] = useState(false)
 
   if (authLoading) return null
-  if (user === null) {
-    return (
-      <>
+  return (
+    <>
+      {user === null ? (
         <IconButton label="Sign in" onClick={() => setSignInOpen(true)}>
           <UserRound size={18} />
         </IconButton>
-        <AuthModal open={signInOpen} onOpenChange={setSignInOpen} />
-      </>
-    )
-  }
-  return (
-    <>
-      {signOutError !== null && (
-        <span role="alert" className="max-w-56 truncate text-xs text-invalid" title={signOutError}>
-          {signOutError}
-        </span>
+      ) : (
+        <>
+          {signOutError !== null && (
+            <span role="alert" className="max-w-56 truncate text-xs text-invalid" title={signOutError}>
+              {signOutError}
+            </span>
+          )}
+          <AccountDropdown {...props} email={user.email} />
+        </>
       )}
-      <AccountDropdown {...props} email={user.email} />
+      {/* Mounted whichever way: it closes itself on a sign-in, so a later sign-out does not reopen it. */}
+      <AuthModal open={signInOpen} onOpenChange={setSignInOpen} />
     </>
   )
 }

@@ -1,4 +1,5 @@
 import type { FirestoreFns } from '@/lib/firebase'
+import { mergeInto } from '../../../../tests/cloud-stand-in/merge.mjs'
 
 type Data = Record<string, unknown>
 type Listener = (snapshot: Snapshot) => void
@@ -11,8 +12,9 @@ interface Snapshot {
 
 /**
  * A document store that behaves like the service as the page sees it: a write is seen first in
- * a snapshot with pending writes, then confirmed; another device's writes arrive as snapshots;
- * reads and writes fail while offline. Acknowledgements can be held back to order events.
+ * a snapshot with pending writes, then confirmed, and a merging write merges nested maps;
+ * another device's writes arrive as snapshots; reads and writes fail while offline.
+ * Acknowledgements can be held back to order events.
  */
 export function createMemoryFirestore() {
   const documents = new Map<string, Data>()
@@ -47,7 +49,7 @@ export function createMemoryFirestore() {
       if (state.offline) return Promise.reject(offlineError())
       const merge = options?.merge === true
       writes.push({ path, data: structuredClone(data), merge })
-      documents.set(path, { ...(merge ? documents.get(path) : {}), ...structuredClone(data) })
+      documents.set(path, merge ? mergeInto(documents.get(path) ?? {}, structuredClone(data)) : structuredClone(data))
       notify(path, true)
       return new Promise<void>((resolve) => {
         const ack = () => {

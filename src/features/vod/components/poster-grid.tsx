@@ -44,7 +44,7 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
   const searchTerm = useDebouncedValue(term)
   const openDialog = useCallback(() => setDialogOpen(true), [])
 
-  const { rows, shownCount, counts } = usePosterTitles({
+  const { titles, counts } = usePosterTitles({
     items: props.items,
     favorites: props.favorites,
     favoriteKey: props.favoriteKey,
@@ -52,7 +52,6 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
     selection,
     searchTerm,
     sortBy,
-    density,
   })
   const manageable = useMemo(
     () => categories.map((category) => ({ ...category, count: counts.of(category.id) })),
@@ -63,7 +62,13 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
   const select = onSelect as (item: PosterItem) => void
   const renderTile = useCallback(
     (item: T) => (
-      <PosterTile item={item} locked={isLocked?.(item) ?? false} progress={vodProgress?.[item.id]} onSelect={select} />
+      <PosterTile
+        key={item.id}
+        item={item}
+        locked={isLocked?.(item) ?? false}
+        progress={vodProgress?.[item.id]}
+        onSelect={select}
+      />
     ),
     [isLocked, vodProgress, select],
   )
@@ -107,7 +112,7 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
           <SearchField label="Search title" placeholder="Search title..." value={term} onChange={setTerm} />
           <SortMenu sortBy={sortBy} onSort={setSortBy} />
           <p className="shrink-0 text-sm font-semibold text-custom-secondary" aria-live="polite">
-            {caption} ({shownCount})
+            {caption} ({titles.length})
           </p>
         </div>
         {loading && (
@@ -118,13 +123,13 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
               : 'Loading...'}
           </p>
         )}
-        {!loading && shownCount === 0 ? (
+        {!loading && titles.length === 0 ? (
           <div className="flex flex-1 flex-col items-center justify-center gap-3 text-custom-secondary">
             <Film size={56} className="opacity-30" aria-hidden />
             <p>Nothing found</p>
           </div>
         ) : (
-          <VirtualPosterRows rows={rows} density={density} renderTile={renderTile} tileKey={tileKey} />
+          <VirtualPosterRows titles={titles} density={density} renderTile={renderTile} />
         )}
       </div>
       <ManageCategoriesModal
@@ -137,5 +142,3 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
     </div>
   )
 }
-
-const tileKey = (item: PosterItem) => item.id

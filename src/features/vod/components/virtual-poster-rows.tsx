@@ -1,13 +1,12 @@
 import { useVirtualizer } from '@tanstack/react-virtual'
-import { useEffect, useRef, type ReactNode } from 'react'
+import { memo, useEffect, useRef, type ReactNode } from 'react'
 import type { LayoutDensity } from '@/features/app-state'
-import { COLUMNS, ROW_HEIGHT } from '../grid-rows'
+import { COLUMNS, ROW_HEIGHT, rowCount, rowTitles } from '../grid-rows'
 
 interface VirtualPosterRowsProps<T> {
-  rows: readonly (readonly T[])[]
+  titles: readonly T[]
   density: LayoutDensity
   renderTile: (item: T) => ReactNode
-  tileKey: (item: T) => string
 }
 
 const EDGE = 24
@@ -16,11 +15,17 @@ const ROOM = { comfortable: 'gap-4 pb-4', compact: 'gap-3 pb-3' } as const
 /**
  * The grid's rows, only those in view plus four on each side in the page. Each drawn row is
  * measured, since its height follows from the column width and the posters' fixed shape.
+ * Memoised: typing in the search field redraws nothing here until the search applies.
  */
-export function VirtualPosterRows<T>({ rows, density, renderTile, tileKey }: VirtualPosterRowsProps<T>) {
+export const VirtualPosterRows = memo(function VirtualPosterRows<T>({
+  titles,
+  density,
+  renderTile,
+}: VirtualPosterRowsProps<T>) {
   const scrollRef = useRef<HTMLDivElement>(null)
+  const columns = COLUMNS[density]
   const virtualizer = useVirtualizer({
-    count: rows.length,
+    count: rowCount(titles.length, columns),
     getScrollElement: () => scrollRef.current,
     estimateSize: () => ROW_HEIGHT[density],
     overscan: 4,
@@ -45,17 +50,13 @@ export function VirtualPosterRows<T>({ rows, density, renderTile, tileKey }: Vir
             className={`absolute top-0 left-0 grid w-full ${ROOM[density]}`}
             style={{
               transform: `translateY(${row.start}px)`,
-              gridTemplateColumns: `repeat(${COLUMNS[density]}, minmax(0, 1fr))`,
+              gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
             }}
           >
-            {rows[row.index].map((item) => (
-              <div key={tileKey(item)} className="min-w-0">
-                {renderTile(item)}
-              </div>
-            ))}
+            {rowTitles(titles, columns, row.index).map(renderTile)}
           </div>
         ))}
       </div>
     </div>
   )
-}
+}) as <T>(props: VirtualPosterRowsProps<T>) => ReactNode

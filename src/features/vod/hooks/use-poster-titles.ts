@@ -1,17 +1,17 @@
 import { useMemo } from 'react'
-import type { LayoutDensity } from '@/features/app-state'
 import {
   allCount,
   buildCatalogueIndex,
   categoryCount,
-  favoriteTitles,
+  favoritePositions,
+  orderedTitles,
   searchTitles,
-  selectedTitles,
+  selectedPositions,
+  visiblePositions,
   type CategorySelection,
   type PosterItem,
 } from '../catalogue-index'
-import { COLUMNS, cutRows } from '../grid-rows'
-import { sortPosterItems, type SortBy } from '../poster-sort'
+import type { SortBy } from '../poster-sort'
 
 interface PosterTitlesInput<T extends PosterItem> {
   items: readonly T[]
@@ -21,22 +21,24 @@ interface PosterTitlesInput<T extends PosterItem> {
   selection: CategorySelection
   searchTerm: string
   sortBy: SortBy
-  density: LayoutDensity
 }
 
-/** Counts, filter, search, sort and rows, each recomputed only when its own inputs change. */
+/**
+ * Counts and the shown titles, each recomputed only when its own inputs change: a category
+ * switch, a search or a sort change touches at most the selected titles, never the catalogue.
+ */
 export function usePosterTitles<T extends PosterItem>(input: PosterTitlesInput<T>) {
-  const { items, favorites, favoriteKey, hiddenIds, selection, searchTerm, sortBy, density } = input
+  const { items, favorites, favoriteKey, hiddenIds, selection, searchTerm, sortBy } = input
   const index = useMemo(() => buildCatalogueIndex(items), [items])
   const favoriteSet = useMemo(() => new Set(favorites), [favorites])
-  const favoriteList = useMemo(() => favoriteTitles(index, favoriteSet, favoriteKey), [index, favoriteSet, favoriteKey])
-  const selected = useMemo(
-    () => selectedTitles(index, selection, hiddenIds, favoriteList),
-    [index, selection, hiddenIds, favoriteList],
+  const favoriteList = useMemo(
+    () => favoritePositions(index, favoriteSet, favoriteKey),
+    [index, favoriteSet, favoriteKey],
   )
-  const found = useMemo(() => searchTitles(index, selected, searchTerm), [index, selected, searchTerm])
-  const sorted = useMemo(() => sortPosterItems(found, sortBy), [found, sortBy])
-  const rows = useMemo(() => cutRows(sorted, COLUMNS[density]), [sorted, density])
+  const visible = useMemo(() => visiblePositions(index, hiddenIds), [index, hiddenIds])
+  const selected = selectedPositions(index, selection, visible, favoriteList)
+  const ordered = useMemo(() => orderedTitles(index, selected, sortBy), [index, selected, sortBy])
+  const titles = useMemo(() => searchTitles(ordered, searchTerm), [ordered, searchTerm])
   const counts = useMemo(
     () => ({
       all: allCount(index, hiddenIds),
@@ -45,5 +47,5 @@ export function usePosterTitles<T extends PosterItem>(input: PosterTitlesInput<T
     }),
     [index, hiddenIds, favoriteList],
   )
-  return { rows, shownCount: found.length, counts }
+  return { titles, counts }
 }
