@@ -4,7 +4,8 @@
 // parsing it in Node, in the same run; the program tree's peak memory; the longest stall of the
 // page's main thread; one channel's lookup through the "by-channel" index; the grid's row elements
 // while it scrolls 2,000 channels.
-// Run: node bench/guide.bench.mjs [channels] [programmes per channel]   (expects the test build)
+// Run: node bench/guide.bench.mjs [channels] [programmes per channel]   (expects the test build);
+// GUIDE_BENCH_ONLY=chromium or =window measures one side only.
 import { createReadStream, statSync } from 'node:fs'
 import { createServer } from 'node:http'
 import { SaxesParser } from 'saxes'
@@ -156,7 +157,8 @@ try {
     `Guide benchmark: ${(size / 1e6).toFixed(0)} MB XMLTV, ${CHANNELS} channels, ${saxes.programmes} programmes; curl -o ${curl.toFixed(2)} s + saxes in Node ${saxes.seconds.toFixed(2)} s = ${reference.toFixed(2)} s`,
   )
   if (process.env.GUIDE_BENCH_ONLY !== 'window') report('Chromium', reference, await inChromium(server))
-  if (process.env.DISPLAY) report('Real window', reference, await inWindow(server))
+  if (process.env.DISPLAY && process.env.GUIDE_BENCH_ONLY !== 'chromium')
+    report('Real window', reference, await inWindow(server))
   else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
 } finally {
   server.close()

@@ -85,11 +85,45 @@ async function clearBeatsASlowLoad(d, provider) {
   assert.equal(await d.count(liveTvTile), 0)
 }
 
-/** Registers the flows as one session; `current()` gives the driver and the fake provider. */
+/**
+ * A restart shows the last list from the cache at once, while the provider still holds back its
+ * answer, and then takes the provider's newer list in the background without changing what plays.
+ */
+async function restartRestoresFromTheCache({ d, provider, restart }) {
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Zulu News'))
+  await backHome(d)
+  const playlist = provider.ctx.playlists['small.m3u']
+  provider.ctx.playlists['small.m3u'] =
+    `${playlist}\n#EXTINF:-1 group-title="News",Bravo News\nhttp://127.0.0.1:9/bravo.m3u8`
+  await fetch(`${provider.url}/__control?failure=slow&delay=10000&match=small&times=1`)
+  const asked = provider.requests.length
+  try {
+    const after = await restart()
+    await after.waitFor(ui.text('Zulu News'), 60_000)
+    assert.equal(await after.count(ui.text('Bravo News')), 0, 'the cached list comes before the provider answers')
+    assert.equal(await after.text(nowPlaying), 'Alpha Movies')
+    await after.waitFor(ui.text('Bravo News'), 30_000)
+    assert.equal(await after.text(nowPlaying), 'Alpha Movies')
+    const refreshes = provider.requests.slice(asked).filter((request) => request.path.startsWith('/m3u/small.m3u'))
+    assert.equal(refreshes.length, 1)
+    await backHome(after)
+  } finally {
+    provider.ctx.playlists['small.m3u'] = playlist
+  }
+}
+
+/**
+ * Registers the flows as one session; `current()` gives the driver, the fake provider and the
+ * restart of the program.
+ */
 export function appFlowTests(current) {
   const step = (name, flow) => test(name, () => flow(current().d, current().provider))
   step('an M3U address lands on Live TV with the first channel of the A–Z order playing', m3uLandsOnLiveTv)
   step('on Home the arrows change the channel and "d" the theme', shortcutsOnHome)
   step('a provider failure shows its text and keeps the list', failureKeepsTheList)
   step('Clear during a slow load: the late list is not installed', clearBeatsASlowLoad)
+  test('a restart restores the last source from the cache, then refreshes it', () =>
+    restartRestoresFromTheCache(current()))
 }

@@ -2,24 +2,23 @@
 // driver of ui_driver.mjs; in Chromium (loopback back end) or in the real window.
 import { after, before } from 'node:test'
 import { startFakeProvider } from '../../fake-provider/server.mjs'
-import { launchChromium } from './chromium.mjs'
-import { startLoopback } from './loopback.mjs'
+import { startChromiumProgram } from './chromium_program.mjs'
 import { scratchFolder } from './paths.mjs'
 import { playwrightDriver, webdriverDriver } from './ui_driver.mjs'
 
 async function inChromium(name, env) {
   const profile = scratchFolder(`${name}-profile`)
   const data = scratchFolder(name)
-  const host = await startLoopback({ dataHome: data.path, env })
-  const context = await launchChromium(profile.path)
-  const page = context.pages()[0] ?? (await context.newPage())
-  await page.goto(host.url)
+  let program = await startChromiumProgram({ dataHome: data.path, profile: profile.path, env })
   return {
-    d: playwrightDriver(page),
+    d: playwrightDriver(program.page),
     dataHome: data.path,
+    async restart() {
+      program = await program.restart()
+      this.d = playwrightDriver(program.page)
+    },
     async close() {
-      await context.close()
-      await host.stop()
+      await program.stop()
       data.remove()
       profile.remove()
     },
@@ -28,11 +27,17 @@ async function inChromium(name, env) {
 
 async function inWindow(name, env) {
   const { openWindow } = await import('../../window/support/window_session.mjs')
+  const { restartWindow } = await import('../../window/support/restart_window.mjs')
   const data = scratchFolder(name)
-  const session = await openWindow({ dataHome: data.path, env })
+  const options = { dataHome: data.path, env }
+  let session = await openWindow(options)
   return {
     d: webdriverDriver(session.browser),
     dataHome: data.path,
+    async restart() {
+      session = await restartWindow(session, options)
+      this.d = webdriverDriver(session.browser)
+    },
     async close() {
       // The program ends first, so that nothing writes into the data folder while it goes.
       await session.closeFromPage().catch(() => {})
@@ -45,8 +50,9 @@ async function inWindow(name, env) {
 /**
  * Starts the session before the test file's tests and ends it after them; `where` is 'chromium' or
  * 'window'. `hostEnv`, when given, is awaited before the program starts and adds to its
- * environment. The returned function gives { d, provider, dataHome } once started (dataHome: the
- * program's XDG_DATA_HOME).
+ * environment. The returned function gives { d, provider, dataHome, restart } once started
+ * (dataHome: the program's XDG_DATA_HOME; `restart()` ends the program and starts it again on the
+ * same data folder, and resolves to the new page's driver).
  */
 export function flowSession(where, name, providerOptions = {}, hostEnv = async () => ({})) {
   let provider, page
@@ -58,5 +64,9 @@ export function flowSession(where, name, providerOptions = {}, hostEnv = async (
     await page?.close()
     await provider?.close()
   })
-  return () => ({ d: page.d, provider, dataHome: page.dataHome })
+  const restart = async () => {
+    await page.restart()
+    return page.d
+  }
+  return () => ({ d: page.d, provider, dataHome: page.dataHome, restart })
 }

@@ -139,8 +139,8 @@ async function searchAndClear(d) {
   await backHome(d)
 }
 
-/** Hidden categories leave the list and stay hidden after the page starts again and loads the list anew. */
-async function hiddenCategoriesStay(d, provider) {
+/** Hidden categories leave the list and stay hidden after the program starts again. */
+async function hiddenCategoriesStay(d, _provider, restart) {
   await openLiveTv(d)
   await d.click(ui.button('Manage categories'))
   await d.waitFor(ui.text('Selected: 5 / 5'))
@@ -152,9 +152,9 @@ async function hiddenCategoriesStay(d, provider) {
   await d.click(header('All Channels'))
   await waitForList(d, (s) => s.headers.join() === kept.join(), 'only the shown categories')
 
-  await d.evaluate(() => setTimeout(() => location.reload(), 0))
-  await d.waitFor(ui.homeTiles, 30_000)
-  await loadPlaylist(d, provider)
+  // The restart brings the list back from the channel cache, onto Live TV.
+  d = await restart()
+  await d.waitFor('//*[@data-testid="channel-list"]', 60_000)
   await waitForList(d, (s) => s.channels[0] === 'Cartoon Net', 'the list after the restart')
   await d.click(header('All Channels'))
   await waitForList(d, (s) => s.headers.join() === kept.join(), 'the same categories after the restart')
@@ -223,9 +223,12 @@ async function densitySetsRowHeight(d) {
   }
 }
 
-/** Registers the flows as one session; `current()` gives the driver and the fake provider. */
+/**
+ * Registers the flows as one session; `current()` gives the driver, the fake provider and the
+ * restart of the program.
+ */
 export function liveFlowTests(current) {
-  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider, current().restart))
   step('a loaded playlist lands in the list with "All Channels" open', loadsIntoTheList)
   step('group headers open and close their groups', groupsOpenAndClose)
   step('search expands every group; clearing it returns to "All Channels"', searchAndClear)

@@ -146,18 +146,13 @@ async function recentlyAddedListsTheNewest(d) {
   await backHome(d)
 }
 
-// Runs in the page: starts it again, as a new start of the program would (the PIN is asked again).
-function reloadSoon() {
-  setTimeout(() => location.reload(), 50)
-}
-
 async function enterPin(d) {
   await d.fill(ui.field('Enter PIN'), '1234')
   await d.click(ui.button('Unlock'))
 }
 
 /** A movie of a locked category opens only after the PIN, once the program has started again. */
-async function lockedCategoryAsksForThePin(d) {
+async function lockedCategoryAsksForThePin(d, restart) {
   await d.click(ui.buttonStarting('Settings'))
   // The Settings screen's "Parental controls" row: a button of that name, or its "Manage" button.
   await d.click(
@@ -170,9 +165,10 @@ async function lockedCategoryAsksForThePin(d) {
   await d.click(newsRow)
   await enterPin(d)
   await d.waitFor(`${newsRow}[@aria-pressed="true"]`)
-  await d.evaluate(reloadSoon)
-  await d.waitGone(newsRow)
-  await d.waitFor(ui.buttonStarting('Movies'), 60_000)
+  // The new start asks for the PIN again; it restores the account's channels onto Live TV first.
+  d = await restart()
+  await d.waitFor('//*[@data-testid="channel-list"]', 60_000)
+  await backHome(d)
 
   await openFromHome(d, 'Movies', 'Movies')
   await d.click(categoryEntry('News'))
@@ -194,5 +190,5 @@ export function vodFlowTests(current) {
   )
   step('a series switches seasons, plays an episode and downloads another', ({ d }) => playAndDownloadEpisodes(d))
   step('Recently Added lists the newest titles first', ({ d }) => recentlyAddedListsTheNewest(d))
-  step('a movie of a locked category asks for the PIN', ({ d }) => lockedCategoryAsksForThePin(d))
+  step('a movie of a locked category asks for the PIN', ({ d, restart }) => lockedCategoryAsksForThePin(d, restart))
 }

@@ -4,6 +4,8 @@ import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
+import type { EpgProgramme } from '../lib/epg-programme'
+import { ProgrammeColumns } from '../lib/programme-columns'
 import { FRESHNESS_WINDOW_MS, isFresh } from '../lib/guide-refresh'
 import { GuideImport } from '../worker/guide-import'
 import { useEpg } from './use-epg'
@@ -147,11 +149,34 @@ describe('useEpg', () => {
     expect(await titles('news')).toEqual([])
   })
 
-  it('rolls the whole store back when one record cannot be stored', async () => {
+  // Far into the list the write happens in a later slice, from an earlier write's success.
+  it.each([1, 12_345])('rolls the whole store back when record %d cannot be stored', async (at) => {
     await saveProgrammes('old', [{ channelId: 'sport', title: 'Old', start: 1, stop: 2 }])
-    const broken = { channelId: 'sport', title: 'New', start: 1, stop: 2, description: (() => {}) as unknown as string }
-    await expect(saveProgrammes('new', [{ ...broken, description: 'fine' }, broken])).rejects.toThrow()
+    const fine = { channelId: 'sport', title: 'New', start: 1, stop: 2 }
+    const list: EpgProgramme[] = Array.from({ length: at + 1 }, () => fine)
+    list[at] = { ...fine, description: (() => {}) as unknown as string }
+    await expect(saveProgrammes('new', list)).rejects.toThrow()
     expect(await titles('sport')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
+  })
+
+  it('stores a large guide whole, each channel in document order', async () => {
+    const columns = new ProgrammeColumns()
+    for (let index = 0; index < 20_001; index += 1)
+      columns.push({
+        channelId: `ch${index % 3}`,
+        title: `Show ${index}`,
+        start: index,
+        stop: index + 1,
+        ...(index % 2 ? { description: `Part ${index}` } : {}),
+      })
+    await saveProgrammes('large', columns)
+    const second = await getProgrammesForChannel('ch1')
+    expect(second).toHaveLength(6667)
+    expect(second.slice(0, 2)).toEqual([
+      { channelId: 'ch1', title: 'Show 1', start: 1, stop: 2, description: 'Part 1' },
+      { channelId: 'ch1', title: 'Show 4', start: 4, stop: 5 },
+    ])
+    expect(second.at(-1)).toMatchObject({ title: 'Show 19999', start: 19_999 })
   })
 })

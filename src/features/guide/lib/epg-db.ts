@@ -1,6 +1,7 @@
 import { openDB, unwrap, type DBSchema, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
 import type { EpgProgramme } from './epg-programme'
+import type { ProgrammeList } from './programme-columns'
 
 const DB_NAME = 'duvetrax-epg'
 const DB_VERSION = 1
@@ -8,8 +9,10 @@ const META_KEY = 'source'
 const PROGRAMMES = 'programmes'
 const META = 'meta'
 const BY_CHANNEL = 'by-channel'
-// Adds go out in slices within the one transaction, so a million entries never queue at once.
-const ADD_SLICE = 20_000
+// Writes go out a slice at a time within the one transaction, a few slices ahead of the database:
+// a million requests never queue at once, and the database never waits for the next slice.
+const ADD_SLICE = 2_000
+const SLICES_AHEAD = 4
 
 export interface EpgMeta {
   epgUrl: string
@@ -48,19 +51,20 @@ function database(): Promise<IDBPDatabase<EpgSchema>> {
 }
 
 /** Replaces the stored guide in one transaction: on any failure the previous guide and meta stay. */
-export async function saveProgrammes(epgUrl: string, programmes: readonly EpgProgramme[]): Promise<void> {
+export async function saveProgrammes(epgUrl: string, programmes: ProgrammeList): Promise<void> {
   const tx = (await database()).transaction([PROGRAMMES, META], 'readwrite')
   const store = unwrap(tx.objectStore(PROGRAMMES))
   store.clear()
   let next = 0
-  const addSlice = () => {
+  const writeSlice = () => {
     const end = Math.min(next + ADD_SLICE, programmes.length)
     let last: IDBRequest | undefined
-    for (; next < end; next += 1) last = store.add(programmes[next])
-    if (last && next < programmes.length) last.onsuccess = addSlice
+    // put, not add: the keys are generated, so none can exist already, and put skips that lookup.
+    for (; next < end; next += 1) last = store.put(programmes.at(next)!)
+    if (last && next < programmes.length) last.onsuccess = writeSlice
   }
   try {
-    addSlice()
+    for (let slice = 0; slice < SLICES_AHEAD; slice += 1) writeSlice()
     unwrap(tx.objectStore(META)).put({ epgUrl, fetchedAt: Date.now() } satisfies EpgMeta, META_KEY)
   } catch (failure) {
     // A record that cannot be stored throws here; a throw in a later slice's handler aborts by itself.

@@ -1,11 +1,11 @@
 import { saveProgrammes } from '../lib/epg-db'
-import type { EpgProgramme } from '../lib/epg-programme'
+import { ProgrammeColumns } from '../lib/programme-columns'
 import { XmlTextDecoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
 
 /** One guide download's body: decoded and parsed as it arrives, stored whole once it all parsed. */
 export class GuideImport {
-  private readonly programmes: EpgProgramme[] = []
+  private readonly programmes = new ProgrammeColumns()
   private readonly parser = new XmltvStreamParser((programme) => this.programmes.push(programme))
   private readonly decoder: XmlTextDecoder
 

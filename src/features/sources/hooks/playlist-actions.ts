@@ -3,6 +3,7 @@ import { emptyPlaylistReason, extractTvgUrl, parseM3u } from '@/api/providers/m3
 import { clientFor, type ProviderSource } from '@/api/providers/provider-client'
 import { fetchXtreamAccountInfo } from '@/api/providers/xtream/xtream-api'
 import { getErrorMessage } from '@/lib/errors'
+import { isFirebaseConfigured } from '@/lib/firebase'
 import type { Channel, StalkerCredentials, StreamSource, XtreamCredentials } from '@/domain/channel'
 import { defaultPlaylistName, sourcesEqual } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
@@ -11,6 +12,7 @@ import { showScreen } from '@/features/navigation'
 import { firstSelectableChannel, handleSelectChannel, resetPlayback } from '@/features/playback'
 import { EMPTY_CATALOGUES, usePlaylistStore, type PlaylistSessionState } from '../store'
 import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadTicket } from './load-generation'
+import { signInLetsRestore } from './restore-conditions'
 
 const NO_CHANNELS = 'Error processing playlist: No valid channels found in the playlist'
 const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can’t be refreshed automatically.'
@@ -68,11 +70,12 @@ export function saveIfNewSource(source: StreamSource): void {
   }
 }
 
-/** Records a successfully loaded source; a signed-in load also stands for the start-up restore. */
+/** Records a successfully loaded source; a load the restore would follow also stands for it. */
 function recordSource(source: StreamSource): void {
   useAppStore.getState().setLastLoadedSource(source)
   saveIfNewSource(source)
-  if (useAuthStore.getState().user) setSession({ restoreAttempted: true })
+  const signedIn = useAuthStore.getState().user !== null
+  if (signInLetsRestore({ signInConfigured: isFirebaseConfigured, signedIn })) setSession({ restoreAttempted: true })
 }
 
 function begin(loadingText: string): LoadTicket {

@@ -1,7 +1,7 @@
 import { readCachedChannels } from '../channel-cache'
 import { buildXtreamEpgUrl } from '@/api/providers/xtream/xtream-api'
-import type { StreamSource } from '@/domain/channel'
 import { usePlaylistStore } from '../store'
+import type { RestorableSource } from './restore-conditions'
 import { isCurrent, startLoad } from './load-generation'
 import {
   applyParsedChannels,
@@ -11,22 +11,6 @@ import {
   refreshStalker,
   refreshXtream,
 } from './playlist-actions'
-
-type RestorableSource = Exclude<StreamSource, { kind: 'file' }>
-
-export interface RestoreConditions {
-  authLoading: boolean
-  signedIn: boolean
-  lastLoadedSource: StreamSource | null
-  restoreAttempted: boolean
-}
-
-/** The source the start-up restore should load now, or null while one of its conditions fails. */
-export function sourceToRestore(conditions: RestoreConditions): RestorableSource | null {
-  const { authLoading, signedIn, lastLoadedSource: source, restoreAttempted } = conditions
-  if (authLoading || !signedIn || restoreAttempted || source === null || source.kind === 'file') return null
-  return source
-}
 
 /** The cached list at once (when there is one), then the provider in the background. */
 export async function restoreSource(source: RestorableSource): Promise<void> {

@@ -4,9 +4,11 @@ import { sourcesEqual, defaultPlaylistName } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
 import { useParentalStore } from '@/features/parental'
 import { useAuthStore } from '@/features/account'
+import { isFirebaseConfigured } from '@/lib/firebase'
 import { usePlaylistStore } from '../store'
 import { handleClear, handleRefresh } from './playlist-actions'
-import { restoreSource, sourceToRestore } from './restore'
+import { restoreSource } from './restore'
+import { sourceToRestore } from './restore-conditions'
 
 export const PLAYLIST_REFRESH_INTERVAL_MS = 6 * 60 * 60 * 1000
 
@@ -23,7 +25,13 @@ function useStartupRestore(): void {
   const lastLoadedSource = useAppStore((state) => state.lastLoadedSource)
   const restoreAttempted = usePlaylistStore((state) => state.restoreAttempted)
   useEffect(() => {
-    const source = sourceToRestore({ authLoading, signedIn, lastLoadedSource, restoreAttempted })
+    const source = sourceToRestore({
+      authLoading,
+      signInConfigured: isFirebaseConfigured,
+      signedIn,
+      lastLoadedSource,
+      restoreAttempted,
+    })
     if (source === null) return
     usePlaylistStore.setState({ restoreAttempted: true })
     queueMicrotask(() => void restoreSource(source))
