@@ -4,12 +4,17 @@ namespace kelvo::config {
 
 namespace {
 
-// Scripts: the analytics tag loader and the Cast sender (which pulls its framework from the
-// same host). Sign-in frames come from the hosting service's reserved path. Local files and
-// the command bridge are the web view's own schemes.
+// Scripts: the analytics tag loader and, in a build with casting, the Cast sender (which pulls
+// its framework from the same host). Sign-in frames come from the hosting service's reserved
+// path. Local files and the command bridge are the web view's own schemes.
+#if KELVO_CASTING
+#define KELVO_CAST_SCRIPT_HOST " https://www.gstatic.com"
+#else
+#define KELVO_CAST_SCRIPT_HOST ""
+#endif
 constexpr std::string_view kPolicy =
     "default-src 'self'; "
-    "script-src 'self' https://www.googletagmanager.com/gtag/ https://www.gstatic.com; "
+    "script-src 'self' https://www.googletagmanager.com/gtag/" KELVO_CAST_SCRIPT_HOST "; "
     "style-src 'self' https://fonts.googleapis.com; "
     "font-src 'self' data: https://fonts.gstatic.com; "
     "img-src 'self' data: https:; "
@@ -18,8 +23,6 @@ constexpr std::string_view kPolicy =
     "frame-src https://*.firebaseapp.com/__/; "
     "object-src 'none'; "
     "base-uri 'self'";
-
-static_assert(kPolicy.size() == 418);
 
 }  // namespace
 

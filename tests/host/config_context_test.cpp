@@ -36,9 +36,14 @@ std::vector<Directive> parse_policy(const std::string& policy) {
 
 bool is_https_host(const std::string& source) { return source.rfind("https://", 0) == 0 && source.size() > 8; }
 
+// Without casting the sender's host stays out of the policy.
+constexpr bool kCasting = KELVO_CASTING;
+constexpr std::string_view kCastHost = "https://www.gstatic.com";
+
 TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
     const std::string policy(kelvo::config::content_security_policy());
-    EXPECT_EQ(policy.size(), 418u);
+    EXPECT_EQ(policy.size(), kCasting ? 418u : 418u - 1 - kCastHost.size());
+    EXPECT_EQ(policy.find(kCastHost) != std::string::npos, kCasting);
     EXPECT_EQ(policy.find("  "), std::string::npos);
     EXPECT_NE(policy.back(), ';');
     EXPECT_NE(policy.back(), ' ');
@@ -50,9 +55,9 @@ TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
     for (std::size_t i = 0; i < d.size(); ++i) EXPECT_EQ(d[i].name, names[i]);
 
     EXPECT_EQ(d[0].sources, Sources({"'self'"}));
-    ASSERT_EQ(d[1].sources.size(), 3u);
+    ASSERT_EQ(d[1].sources.size(), kCasting ? 3u : 2u);
     EXPECT_EQ(d[1].sources[0], "'self'");
-    EXPECT_TRUE(is_https_host(d[1].sources[1]) && is_https_host(d[1].sources[2]));
+    for (std::size_t i = 1; i < d[1].sources.size(); ++i) EXPECT_TRUE(is_https_host(d[1].sources[i]));
     ASSERT_EQ(d[2].sources.size(), 2u);
     EXPECT_EQ(d[2].sources[0], "'self'");
     EXPECT_TRUE(is_https_host(d[2].sources[1]));

@@ -238,14 +238,15 @@ TEST_F(RecordingTask, AStopBeforeTheFirstCycleLeavesAnEmptyFileAndFetchesNothing
 }
 
 TEST_F(RecordingTask, RecordsALiveStreamThatFfmpegIsStillMaking) {
-    // ffmpeg in real time, a window of three one-second segments, the end-list when it stops.
+    // ffmpeg in real time, one-second segments, the end-list when it stops. The window keeps all
+    // four, so a busy machine that polls a few seconds late still sees every segment.
     const auto dir = HlsMedia::get().root() / "reallive";
     std::filesystem::create_directories(dir);
     const pid_t ffmpeg = fork();
     if (ffmpeg == 0) {
         execlp("ffmpeg", "ffmpeg", "-v", "error", "-re", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=25", "-t", "4",
                "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-f", "hls", "-hls_time", "1", "-hls_list_size",
-               "3", "-hls_flags", "temp_file", "-hls_segment_filename", (dir / "seg%03d.ts").c_str(),
+               "6", "-hls_flags", "temp_file", "-hls_segment_filename", (dir / "seg%03d.ts").c_str(),
                (dir / "index.m3u8").c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

@@ -132,7 +132,7 @@ describe('the retry ladder', () => {
 })
 
 describe('the plain path', () => {
-  it('seeks to the resume position once the duration is known, only when it lies inside', async () => {
+  it('seeks to the resume position once the metadata is known, only when it lies inside', async () => {
     const cases: [number | undefined, number][] = [
       [600, 600],
       [0, 0],
@@ -144,7 +144,11 @@ describe('the plain path', () => {
       const { video, media, hook } = mount({ url: 'http://a/movie.mp4', startAt })
       await flush()
       expect(video.getAttribute('src')).toBe('http://a/movie.mp4')
+      // The duration is announced before the element can seek: the seek waits for the metadata.
       media.duration = 3000
+      act(() => video.dispatchEvent(new Event('durationchange')))
+      expect(media.currentTime).toBe(0)
+      media.readyState = HTMLMediaElement.HAVE_METADATA
       act(() => video.dispatchEvent(new Event('loadedmetadata')))
       expect(media.currentTime, String(startAt)).toBe(expected)
       expect(hook.result.current.loadingMessage).toBeNull()

@@ -114,7 +114,8 @@ export function useHlsPlayer(
     }
     let seekDone = false
     const resumeSeek = () => {
-      if (seekDone || !Number.isFinite(video.duration)) return
+      // A duration can be announced before the element can seek; such a seek may be lost.
+      if (seekDone || video.readyState < HTMLMediaElement.HAVE_METADATA || !Number.isFinite(video.duration)) return
       seekDone = true
       if (resumeAt !== undefined && resumeAt > 0 && resumeAt < video.duration) video.currentTime = resumeAt
     }
