@@ -3,4 +3,4 @@
 // take a window into fullscreen, so that flow runs in Chromium only.
 import { playerFlowTests } from '../e2e/support/player_flows.mjs'
 
-playerFlowTests('window', 'window-player', ['live', 'missing', 'files'])
+playerFlowTests('window', 'window-player', ['live', 'missing', 'files', 'subtitles'])
