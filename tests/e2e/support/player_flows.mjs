@@ -126,7 +126,9 @@ async function subtitleFileLoadsAndShifts(d, mediaDir) {
   await d.click(ui.button('More playback options'))
   await d.click(subtitleMenu)
   await d.click('//*[@role="menuitemradio"][normalize-space(.)="English subtitles"]')
-  await d.click(ui.button('More playback options'))
+  // The choice closes the menu in Chromium; WebKit may keep it open.
+  await sleep(500)
+  if ((await d.count(subtitleMenu)) === 0) await d.click(ui.button('More playback options'))
   await d.click(subtitleMenu)
   await d.click(ui.button('Subtitles later by 0.5s'))
   await d.click(ui.button('Subtitles later by 0.5s'))
