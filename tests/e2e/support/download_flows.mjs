@@ -14,7 +14,7 @@ const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
 const filesIn = (dataHome) => jobFiles(dataHome, 'downloads')
 const fileOf = (dataHome, title) => filesIn(dataHome).find((name) => name.startsWith(`${title} — `))
 
-async function startDownload(d, title) {
+export async function startDownload(d, title) {
   await openFromHome(d, 'Movies', 'Movies')
   await d.fill(ui.field('Search title'), title)
   await d.click(`//*[@data-testid="poster-grid"]//button[@aria-label="${title}"]`)
