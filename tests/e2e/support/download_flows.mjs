@@ -8,7 +8,8 @@ import { test } from 'node:test'
 import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
 import { playsPast } from './player_flows.mjs'
 import { ui } from './ui_driver.mjs'
-import { backHome, logIn, openFromHome } from './vod_flows.mjs'
+import { backHome } from './app_flows.mjs'
+import { logIn, openFromHome } from './vod_flows.mjs'
 
 const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
 const filesIn = (dataHome) => jobFiles(dataHome, 'downloads')
