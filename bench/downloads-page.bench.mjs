@@ -16,11 +16,12 @@ import { execFileSync } from 'node:child_process'
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
+import { backHome } from '../tests/e2e/support/app_flows.mjs'
 import { startDownload } from '../tests/e2e/support/download_flows.mjs'
 import { jobRow, jobStatus } from '../tests/e2e/support/job_rows.mjs'
 import { scratchFolder } from '../tests/e2e/support/paths.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
-import { backHome, logIn } from '../tests/e2e/support/vod_flows.mjs'
+import { logIn } from '../tests/e2e/support/vod_flows.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
 
 const TITLES = [1, 2, 3, 4].flatMap((i) => [`Movie 1.${i}`, `Movie 2.${i}`]).concat(['Movie 3.1', 'Movie 3.2'])
