@@ -26,8 +26,8 @@ function rssMiB(pid) {
   }
 }
 
-/** MiB resident in the trees under `roots` (pids) and under every process whose command line has `marker`. */
-export function treeMemory(roots, marker) {
+/** The pids of the trees under `roots` (pids) and under every process whose command line has `marker`. */
+export function treePids(roots, marker) {
   const all = processes()
   const members = new Set(roots)
   if (marker) for (const p of all) if (p.cmdline.includes(marker)) members.add(p.pid)
@@ -40,8 +40,13 @@ export function treeMemory(roots, marker) {
         grew = true
       }
   }
+  return [...members]
+}
+
+/** MiB resident in the trees under `roots` and under every process whose command line has `marker`. */
+export function treeMemory(roots, marker) {
   let total = 0
-  for (const pid of members) total += rssMiB(pid)
+  for (const pid of treePids(roots, marker)) total += rssMiB(pid)
   return total
 }
 

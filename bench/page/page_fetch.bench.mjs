@@ -58,7 +58,7 @@ async function measure(run, files, origin, hostPid) {
     for (let round = 0; round < ROUNDS; round++) curl.push(await curlSeconds(url))
     rows.push({
       size,
-      curl,
+      curl: median(curl),
       webview: median(seconds.webview),
       shell: median(seconds.shell),
       memory: memoryOf(hostPid()),

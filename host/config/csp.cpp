@@ -14,7 +14,8 @@ namespace {
 #endif
 constexpr std::string_view kPolicy =
     "default-src 'self'; "
-    "script-src 'self' https://www.googletagmanager.com/gtag/" KELVO_CAST_SCRIPT_HOST "; "
+    "script-src 'self' https://www.googletagmanager.com/gtag/" KELVO_CAST_SCRIPT_HOST
+    "; "
     "style-src 'self' https://fonts.googleapis.com; "
     "font-src 'self' data: https://fonts.gstatic.com; "
     "img-src 'self' data: https:; "

@@ -32,6 +32,13 @@ export function createFakeJobShell() {
       for (const handler of handlers.get(event) ?? []) handler({ event, payload })
     },
     listenerCount: (event: string) => handlers.get(event)?.size ?? 0,
+    /** A recorder that starts rec_1, rec_2, … in the recordings folder and stops at once. */
+    answerRecorder() {
+      answers.set('recordings_directory', () => '/data/recordings')
+      answers.set('stop_recording', () => null)
+      let next = 0
+      answers.set('start_recording', () => `rec_${++next}`)
+    },
     reset() {
       answers.clear()
       handlers.clear()

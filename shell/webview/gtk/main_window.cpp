@@ -32,10 +32,9 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
     // first channel of a loaded list, the next episode); the web view's default holds that back.
     auto policies = GRef<WebKitWebsitePolicies>::adopt(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                         scripts.get(), "website-policies", policies.get(),
-                                         "is-controlled-by-automation", static_cast<gboolean>(core.automated),
-                                         nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", scripts.get(), "website-policies",
+        policies.get(), "is-controlled-by-automation", static_cast<gboolean>(core.automated), nullptr));
     if (!view_) throw Error("the web view could not be created");
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);

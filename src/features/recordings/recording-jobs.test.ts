@@ -17,10 +17,7 @@ const key = (suffix: string, profile = 'default') => `duvetrax:profile:${profile
 async function freshPage() {
   const host = await shell
   host.reset()
-  host.answers.set('recordings_directory', () => '/data/recordings')
-  host.answers.set('stop_recording', () => null)
-  let next = 0
-  host.answers.set('start_recording', () => `rec_${++next}`)
+  host.answerRecorder()
   const stores = await freshStores()
   const jobs = await import('./recording-jobs')
   const { useRecording } = await import('./hooks/use-recording')

@@ -30,7 +30,7 @@ export async function load(d, url) {
 
 export async function backHome(d) {
   await d.click(ui.button('Back to Home'))
-  await d.waitFor(ui.buttonStarting('Settings'))
+  await d.waitFor(ui.homeTiles)
 }
 
 // Runs in the page: a key pressed on whatever has the focus, or on the named field.

@@ -8,13 +8,14 @@ import { test } from 'node:test'
 import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
 import { playsPast } from './player_flows.mjs'
 import { ui } from './ui_driver.mjs'
-import { backHome, logIn, openFromHome } from './vod_flows.mjs'
+import { backHome } from './app_flows.mjs'
+import { logIn, openFromHome } from './vod_flows.mjs'
 
 const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
 const filesIn = (dataHome) => jobFiles(dataHome, 'downloads')
 const fileOf = (dataHome, title) => filesIn(dataHome).find((name) => name.startsWith(`${title} — `))
 
-async function startDownload(d, title) {
+export async function startDownload(d, title) {
   await openFromHome(d, 'Movies', 'Movies')
   await d.fill(ui.field('Search title'), title)
   await d.click(`//*[@data-testid="poster-grid"]//button[@aria-label="${title}"]`)

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
+import { backHome } from './app_flows.mjs'
 
 const guideButton = ui.button('Open TV guide')
 const nowPlaying = '//*[@data-testid="now-playing"]'
@@ -16,11 +17,6 @@ const block = (state) => `${dialog}//button[@data-state="${state}"]`
 function lastPlayed() {
   const key = Object.keys(localStorage).find((name) => name.endsWith(':lastPlayedChannel'))
   return key ? JSON.parse(localStorage.getItem(key)) : null
-}
-
-async function backHome(d) {
-  await d.click(ui.button('Back to Home'))
-  await d.waitFor(ui.homeTiles)
 }
 
 /** Logs in to the fake account; its guide arrives and the playing channel shows what is on air. */

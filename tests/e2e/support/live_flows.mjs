@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
+import { backHome } from './app_flows.mjs'
 
 const FILLERS = Array.from({ length: 40 }, (_, i) => `Filler ${String(i + 1).padStart(2, '0')}`)
 const ENTRIES = [
@@ -79,11 +80,6 @@ function setSearch(value) {
 function scrollList(to) {
   const box = document.querySelector('[data-testid="channel-list"]')
   box.scrollTop = to === 'end' ? box.scrollHeight : 0
-}
-
-async function backHome(d) {
-  await d.click(ui.button('Back to Home'))
-  await d.waitFor(ui.homeTiles)
 }
 
 async function openLiveTv(d) {

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
+import { backHome } from './app_flows.mjs'
 
 const NOT_CONFIGURED = 'Sign-in is not available — Firebase is not configured for this deployment.'
 const WHO = 'Who’s Watching?'
@@ -18,11 +19,6 @@ async function openProfiles(d) {
 async function closeDialog(d, title) {
   await d.click(`//*[@role="dialog"]${ui.button('Close')}`)
   await d.waitGone(ui.heading(title))
-}
-
-async function backHome(d) {
-  await d.click(ui.button('Back to Home'))
-  await d.waitFor(ui.buttonStarting('Settings'))
 }
 
 // Runs in the page: whether a script it has loaded carries the account SDK (its service's address).

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
+import { backHome } from './app_flows.mjs'
 
 const liveTvShows = ui.button('Open TV guide')
 
@@ -14,11 +15,6 @@ async function homeTiles(d) {
 async function openPlaylists(d) {
   await d.click(ui.buttonStarting('Playlists'))
   await d.waitFor(ui.heading('Playlists'))
-}
-
-async function backHome(d) {
-  await d.click(ui.button('Back to Home'))
-  await d.waitFor(ui.homeTiles)
 }
 
 async function expectAlert(d, text) {

@@ -6,6 +6,7 @@ import { join } from 'node:path'
 import { after, test } from 'node:test'
 import { scratchFolder } from './paths.mjs'
 import { ui } from './ui_driver.mjs'
+import { backHome } from './app_flows.mjs'
 
 /**
  * A media folder for the fake provider: every movie and episode stream answers with a 20 s
@@ -60,11 +61,6 @@ function focusTile(label) {
 export async function openFromHome(d, tileName, heading) {
   await d.click(ui.buttonStarting(tileName))
   await d.waitFor(ui.heading(heading))
-}
-
-export async function backHome(d) {
-  await d.click(ui.button('Back to Home'))
-  await d.waitFor(ui.homeTiles)
 }
 
 /** The account logs in from the Playlists screen and lands on Live TV; the flows start from Home. */

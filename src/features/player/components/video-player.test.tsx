@@ -12,10 +12,7 @@ vi.mock('../engine/hls-runtime', async () => (await import('../testing/fake-hls'
 async function freshPlayer() {
   const host = await shell
   host.reset()
-  host.answers.set('recordings_directory', () => '/data/recordings')
-  host.answers.set('stop_recording', () => null)
-  let next = 0
-  host.answers.set('start_recording', () => `rec_${++next}`)
+  host.answerRecorder()
   await freshStores()
   const { useRecordingJobs } = await import('@/features/recordings')
   const { VideoPlayer } = await import('./video-player')
