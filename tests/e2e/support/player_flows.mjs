@@ -89,7 +89,9 @@ const SUBTITLE_FILE = 'shift.srt'
 // Runs in the page: the texts the loaded file's track shows now, and its cue's start.
 function fileCues(label) {
   const track = [...document.querySelector('video').textTracks].find((candidate) => candidate.label === label)
-  return track ? { showing: [...(track.activeCues ?? [])].map((cue) => cue.text), start: track.cues?.[0]?.startTime } : null
+  return track
+    ? { showing: [...(track.activeCues ?? [])].map((cue) => cue.text), start: track.cues?.[0]?.startTime }
+    : null
 }
 
 // Runs in the page: the paused video moves to `time` seconds.
