@@ -114,8 +114,8 @@ async function cueAt(d, time, shown, start) {
   assert.fail(`at ${time} s the cue should ${shown ? '' : 'not '}show from ${start} s: ${JSON.stringify(cues)}`)
 }
 
-/** An SRT file chosen through the dialog shows its cue at its time; the sync control moves it. */
-async function subtitleFileLoadsAndShifts(d, mediaDir) {
+/** An SRT file chosen through the dialog shows its cue at its time. */
+async function subtitleFileLoads(d, mediaDir) {
   writeFileSync(join(mediaDir, SUBTITLE_FILE), '1\r\n00:00:10,000 --> 00:00:12,000\r\nShifted line\r\n')
   await select(d, 'Echo Series')
   await playsPast(d, 0.5)
@@ -123,14 +123,16 @@ async function subtitleFileLoadsAndShifts(d, mediaDir) {
   await d.waitFor(ui.button(`Remove subtitle file (${SUBTITLE_FILE})`))
   await cueAt(d, 9.5, false, 10)
   await cueAt(d, 10.5, true, 10)
+}
+
+/** The sync control of the subtitle menu moves the loaded file's cue and puts it back. */
+async function subtitleFileShifts(d) {
   // The sync control sits in the subtitle menu once a subtitle track is on.
   const subtitleMenu = '//*[@role="menuitem"][.//span[normalize-space(.)="Subtitles"]]'
   await d.click(ui.button('More playback options'))
   await d.click(subtitleMenu)
   await d.click('//*[@role="menuitemradio"][normalize-space(.)="English subtitles"]')
-  // The choice closes the menu in Chromium; WebKit may keep it open.
-  await sleep(500)
-  if ((await d.count(subtitleMenu)) === 0) await d.click(ui.button('More playback options'))
+  await d.click(ui.button('More playback options'))
   await d.click(subtitleMenu)
   await d.click(ui.button('Subtitles later by 0.5s'))
   await d.click(ui.button('Subtitles later by 0.5s'))
@@ -273,7 +275,8 @@ const FLOWS = {
   ],
   fullscreen: ['fullscreen on and off', ({ d }) => fullscreenOnAndOff(d)],
   files: ['an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d)],
-  subtitles: ['a subtitle file loads and shifts', ({ d, media }) => subtitleFileLoadsAndShifts(d, media)],
+  subtitles: ['a subtitle file loads and shows its cue at its time', ({ d, media }) => subtitleFileLoads(d, media)],
+  'subtitle-sync': ['the subtitle sync control shifts the loaded cue', ({ d }) => subtitleFileShifts(d)],
   multiview: ['multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d)],
   resume: [
     'a movie resumes at its stored position and stores a new one on Back',
