@@ -8,8 +8,11 @@ export const repoRoot = resolve(fileURLToPath(new URL('../../..', import.meta.ur
 export const buildDir = resolve(repoRoot, process.env.BUILD_DIR ?? 'build-test')
 export const identifier = 'com.brunmoltexar.kelvo'
 
-/** A new empty folder, removed by the returned cleanup. */
+/**
+ * A new empty folder, removed by the returned cleanup. The removal retries: a program's web
+ * processes may still be writing into the folder for a moment after its session closed.
+ */
 export function scratchFolder(name) {
   const path = mkdtempSync(join(tmpdir(), `kelvo-${name}-`))
-  return { path, remove: () => rmSync(path, { recursive: true, force: true }) }
+  return { path, remove: () => rmSync(path, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 }) }
 }
