@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 
@@ -182,6 +183,10 @@ asio::awaitable<Outcome> choose_on_main_thread(OpenOptions options) {
 
 asio::awaitable<Reply> open_file(Call& call) {
     OpenOptions options = read_options(call);
+#ifdef SHELL_TEST_BUILD
+    // Browser drivers cannot answer a native dialog: a test build answers with the file named here.
+    if (const char* answer = std::getenv("SHELL_TEST_DIALOG_FILE"); answer && *answer) co_return Reply::text(answer);
+#endif
     Outcome outcome = co_await choose_on_main_thread(std::move(options));
     if (outcome.error) throw Error(*outcome.error);
     co_return outcome.path ? Reply::text(*outcome.path) : Reply::null();

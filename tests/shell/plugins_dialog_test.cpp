@@ -172,4 +172,16 @@ TEST_F(OpenDialog, RefusesMoreThanOneFileAndMalformedOptions) {
               "invalid args `options` for command `plugin:dialog|open`: invalid type: integer `5`, expected a map");
 }
 
+#ifdef SHELL_TEST_BUILD
+TEST_F(OpenDialog, TestBuildAnswersTheFileTheEnvironmentNamesWithoutADialog) {
+    setenv("SHELL_TEST_DIALOG_FILE", "/tmp/answer.srt", 1);
+    const auto result = harness.call("plugin:dialog|open", {{"options", Json::object()}});
+    const std::string refused = harness.rejection("plugin:dialog|open", {{"options", {{"multiple", true}}}});
+    unsetenv("SHELL_TEST_DIALOG_FILE");
+    ASSERT_TRUE(result.ok) << result.body;
+    EXPECT_EQ(Json::parse(result.body), "/tmp/answer.srt");
+    EXPECT_EQ(refused, "Only a single file can be chosen");
+}
+#endif
+
 }  // namespace
