@@ -10,7 +10,7 @@
 // its children (Chromium) or the program's child processes, WebKit's web and network processes
 // (the real window); the host is the loopback host or the program's own process, which in the real
 // window also draws the web view's frames. Between the two, the same downloads with the Home
-// screen shown: the store writes without the rows.
+// screen shown: the page's work without the Downloads rows.
 // Run: node bench/downloads-page.bench.mjs   (expects the test build)
 import { execFileSync } from 'node:child_process'
 import { readFileSync, truncateSync, writeFileSync } from 'node:fs'
@@ -146,7 +146,7 @@ function report(where, m) {
     `${where}: web view CPU with ${m.shownRunning} of ${TITLES.length} downloads running on the Downloads screen ${percent(m.shown.webView)} of one core; held still ${percent(m.held.webView)}; the page's share ${percent(page)} (goal ≤ 5 %)`,
   )
   console.log(
-    `${where}: with the Home screen shown instead (store writes, no rows) ${percent(m.hidden.webView)}; its share ${percent(m.hidden.webView - m.held.webView)}`,
+    `${where}: with the Home screen shown instead (no Downloads rows) ${percent(m.hidden.webView)}; its share ${percent(m.hidden.webView - m.held.webView)}`,
   )
   console.log(
     `${where}: host CPU ${percent(m.shown.host)} running, ${percent(m.held.host)} held still: its own transfer work ${percent(m.shown.host - m.held.host)}; the page's share against it ${(page / (m.shown.host - m.held.host)).toFixed(2)}×`,
