@@ -1,6 +1,6 @@
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu'
 import { Maximize, Minimize, MoreHorizontal, Pause, Play, Volume2, VolumeX } from 'lucide-react'
-import type { ComponentPropsWithRef } from 'react'
+import type { ReactNode } from 'react'
 import { formatTime } from '@/lib/format-time'
 import type { VideoControlsState } from '../hooks/use-video-controls'
 import { PlaybackOptionsMenu, type PlaybackOptionsProps } from './playback-options-menu'
@@ -16,15 +16,14 @@ export interface VideoSeekBarProps
   onToggleFullscreen: () => void
 }
 
-// Props beyond the label reach the button, so a menu trigger (asChild) can open its menu.
-function BarButton({ label, children, ...button }: ComponentPropsWithRef<'button'> & { label: string }) {
+function BarButton({ label, onClick, children }: { label: string; onClick?: () => void; children: ReactNode }) {
   return (
     <button
       type="button"
       aria-label={label}
       title={label}
+      onClick={onClick}
       className="rounded-full p-1.5 text-white hover:bg-white/15"
-      {...button}
     >
       {children}
     </button>
