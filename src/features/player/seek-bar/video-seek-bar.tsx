@@ -1,6 +1,6 @@
 import * as DropdownMenu from '@radix-ui/react-dropdown-menu'
 import { Maximize, Minimize, MoreHorizontal, Pause, Play, Volume2, VolumeX } from 'lucide-react'
-import type { ReactNode } from 'react'
+import type { ComponentPropsWithRef } from 'react'
 import { formatTime } from '@/lib/format-time'
 import type { VideoControlsState } from '../hooks/use-video-controls'
 import { PlaybackOptionsMenu, type PlaybackOptionsProps } from './playback-options-menu'
@@ -16,14 +16,15 @@ export interface VideoSeekBarProps
   onToggleFullscreen: () => void
 }
 
-function BarButton({ label, onClick, children }: { label: string; onClick?: () => void; children: ReactNode }) {
+// Props beyond the label reach the button, so a menu trigger (asChild) can open its menu.
+function BarButton({ label, children, ...button }: ComponentPropsWithRef<'button'> & { label: string }) {
   return (
     <button
       type="button"
       aria-label={label}
       title={label}
-      onClick={onClick}
       className="rounded-full p-1.5 text-white hover:bg-white/15"
+      {...button}
     >
       {children}
     </button>
