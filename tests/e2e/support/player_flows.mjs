@@ -1,6 +1,8 @@
 // The player's main paths over real media (ffmpeg, served by the fake provider without CORS
 // headers), written once over the driver of ui_driver.mjs for Chromium and the real window.
 import assert from 'node:assert/strict'
+import { writeFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
 import { backHome, load, openPlaylists } from './app_flows.mjs'
@@ -79,6 +81,66 @@ async function fileAndVodPlay(d) {
   await playsPast(d, 0.5)
   await select(d, 'Echo Series')
   await playsPast(d, 0.5)
+}
+
+// The subtitle file the host's open dialog answers with in test builds.
+const SUBTITLE_FILE = 'shift.srt'
+
+// Runs in the page: the texts the loaded file's track shows now, and its cue's start.
+function fileCues(label) {
+  const track = [...document.querySelector('video').textTracks].find((candidate) => candidate.label === label)
+  return track
+    ? { showing: [...(track.activeCues ?? [])].map((cue) => cue.text), start: track.cues?.[0]?.startTime }
+    : null
+}
+
+// Runs in the page: the paused video moves to `time` seconds.
+function seekTo(time) {
+  const video = document.querySelector('video')
+  video.pause()
+  video.currentTime = time
+}
+
+/** At `time` the file's cue shows (or not), and it starts at `start`. */
+async function cueAt(d, time, shown, start) {
+  await d.evaluate(seekTo, time)
+  const end = Date.now() + 10_000
+  let cues
+  while (Date.now() < end) {
+    cues = await d.evaluate(fileCues, SUBTITLE_FILE)
+    if (cues && cues.start === start && cues.showing.includes('Shifted line') === shown) return
+    await sleep(250)
+  }
+  assert.fail(`at ${time} s the cue should ${shown ? '' : 'not '}show from ${start} s: ${JSON.stringify(cues)}`)
+}
+
+/** An SRT file chosen through the dialog shows its cue at its time. */
+async function subtitleFileLoads(d, mediaDir) {
+  writeFileSync(join(mediaDir, SUBTITLE_FILE), '1\r\n00:00:10,000 --> 00:00:12,000\r\nShifted line\r\n')
+  await select(d, 'Echo Series')
+  await playsPast(d, 0.5)
+  await d.click(ui.button('Load subtitle file (.srt/.vtt)'))
+  await d.waitFor(ui.button(`Remove subtitle file (${SUBTITLE_FILE})`))
+  await cueAt(d, 9.5, false, 10)
+  await cueAt(d, 10.5, true, 10)
+}
+
+/** The sync control of the subtitle menu moves the loaded file's cue and puts it back. */
+async function subtitleFileShifts(d) {
+  // The sync control sits in the subtitle menu once a subtitle track is on.
+  const subtitleMenu = '//*[@role="menuitem"][.//span[normalize-space(.)="Subtitles"]]'
+  await d.click(ui.button('More playback options'))
+  await d.click(subtitleMenu)
+  await d.click('//*[@role="menuitemradio"][normalize-space(.)="English subtitles"]')
+  await d.click(ui.button('More playback options'))
+  await d.click(subtitleMenu)
+  await d.click(ui.button('Subtitles later by 0.5s'))
+  await d.click(ui.button('Subtitles later by 0.5s'))
+  await d.waitFor(ui.text('+1.0s'))
+  await cueAt(d, 10.5, false, 11)
+  await cueAt(d, 11.5, true, 11)
+  await d.click(ui.button('Reset subtitle sync'))
+  await cueAt(d, 10.5, true, 10)
 }
 
 // Runs in the page: every video's position, sound and source.
@@ -213,6 +275,8 @@ const FLOWS = {
   ],
   fullscreen: ['fullscreen on and off', ({ d }) => fullscreenOnAndOff(d)],
   files: ['an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d)],
+  subtitles: ['a subtitle file loads and shows its cue at its time', ({ d, media }) => subtitleFileLoads(d, media)],
+  'subtitle-sync': ['the subtitle sync control shifts the loaded cue', ({ d }) => subtitleFileShifts(d)],
   multiview: ['multiview fills two tiles and swaps the sound without reloading', ({ d }) => multiviewSwapsSound(d)],
   resume: [
     'a movie resumes at its stored position and stores a new one on Back',
@@ -232,7 +296,9 @@ export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
   before(() => {
     made = makeTestMedia(media.path)
   })
-  const current = flowSession(where, name, { mediaDir: media.path })
+  const current = flowSession(where, name, { mediaDir: media.path }, async () => ({
+    SHELL_TEST_DIALOG_FILE: join(media.path, SUBTITLE_FILE),
+  }))
   after(async () => {
     ;(await made)()
     media.remove()
@@ -242,7 +308,7 @@ export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
       await made
       const { d, provider } = current()
       provider.ctx.playlists['player.m3u'] = playlist(provider.url)
-      await flow({ d, provider })
+      await flow({ d, provider, media: media.path })
     })
   for (const key of flows) step(...FLOWS[key])
 }
