@@ -17,7 +17,7 @@ export function declaredCharset(contentType: string | null | undefined): string 
   return match?.[2]
 }
 
-function decoderFor(label: string | undefined): TextDecoder | undefined {
+export function decoderFor(label: string | undefined): TextDecoder | undefined {
   if (label === undefined) return undefined
   try {
     return new TextDecoder(label)

@@ -1,4 +1,4 @@
-import { declaredCharset, encodingByMark } from '@/api/providers/body-text'
+import { declaredCharset, decoderFor, encodingByMark } from '@/api/providers/body-text'
 
 // The XML declaration sits in the first bytes; a little more covers odd spacing.
 const DECLARATION_WINDOW = 1024
@@ -7,15 +7,6 @@ const DECLARED_ENCODING = /^<\?xml\s[^>]*?encoding\s*=\s*["']([A-Za-z][\w.:-]*)[
 function encodingOfDeclaration(head: Uint8Array): string | undefined {
   const start = new TextDecoder('latin1').decode(head)
   return DECLARED_ENCODING.exec(start)?.[1]
-}
-
-function decoderFor(label: string | undefined): TextDecoder | undefined {
-  if (label === undefined) return undefined
-  try {
-    return new TextDecoder(label)
-  } catch {
-    return undefined
-  }
 }
 
 /**
