@@ -10,6 +10,7 @@ import { flowSession } from './flow_session.mjs'
 import { scratchFolder } from './paths.mjs'
 import { makeTestMedia } from './test_media.mjs'
 import { ui } from './ui_driver.mjs'
+import { logIn } from './vod_flows.mjs'
 
 const nowPlaying = '//*[@data-testid="now-playing"]'
 
@@ -222,14 +223,7 @@ function storedPositions() {
 
 /** A movie left at 0:20 stores its position on Back and resumes there. */
 async function movieResumes(d, provider) {
-  await openPlaylists(d)
-  await d.click(ui.tab('Xtream Codes'))
-  await d.fill(ui.field('Server URL'), provider.url)
-  await d.fill(ui.field('Username'), 'user')
-  await d.fill(ui.field('Password'), 'pass')
-  await d.click(ui.button('Login'))
-  await d.waitFor(ui.button('Open TV guide'))
-  await backHome(d)
+  await logIn(d, provider)
   await d.click(ui.buttonStarting('Movies'))
   await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
   await d.click(ui.button('Play'))
