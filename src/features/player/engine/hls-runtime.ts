@@ -2,6 +2,7 @@
 import Hls, { Events, type HlsConfig } from 'hls.js'
 import workerPath from 'hls.js/dist/hls.worker.js?url'
 import { HostLoader } from './host-loader'
+import { SettledStartGapController, SettledStartStreamController } from './settled-start'
 
 export { Events, Hls }
 
@@ -11,5 +12,11 @@ const TILE_LIMITS: Partial<HlsConfig> = { capLevelToPlayerSize: true, backBuffer
 
 /** The transmuxer runs in a same-origin worker file, never a blob: script. */
 export function createHls(tile: boolean): Hls {
-  return new Hls({ workerPath, loader: HostLoader, ...(tile ? TILE_LIMITS : {}) })
+  return new Hls({
+    workerPath,
+    loader: HostLoader,
+    streamController: SettledStartStreamController,
+    gapController: SettledStartGapController,
+    ...(tile ? TILE_LIMITS : {}),
+  })
 }

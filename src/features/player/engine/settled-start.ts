@@ -1,0 +1,28 @@
+import Hls from 'hls.js'
+
+// WebKit's GStreamer pipeline can deadlock its web process when a seek arrives while it is still
+// plugging in decoders for the first appended data. The start-position seek, and any start-gap
+// jump, wait a moment after the first append so the pipeline is built before it is flushed.
+const SETTLE_MS = 400
+const settling = new WeakSet<HTMLMediaElement>()
+const { streamController: StreamController, gapController: GapController } = Hls.DefaultConfig
+
+export class SettledStartStreamController extends StreamController {
+  protected seekToStartPos(): void {
+    const media = this.media
+    if (!media) return
+    settling.add(media)
+    setTimeout(() => {
+      settling.delete(media)
+      if (this.media === media) super.seekToStartPos()
+    }, SETTLE_MS)
+  }
+}
+
+export class SettledStartGapController extends GapController! {
+  tick(): void {
+    const media = (this as unknown as { media: HTMLMediaElement | null }).media
+    if (media && settling.has(media)) return
+    super.tick()
+  }
+}
