@@ -2,7 +2,7 @@
 import Hls, { Events, type HlsConfig } from 'hls.js'
 import workerPath from 'hls.js/dist/hls.worker.js?url'
 import { HostLoader } from './host-loader'
-import { SettledStartGapController, SettledStartStreamController } from './settled-start'
+import { settledStartControllers } from './settled-start'
 
 export { Events, Hls }
 
@@ -15,8 +15,7 @@ export function createHls(tile: boolean): Hls {
   return new Hls({
     workerPath,
     loader: HostLoader,
-    streamController: SettledStartStreamController,
-    gapController: SettledStartGapController,
+    ...settledStartControllers,
     ...(tile ? TILE_LIMITS : {}),
   })
 }

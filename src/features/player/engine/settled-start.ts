@@ -1,4 +1,4 @@
-import Hls from 'hls.js'
+import Hls, { type HlsConfig } from 'hls.js'
 
 // WebKit's GStreamer pipeline can deadlock its web process when a seek arrives while it is still
 // plugging in decoders for the first appended data. The start-position seek, and any start-gap
@@ -7,7 +7,7 @@ const SETTLE_MS = 400
 const settling = new WeakSet<HTMLMediaElement>()
 const { streamController: StreamController, gapController: GapController } = Hls.DefaultConfig
 
-export class SettledStartStreamController extends StreamController {
+class SettledStartStreamController extends StreamController {
   protected seekToStartPos(): void {
     const media = this.media
     if (!media) return
@@ -19,10 +19,15 @@ export class SettledStartStreamController extends StreamController {
   }
 }
 
-export class SettledStartGapController extends GapController! {
+class SettledStartGapController extends GapController! {
   tick(): void {
     const media = (this as unknown as { media: HTMLMediaElement | null }).media
     if (media && settling.has(media)) return
     super.tick()
   }
 }
+
+/** Only WebKit's media stack needs this; Chromium's starts at once. */
+export const settledStartControllers: Partial<HlsConfig> = /\bChrome\//.test(navigator.userAgent)
+  ? {}
+  : { streamController: SettledStartStreamController, gapController: SettledStartGapController }
