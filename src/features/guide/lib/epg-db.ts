@@ -10,8 +10,13 @@ const META = 'meta'
 const BY_CHANNEL = 'by-channel'
 // Programmes queued or in flight before the parse waits for the database to catch up.
 const BACKLOG_LIMIT = 20_000
-// Read chains that take turns writing: while the database works through one batch the next is queued.
-const CHAINS = 2
+// Read chains that take turns writing, each a small batch at a time: the database always has the
+// next batch queued, and no burst of requests floods a thread that relays them (WebKit passes a
+// worker's requests through the page's main thread).
+const CHAINS = 4
+const BATCH = 200
+// Put programmes are dropped from the front of the queue this many at a time.
+const COMPACT_FROM = 8_192
 
 export interface EpgMeta {
   epgUrl: string
@@ -54,13 +59,15 @@ function database(): Promise<IDBPDatabase<EpgSchema>> {
  * parsed: the old guide is cleared and the programmes put in document order, none awaited alone.
  * Requests can only be made while the transaction is active, inside one of its own callbacks, and
  * it commits by itself once nothing is pending; so chains of small reads keep it open, and each
- * read's success puts whatever was queued since. Nothing shows before commit: a failed open, a
+ * read's success puts the next few queued programmes. Nothing shows before commit: a failed open, a
  * record that cannot be stored, abort() or the end of the worker leave the previous guide and
  * meta as they were.
  */
 export class GuideWriter {
   private tx: IDBTransaction | undefined
   private queue: EpgProgramme[] = []
+  // The first queued programme not yet put.
+  private next = 0
   private issued = 0
   private stored = 0
   private epgUrl: string | undefined
@@ -122,7 +129,7 @@ export class GuideWriter {
   }
 
   private backlog(): number {
-    return this.queue.length + this.issued - this.stored
+    return this.queue.length - this.next + this.issued - this.stored
   }
 
   private ping(): void {
@@ -135,17 +142,22 @@ export class GuideWriter {
     this.stored = Math.max(this.stored, storedUpTo)
     if (this.finished) return
     const programmes = this.tx!.objectStore(PROGRAMMES)
+    const end = Math.min(this.next + BATCH, this.queue.length)
     try {
       // put, not add: the keys are generated, so none can exist already, and put skips that lookup.
-      for (const programme of this.queue) programmes.put(programme)
+      for (let index = this.next; index < end; index += 1) programmes.put(this.queue[index])
     } catch (failure) {
       this.abort(failure)
       return
     }
-    this.issued += this.queue.length
-    this.queue = []
+    this.issued += end - this.next
+    this.next = end
+    if (this.next >= COMPACT_FROM || this.next === this.queue.length) {
+      this.queue = this.queue.slice(this.next)
+      this.next = 0
+    }
     if (this.backlog() <= BACKLOG_LIMIT) this.release()
-    if (this.epgUrl === undefined) this.ping()
+    if (this.epgUrl === undefined || this.queue.length > 0) this.ping()
     else {
       this.finished = true
       this.tx!.objectStore(META).put({ epgUrl: this.epgUrl, fetchedAt: Date.now() } satisfies EpgMeta, META_KEY)
