@@ -171,7 +171,9 @@ describe('GuideImport of a large guide', () => {
     for (let first = 0; first < COUNT; first += 1000) {
       let piece = ''
       for (let index = first; index < Math.min(first + 1000, COUNT); index += 1)
-        piece += `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}"><title>Show ${index}</title>${index % 2 ? `<desc>Part ${index}</desc>` : ''}</programme>`
+        piece +=
+          `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}">` +
+          `<title>Show ${index}</title>${index % 2 ? `<desc>Part ${index}</desc>` : ''}</programme>`
       await guide.pushBytes(encoder.encode(piece))
       await new Promise((resolve) => setTimeout(resolve, 5))
     }

@@ -69,6 +69,8 @@ export class GuideWriter {
   // The first queued programme not yet put.
   private next = 0
   private issued = 0
+  // Reads pending whose success writes the next batch.
+  private chains = 0
   private stored = 0
   private epgUrl: string | undefined
   private finished = false
@@ -134,7 +136,11 @@ export class GuideWriter {
 
   private ping(): void {
     const upTo = this.issued
-    this.tx!.objectStore(META).get(META_KEY).onsuccess = () => this.writeQueued(upTo)
+    this.chains += 1
+    this.tx!.objectStore(META).get(META_KEY).onsuccess = () => {
+      this.chains -= 1
+      this.writeQueued(upTo)
+    }
   }
 
   // Runs inside a request's success: everything issued before that request is stored.
@@ -157,12 +163,15 @@ export class GuideWriter {
       this.next = 0
     }
     if (this.backlog() <= BACKLOG_LIMIT) this.release()
-    if (this.epgUrl === undefined || this.queue.length > 0) this.ping()
-    else {
+    const queued = this.queue.length > this.next
+    if (this.epgUrl !== undefined && !queued) {
       this.finished = true
       this.tx!.objectStore(META).put({ epgUrl: this.epgUrl, fetchedAt: Date.now() } satisfies EpgMeta, META_KEY)
       this.tx!.commit()
+      return
     }
+    // With nothing queued one chain keeps the transaction open; the rest come back with the next programmes.
+    for (let chains = this.chains; chains < (queued ? CHAINS : 1); chains += 1) this.ping()
   }
 }
 
