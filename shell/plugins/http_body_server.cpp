@@ -165,11 +165,15 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             co_return;
         }
         auto response = std::make_shared<http::Response>(std::move(*claimed));
-        const std::string head =
-            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-            "Transfer-Encoding: chunked\r\nCache-Control: no-store\r\n"
-            "Access-Control-Allow-Origin: " +
-            offer.origin + "\r\nConnection: close\r\n\r\n";
+        // A body of known length goes out as it is, with its length: the web view takes such a
+        // body in large pieces, but one without a length (chunked or ended by the close) in
+        // pieces of a few kilobytes, several times slower. A decoded body's length is unknown.
+        const std::optional<std::uint64_t> length =
+            response->header("Content-Encoding") ? std::nullopt : response->content_length();
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n" +
+                                 (length ? "Content-Length: " + std::to_string(*length) : "Transfer-Encoding: chunked") +
+                                 "\r\nCache-Control: no-store\r\nAccess-Control-Allow-Origin: " + offer.origin +
+                                 "\r\nConnection: close\r\n\r\n";
         co_await asio::async_write(*socket, asio::buffer(head), asio::use_awaitable);
 
         // The reader sends nothing more: whatever arrives (its close, mostly) ends the transfer.
@@ -177,14 +181,32 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         asio::co_spawn(socket->get_executor(), watch(socket, response, done), asio::detached);
         std::string chunk;
         char size_line[24];
-        while (co_await response->read_chunk_into(chunk)) {
-            const int length = std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk.size());
-            const std::array<asio::const_buffer, 3> pieces{asio::buffer(size_line, static_cast<std::size_t>(length)),
-                                                           asio::buffer(chunk), asio::buffer("\r\n", 2)};
-            co_await asio::async_write(*socket, pieces, asio::use_awaitable);
+        std::uint64_t sent = 0;
+        bool complete = true;
+        try {
+            while (complete && co_await response->read_chunk_into(chunk)) {
+                sent += chunk.size();
+                if (length) {
+                    complete = sent <= *length;
+                    if (complete) co_await asio::async_write(*socket, asio::buffer(chunk), asio::use_awaitable);
+                    continue;
+                }
+                const int size = std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk.size());
+                const std::array<asio::const_buffer, 3> pieces{asio::buffer(size_line, static_cast<std::size_t>(size)),
+                                                               asio::buffer(chunk), asio::buffer("\r\n", 2)};
+                co_await asio::async_write(*socket, pieces, asio::use_awaitable);
+            }
+        } catch (const http::HttpError&) {
+            complete = false;  // the source broke off
         }
         *done = true;
-        co_await asio::async_write(*socket, asio::buffer("0\r\n\r\n", 5), asio::use_awaitable);
+        if (!complete || (length && sent != *length)) {
+            // A body cut short: the connection is reset, so that the reader sees a failure and
+            // never a shorter body.
+            socket->set_option(asio::socket_base::linger(true, 0));
+            co_return;
+        }
+        if (!length) co_await asio::async_write(*socket, asio::buffer("0\r\n\r\n", 5), asio::use_awaitable);
     }
 
     static asio::awaitable<void> watch(std::shared_ptr<tcp::socket> socket, std::shared_ptr<http::Response> response,

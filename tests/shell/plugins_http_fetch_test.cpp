@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -222,6 +223,33 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
     // Its request is over: the number names nothing any more.
     EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}),
               "resource id " + head["rid"].dump() + " is invalid");
+}
+
+TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
+    // Sized or not, the body arrives whole; a source that breaks off with or without a length
+    // announced fails the read at the address.
+    const std::pair<std::string, std::optional<std::size_t>> cases[] = {
+        {"/big?size=3000000", 3000000},
+        {"/big?size=3000000&unsized=1", 3000000},
+        {"/cut?sent=200000", std::nullopt},
+        {"/cut-chunked", std::nullopt},
+    };
+    for (const auto& [path, size] : cases) {
+        std::optional<std::pair<int, std::string>> read;
+        try {
+            read = get_address(send(server->url(path))["body"], kelvo::testing::kAppOrigin);
+        } catch (const shell::http::HttpError&) {
+        }
+        if (!size) {
+            EXPECT_FALSE(read) << path << " gave " << read->second.size() << " bytes";
+            continue;
+        }
+        ASSERT_TRUE(read) << path;
+        EXPECT_EQ(read->first, 200) << path;
+        ASSERT_EQ(read->second.size(), *size) << path;
+        for (std::size_t i = 0; i < read->second.size(); i += 997)
+            ASSERT_EQ(static_cast<unsigned char>(read->second[i]), i % 256) << path << " at " << i;
+    }
 }
 
 TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {
