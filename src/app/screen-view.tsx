@@ -151,7 +151,6 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
       return (
         <DownloadsScreen
           onBack={home}
-          downloads={c.downloads}
           onPlay={handlePlayDownload}
           onCancel={playback.handleCancelDownload}
           onDelete={playback.handleDeleteDownload}

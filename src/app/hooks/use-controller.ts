@@ -40,6 +40,8 @@ export function useController() {
   const m3uUrlInputRef = useRef<HTMLInputElement | null>(null)
   const fileInputRef = useRef<HTMLInputElement | null>(null)
 
+  // No downloads here: their progress would redraw the whole page several times a second, so the
+  // Downloads screen follows the store itself.
   const settings = useAppStore(
     useShallow((state) => ({
       darkMode: state.darkMode,
@@ -52,7 +54,6 @@ export function useController() {
       hiddenSeriesCategories: state.hiddenSeriesCategories,
       vodProgress: state.vodProgress,
       recordings: state.recordings,
-      downloads: state.downloads,
     })),
   )
   const isKidsProfile = useProfileStore(

@@ -202,6 +202,43 @@ describe('write-through', () => {
   })
 })
 
+describe('download progress', () => {
+  it('is saved at most every 200 ms, while an end is saved at once with the progress so far', async () => {
+    vi.useFakeTimers({ now: NOW, toFake: ['Date', 'setTimeout', 'clearTimeout'] })
+    const { useAppStore } = await freshStores()
+    const stored = () => JSON.parse(localStorage.getItem(key('downloads')) ?? 'null') as Download[]
+    useAppStore.getState().addDownload(download)
+    for (const bytesWritten of [10, 20, 30])
+      useAppStore.getState().updateDownload('dl_1', { bytesWritten, totalBytes: 90 })
+    expect(useAppStore.getState().downloads[0]).toMatchObject({ bytesWritten: 30, totalBytes: 90 })
+    expect(stored()[0]).toMatchObject({ bytesWritten: 0, totalBytes: null })
+    vi.advanceTimersByTime(199)
+    expect(stored()[0].bytesWritten).toBe(0)
+    vi.advanceTimersByTime(1)
+    expect(stored()[0]).toMatchObject({ bytesWritten: 30, totalBytes: 90 })
+
+    useAppStore.getState().updateDownload('dl_1', { bytesWritten: 60 })
+    useAppStore.getState().updateDownload('dl_1', { status: 'completed', bytesWritten: 90 })
+    expect(stored()[0]).toMatchObject({ bytesWritten: 90, status: 'completed' })
+    localStorage.removeItem(key('downloads'))
+    vi.runAllTimers()
+    expect(localStorage.getItem(key('downloads'))).toBeNull()
+  })
+
+  it('not saved yet is saved under its own profile before a switch', async () => {
+    vi.useFakeTimers({ now: NOW, toFake: ['Date', 'setTimeout', 'clearTimeout'] })
+    const { useProfileStore, useAppStore } = await freshStores()
+    useAppStore.getState().addDownload(download)
+    useAppStore.getState().updateDownload('dl_1', { bytesWritten: 10 })
+    const kid = useProfileStore.getState().createProfile('Kid', true, '#3B82F6')
+    useProfileStore.getState().switchProfile(kid.id)
+    vi.runAllTimers()
+    expect(JSON.parse(localStorage.getItem(key('downloads')) ?? '')).toEqual([{ ...download, bytesWritten: 10 }])
+    expect(localStorage.getItem(key('downloads', kid.id))).toBeNull()
+    expect(useAppStore.getState().downloads).toEqual([])
+  })
+})
+
 describe('setVodProgress', () => {
   it.each([
     [

@@ -3,6 +3,7 @@ import type { SavedPlaylist, StreamSource } from '@/domain/channel'
 import type { Download, Recording } from '@/domain/jobs'
 import type { LastPlayedChannel } from '@/domain/last-played-channel'
 import { nextVodProgress } from '@/domain/vod-progress'
+import { createCoalescedWrite } from '@/lib/coalesced-write'
 import { createProfileScope } from '@/features/profiles'
 import { createPlayingSlice, type PlayingState } from './playing'
 import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
@@ -37,6 +38,12 @@ export interface AppState extends PlayingState, StoredSlices {
   reloadForProfile: () => void
 }
 
+// A running download reports its progress several times a second: those changes are saved at most
+// this often, while every other change of the list (start, end, removal) is saved at once.
+const PROGRESS_SAVE_MS = 200
+const PROGRESS_FIELDS: ReadonlySet<string> = new Set(['bytesWritten', 'totalBytes'])
+const isProgressOnly = (updates: DownloadUpdates) => Object.keys(updates).every((field) => PROGRESS_FIELDS.has(field))
+
 const scope = createProfileScope(() => useAppStore.getState().reloadForProfile())
 
 function mergeById<T extends { id: string }>(list: T[], id: string, updates: Partial<Omit<T, 'id'>>): T[] {
@@ -53,9 +60,18 @@ type StoredList =
   | 'downloads'
 
 export const useAppStore = create<AppState>()((set, get, store) => {
+  const progressSave = createCoalescedWrite(() => {
+    try {
+      scope.writeJson(SLICE_KEYS.downloads, get().downloads)
+    } catch (error) {
+      // The next status change writes the list again, or raises the refusal to its caller.
+      console.error('Could not save download progress:', error)
+    }
+  }, PROGRESS_SAVE_MS)
   // Write first, then set: a refused write leaves the state as it was.
   const persistList = <K extends StoredList>(slice: K, value: AppState[K]) => {
     scope.writeJson(SLICE_KEYS[slice], value)
+    if (slice === 'downloads') progressSave.cancel()
     set({ [slice]: value } as Pick<AppState, K>)
   }
 
@@ -135,13 +151,22 @@ export const useAppStore = create<AppState>()((set, get, store) => {
       ),
 
     addDownload: (download) => persistList('downloads', [download, ...get().downloads]),
-    updateDownload: (id, updates) => persistList('downloads', mergeById(get().downloads, id, updates)),
+    updateDownload: (id, updates) => {
+      const downloads = mergeById(get().downloads, id, updates)
+      if (!isProgressOnly(updates)) return persistList('downloads', downloads)
+      set({ downloads })
+      progressSave.schedule()
+    },
     removeDownload: (id) =>
       persistList(
         'downloads',
         get().downloads.filter((entry) => entry.id !== id),
       ),
 
-    reloadForProfile: () => set(readStoredSlices(scope.adoptActiveProfile())),
+    reloadForProfile: () => {
+      // Progress not saved yet belongs to the profile that is still the owner.
+      progressSave.flush()
+      set(readStoredSlices(scope.adoptActiveProfile()))
+    },
   }
 })

@@ -41,7 +41,9 @@ export async function playsPast(d, past, timeout = 30_000) {
     if (state && state.time > past) return state.time
     await sleep(250)
   }
-  assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}`)
+  // What the page shows says why: a prompt, an error text or another screen.
+  const shown = await d.evaluate(() => document.body.innerText.replace(/\s+/g, ' ').slice(0, 400))
+  assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}; the page shows: ${shown}`)
 }
 
 // A channel by its name in the list (the first element that shows it: the list comes first).
@@ -226,6 +228,8 @@ async function movieResumes(d, provider) {
   await logIn(d, provider)
   await d.click(ui.buttonStarting('Movies'))
   await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
+  // The detail lines push the buttons down when they arrive: Play is clicked where it stays.
+  await d.waitFor(ui.text('Director: C'))
   await d.click(ui.button('Play'))
   await playsPast(d, 0.5)
   await d.evaluate(() => (document.querySelector('video').currentTime = 20))

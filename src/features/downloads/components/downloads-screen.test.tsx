@@ -1,9 +1,8 @@
-import { afterEach, expect, it, vi } from 'vitest'
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { Download } from '@/domain/jobs'
+import { useAppStore } from '@/features/app-state'
 import { DownloadsScreen } from './downloads-screen'
-
-afterEach(cleanup)
 
 const row = (id: string, title: string, fields: Partial<Download>): Download => ({
   id,
@@ -23,10 +22,22 @@ const rows = [
   row('dl_1', 'Broken', { status: 'error', errorMessage: 'Server returned status 500' }),
 ]
 
-it('shows each row’s state with its own actions and a bar only while the size is known', () => {
+const store = () => useAppStore.getState()
+const renderScreen = () => {
   const props = { onBack: vi.fn(), onPlay: vi.fn(), onCancel: vi.fn(), onDelete: vi.fn() }
-  render(<DownloadsScreen {...props} downloads={rows} />)
-  expect(screen.getAllByRole('button').map((button) => button.getAttribute('aria-label'))).toEqual([
+  render(<DownloadsScreen {...props} />)
+  return props
+}
+const buttonLabels = () => screen.getAllByRole('button').map((button) => button.getAttribute('aria-label'))
+const barValues = () => screen.queryAllByRole('progressbar').map((bar) => bar.getAttribute('aria-valuenow'))
+
+beforeEach(() => useAppStore.setState({ downloads: [] }))
+afterEach(cleanup)
+
+it('shows each row’s state with its own actions and a bar only while the size is known', () => {
+  useAppStore.setState({ downloads: rows })
+  const props = renderScreen()
+  expect(buttonLabels()).toEqual([
     'Back to Home',
     'Cancel download of Running',
     'Play Finished',
@@ -37,7 +48,7 @@ it('shows each row’s state with its own actions and a bar only while the size 
   expect(screen.getByText('Downloading… 25%')).toBeTruthy()
   expect(screen.getByText('Downloaded · 1.0 MB')).toBeTruthy()
   expect(screen.getByText('Server returned status 500')).toBeTruthy()
-  expect(screen.getAllByRole('progressbar').map((bar) => bar.getAttribute('aria-valuenow'))).toEqual(['25'])
+  expect(barValues()).toEqual(['25'])
   fireEvent.click(screen.getByRole('button', { name: 'Cancel download of Running' }))
   fireEvent.click(screen.getByRole('button', { name: 'Play Finished' }))
   fireEvent.click(screen.getByRole('button', { name: 'Delete Broken' }))
@@ -46,7 +57,24 @@ it('shows each row’s state with its own actions and a bar only while the size 
   expect(props.onDelete).toHaveBeenCalledWith(rows[3])
 })
 
+it('follows the stored list: progress, an end, a new row on top and a removed one', () => {
+  useAppStore.setState({ downloads: rows.slice(0, 2) })
+  const props = renderScreen()
+  act(() => store().updateDownload('dl_4', { bytesWritten: 500 }))
+  expect(screen.getByText('Downloading… 50%')).toBeTruthy()
+  expect(barValues()).toEqual(['50'])
+
+  act(() => store().addDownload(row('dl_5', 'Newest', { bytesWritten: 2048 })))
+  act(() => store().removeDownload('dl_3'))
+  act(() => store().updateDownload('dl_4', { status: 'completed', bytesWritten: 1000 }))
+  expect(buttonLabels()).toEqual(['Back to Home', 'Cancel download of Newest', 'Play Running', 'Delete Running'])
+  expect(screen.getByText('Downloading… 2 KB')).toBeTruthy()
+  expect(barValues()).toEqual([])
+  fireEvent.click(screen.getByRole('button', { name: 'Play Running' }))
+  expect(props.onPlay).toHaveBeenCalledWith({ ...rows[0], status: 'completed', bytesWritten: 1000 })
+})
+
 it('explains where downloads come from while there are none', () => {
-  render(<DownloadsScreen onBack={vi.fn()} downloads={[]} onPlay={vi.fn()} onCancel={vi.fn()} onDelete={vi.fn()} />)
+  renderScreen()
   expect(screen.getByRole('heading', { name: 'No downloads yet' })).toBeTruthy()
 })

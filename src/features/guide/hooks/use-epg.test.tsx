@@ -5,8 +5,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
-import { ProgrammeColumns } from '../lib/programme-columns'
 import { FRESHNESS_WINDOW_MS, isFresh } from '../lib/guide-refresh'
+import { XmltvError } from '../lib/xmltv-parser'
 import { GuideImport } from '../worker/guide-import'
 import { useEpg } from './use-epg'
 
@@ -19,7 +19,7 @@ vi.mock('../lib/guide-import-client', () => ({
       pushText: async (text: string) => guide.pushText(text),
       finish: async () => guide.finish(),
       store: (epgUrl: string) => guide.store(epgUrl),
-      dispose: () => {},
+      dispose: () => guide.dispose(),
     }
   },
 }))
@@ -149,7 +149,7 @@ describe('useEpg', () => {
     expect(await titles('news')).toEqual([])
   })
 
-  // Far into the list the write happens in a later slice, from an earlier write's success.
+  // Far into the list the failing put comes after thousands already queued in the transaction.
   it.each([1, 12_345])('rolls the whole store back when record %d cannot be stored', async (at) => {
     await saveProgrammes('old', [{ channelId: 'sport', title: 'Old', start: 1, stop: 2 }])
     const fine = { channelId: 'sport', title: 'New', start: 1, stop: 2 }
@@ -159,24 +159,48 @@ describe('useEpg', () => {
     expect(await titles('sport')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
   })
+})
 
-  it('stores a large guide whole, each channel in document order', async () => {
-    const columns = new ProgrammeColumns()
-    for (let index = 0; index < 20_001; index += 1)
-      columns.push({
-        channelId: `ch${index % 3}`,
-        title: `Show ${index}`,
-        start: index,
-        stop: index + 1,
-        ...(index % 2 ? { description: `Part ${index}` } : {}),
-      })
-    await saveProgrammes('large', columns)
+describe('GuideImport of a large guide', () => {
+  const COUNT = 30_001
+  // The body in pieces of a thousand programmes, with a pause between pieces as a slow download has:
+  // the transaction the writes began in must stay open through it.
+  async function feed(guide: GuideImport, tail = '</tv>') {
+    const encoder = new TextEncoder()
+    await guide.pushBytes(encoder.encode('<?xml version="1.0"?><tv>'))
+    for (let first = 0; first < COUNT; first += 1000) {
+      let piece = ''
+      for (let index = first; index < Math.min(first + 1000, COUNT); index += 1)
+        piece += `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}"><title>Show ${index}</title>${index % 2 ? `<desc>Part ${index}</desc>` : ''}</programme>`
+      await guide.pushBytes(encoder.encode(piece))
+      await new Promise((resolve) => setTimeout(resolve, 5))
+    }
+    await guide.pushBytes(encoder.encode(tail))
+  }
+
+  it('stores it whole, written while it parses, each channel in document order', async () => {
+    await saveProgrammes('old', [{ channelId: 'gone', title: 'Old', start: 1, stop: 2 }])
+    const guide = new GuideImport('text/xml')
+    await feed(guide)
+    expect(guide.finish()).toBe(COUNT)
+    await guide.store('large')
     const second = await getProgrammesForChannel('ch1')
-    expect(second).toHaveLength(6667)
-    expect(second.slice(0, 2)).toEqual([
-      { channelId: 'ch1', title: 'Show 1', start: 1, stop: 2, description: 'Part 1' },
-      { channelId: 'ch1', title: 'Show 4', start: 4, stop: 5 },
+    expect(second).toHaveLength(10_000)
+    expect(second.slice(0, 2).map(({ title, description }) => ({ title, description }))).toEqual([
+      { title: 'Show 1', description: 'Part 1' },
+      { title: 'Show 4', description: undefined },
     ])
-    expect(second.at(-1)).toMatchObject({ title: 'Show 19999', start: 19_999 })
+    expect(second.at(-1)).toMatchObject({ title: 'Show 29998' })
+    expect(await titles('gone')).toEqual([])
+    expect(await getMeta()).toMatchObject({ epgUrl: 'large' })
+  })
+
+  it('leaves the previous guide when the body breaks after the writes began', async () => {
+    await saveProgrammes('old', [{ channelId: 'ch1', title: 'Old', start: 1, stop: 2 }])
+    const guide = new GuideImport('text/xml')
+    await feed(guide, '<programme')
+    expect(() => guide.finish()).toThrow(XmltvError)
+    expect(await titles('ch1')).toEqual(['Old'])
+    expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
   })
 })

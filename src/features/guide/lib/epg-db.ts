@@ -1,7 +1,6 @@
 import { openDB, unwrap, type DBSchema, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
 import type { EpgProgramme } from './epg-programme'
-import type { ProgrammeList } from './programme-columns'
 
 const DB_NAME = 'duvetrax-epg'
 const DB_VERSION = 1
@@ -9,10 +8,10 @@ const META_KEY = 'source'
 const PROGRAMMES = 'programmes'
 const META = 'meta'
 const BY_CHANNEL = 'by-channel'
-// Writes go out a slice at a time within the one transaction, a few slices ahead of the database:
-// a million requests never queue at once, and the database never waits for the next slice.
-const ADD_SLICE = 2_000
-const SLICES_AHEAD = 4
+// Programmes queued or in flight before the parse waits for the database to catch up.
+const BACKLOG_LIMIT = 20_000
+// Read chains that take turns writing: while the database works through one batch the next is queued.
+const CHAINS = 2
 
 export interface EpgMeta {
   epgUrl: string
@@ -50,29 +49,116 @@ function database(): Promise<IDBPDatabase<EpgSchema>> {
   return connection
 }
 
-/** Replaces the stored guide in one transaction: on any failure the previous guide and meta stay. */
-export async function saveProgrammes(epgUrl: string, programmes: ProgrammeList): Promise<void> {
-  const tx = (await database()).transaction([PROGRAMMES, META], 'readwrite')
-  const store = unwrap(tx.objectStore(PROGRAMMES))
-  store.clear()
-  let next = 0
-  const writeSlice = () => {
-    const end = Math.min(next + ADD_SLICE, programmes.length)
-    let last: IDBRequest | undefined
-    // put, not add: the keys are generated, so none can exist already, and put skips that lookup.
-    for (; next < end; next += 1) last = store.put(programmes.at(next)!)
-    if (last && next < programmes.length) last.onsuccess = writeSlice
+/**
+ * One replacement of the stored guide in one transaction, fed while the guide is still being
+ * parsed: the old guide is cleared and the programmes put in document order, none awaited alone.
+ * Requests can only be made while the transaction is active, inside one of its own callbacks, and
+ * it commits by itself once nothing is pending; so chains of small reads keep it open, and each
+ * read's success puts whatever was queued since. Nothing shows before commit: a failed open, a
+ * record that cannot be stored, abort() or the end of the worker leave the previous guide and
+ * meta as they were.
+ */
+export class GuideWriter {
+  private tx: IDBTransaction | undefined
+  private queue: EpgProgramme[] = []
+  private issued = 0
+  private stored = 0
+  private epgUrl: string | undefined
+  private finished = false
+  private failure: unknown
+  private waiters: { resolve: () => void; reject: (failure: unknown) => void }[] = []
+  private readonly done: Promise<void>
+
+  constructor() {
+    this.done = database().then(
+      (db) =>
+        new Promise<void>((resolve, reject) => {
+          if (this.finished) throw this.failure
+          const tx = unwrap(db).transaction([PROGRAMMES, META], 'readwrite')
+          this.tx = tx
+          tx.oncomplete = () => resolve()
+          tx.onabort = () =>
+            reject(this.failure ?? tx.error ?? new DOMException('The guide was not stored.', 'AbortError'))
+          tx.objectStore(PROGRAMMES).clear()
+          for (let chain = 0; chain < CHAINS; chain += 1) this.ping()
+        }),
+    )
+    this.done.then(
+      () => this.release(),
+      (failure: unknown) => {
+        this.finished = true
+        this.failure ??= failure
+        for (const waiter of this.waiters.splice(0)) waiter.reject(failure)
+      },
+    )
   }
-  try {
-    for (let slice = 0; slice < SLICES_AHEAD; slice += 1) writeSlice()
-    unwrap(tx.objectStore(META)).put({ epgUrl, fetchedAt: Date.now() } satisfies EpgMeta, META_KEY)
-  } catch (failure) {
-    // A record that cannot be stored throws here; a throw in a later slice's handler aborts by itself.
-    tx.abort()
-    await tx.done.catch(() => {})
-    throw failure
+
+  write(programme: EpgProgramme): void {
+    this.queue.push(programme)
   }
-  await tx.done
+
+  /** Resolves once the database is within the backlog limit; rejects when the replacement failed. */
+  caughtUp(): Promise<void> {
+    if (this.finished && this.failure !== undefined) return Promise.reject(this.failure)
+    if (this.backlog() <= BACKLOG_LIMIT) return Promise.resolve()
+    return new Promise((resolve, reject) => this.waiters.push({ resolve, reject }))
+  }
+
+  /** Puts the rest and the meta record and commits; rejects, with nothing stored, when the replacement failed. */
+  commit(epgUrl: string): Promise<void> {
+    this.epgUrl = epgUrl
+    return this.done
+  }
+
+  abort(failure: unknown = new DOMException('The guide was not stored.', 'AbortError')): void {
+    if (this.finished) return
+    this.finished = true
+    this.failure = failure
+    this.tx?.abort()
+  }
+
+  private release(): void {
+    for (const waiter of this.waiters.splice(0)) waiter.resolve()
+  }
+
+  private backlog(): number {
+    return this.queue.length + this.issued - this.stored
+  }
+
+  private ping(): void {
+    const upTo = this.issued
+    this.tx!.objectStore(META).get(META_KEY).onsuccess = () => this.writeQueued(upTo)
+  }
+
+  // Runs inside a request's success: everything issued before that request is stored.
+  private writeQueued(storedUpTo: number): void {
+    this.stored = Math.max(this.stored, storedUpTo)
+    if (this.finished) return
+    const programmes = this.tx!.objectStore(PROGRAMMES)
+    try {
+      // put, not add: the keys are generated, so none can exist already, and put skips that lookup.
+      for (const programme of this.queue) programmes.put(programme)
+    } catch (failure) {
+      this.abort(failure)
+      return
+    }
+    this.issued += this.queue.length
+    this.queue = []
+    if (this.backlog() <= BACKLOG_LIMIT) this.release()
+    if (this.epgUrl === undefined) this.ping()
+    else {
+      this.finished = true
+      this.tx!.objectStore(META).put({ epgUrl: this.epgUrl, fetchedAt: Date.now() } satisfies EpgMeta, META_KEY)
+      this.tx!.commit()
+    }
+  }
+}
+
+/** Replaces the stored guide with a list already in memory; on any failure the previous guide and meta stay. */
+export function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
+  const writer = new GuideWriter()
+  for (const programme of programmes) writer.write(programme)
+  return writer.commit(epgUrl)
 }
 
 /** A channel's programmes in storing order (document order), unsorted; damaged records are left out. */

@@ -28,10 +28,13 @@ export class XmltvError extends Error {
   }
 }
 
-function programmeOf(entry: OpenProgramme): EpgProgramme | undefined {
+// Distinct timestamps kept read: a guide's channels share the same few hundred start times.
+const KNOWN_TIMES = 8192
+
+function programmeOf(entry: OpenProgramme, timeOf: (text: string | undefined) => number): EpgProgramme | undefined {
   const title = entry.title?.trim()
-  const start = parseXmltvDate(entry.start)
-  const stop = parseXmltvDate(entry.stop)
+  const start = timeOf(entry.start)
+  const stop = timeOf(entry.stop)
   if (!entry.channel || !title || Number.isNaN(start) || Number.isNaN(stop)) return undefined
   const description = entry.desc?.trim()
   return description
@@ -54,6 +57,7 @@ export class XmltvStreamParser {
   private depth = 0
   // Channel ids repeat a million times in a large guide: one string each.
   private readonly channelIds = new Map<string, string>()
+  private readonly times = new Map<string | undefined, number>()
 
   constructor(private readonly onProgramme: (programme: EpgProgramme) => void) {
     this.parser.on('opentag', (tag) => this.openTag(tag.name, tag.attributes as Record<string, string>))
@@ -118,9 +122,18 @@ export class XmltvStreamParser {
 
   private flush(): void {
     while (this.pending.length > 0 && this.pending[0].closed) {
-      const programme = programmeOf(this.pending.shift()!)
+      const programme = programmeOf(this.pending.shift()!, this.timeOf)
       if (programme) this.onProgramme(programme)
     }
+  }
+
+  private readonly timeOf = (text: string | undefined): number => {
+    const known = this.times.get(text)
+    if (known !== undefined) return known
+    if (this.times.size === KNOWN_TIMES) this.times.clear()
+    const time = parseXmltvDate(text)
+    this.times.set(text, time)
+    return time
   }
 
   private internedChannel(channel: string | undefined): string | undefined {

@@ -6,6 +6,6 @@ export type GuideRequest =
   | { kind: 'end' }
   | { kind: 'store'; epgUrl: string }
 
-/** The worker's answers: one ack per body piece, then parsed (or failed), then stored (or failed). */
+/** The worker's answers: one ack per body piece once the store has room for more, then parsed (or failed), then stored (or failed). */
 export type GuideReply =
   { kind: 'ack' } | { kind: 'parsed'; count: number } | { kind: 'stored' } | { kind: 'failed'; message: string }

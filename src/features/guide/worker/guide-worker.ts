@@ -1,13 +1,15 @@
 import { GuideImport } from './guide-import'
 import type { GuideReply, GuideRequest } from './guide-messages'
 
-// The parse and the store run here, off the page's thread, with the worker's own database connection.
+// The parse and the writes run here, off the page's thread, with the worker's own database connection.
 let guide: GuideImport | undefined
 let failed = false
 
 const reply = (message: GuideReply) => self.postMessage(message)
+const ack = () => reply({ kind: 'ack' })
 
 function fail(failure: unknown): void {
+  if (failed) return
   failed = true
   reply({ kind: 'failed', message: failure instanceof Error ? failure.message : String(failure) })
 }
@@ -21,12 +23,10 @@ self.onmessage = (event: MessageEvent<GuideRequest>) => {
         guide = new GuideImport(request.contentType)
         break
       case 'bytes':
-        guide!.pushBytes(request.bytes)
-        reply({ kind: 'ack' })
+        guide!.pushBytes(request.bytes).then(ack, fail)
         break
       case 'text':
-        guide!.pushText(request.text)
-        reply({ kind: 'ack' })
+        guide!.pushText(request.text).then(ack, fail)
         break
       case 'end':
         reply({ kind: 'parsed', count: guide!.finish() })
