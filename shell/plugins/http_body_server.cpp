@@ -246,8 +246,9 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
 
         const auto head = [&](std::uint64_t length, bool more) {
             return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                   std::to_string(length) + "\r\nCache-Control: no-store\r\nAccess-Control-Allow-Origin: " +
-                   body.offer.origin + "\r\nAccess-Control-Expose-Headers: " + std::string(kMoreHeader) + "\r\n" +
+                   std::to_string(length) +
+                   "\r\nCache-Control: no-store\r\nAccess-Control-Allow-Origin: " + body.offer.origin +
+                   "\r\nAccess-Control-Expose-Headers: " + std::string(kMoreHeader) + "\r\n" +
                    (more ? std::string(kMoreHeader) + ": 1\r\n" : "") + "Connection: close\r\n\r\n";
         };
         std::string chunk;
@@ -334,7 +335,8 @@ std::string BodyServer::offer(BodyOffer offer) {
     std::string id = webview::new_secret();
     std::lock_guard lock(shared_->mutex);
     std::string address = shared_->base + id;
-    shared_->bodies.emplace(std::move(id), std::make_shared<Shared::Body>(Shared::Body{.offer = std::move(offer), .response = nullptr}));
+    shared_->bodies.emplace(
+        std::move(id), std::make_shared<Shared::Body>(Shared::Body{.offer = std::move(offer), .response = nullptr}));
     return address;
 }
 
