@@ -3,6 +3,7 @@ import { fileURLToPath } from 'node:url'
 import { defineConfig } from 'vite'
 import react from '@vitejs/plugin-react'
 import tailwindcss from '@tailwindcss/vite'
+import { splashMarkup } from './splash-markup.plugin.ts'
 
 const root = fileURLToPath(new URL('.', import.meta.url))
 
@@ -11,11 +12,13 @@ const root = fileURLToPath(new URL('.', import.meta.url))
 const cloudTestAliases = (mode: string): Record<string, string> =>
   mode === 'cloud-test' ? { 'firebase/firestore': `${root}tests/cloud-stand-in/page-documents.mjs` } : {}
 
+const pageAliases = { '@': `${root}src`, '@shell': `${root}shell/page` }
+
 export default defineConfig(({ mode }) => ({
   base: '/',
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), splashMarkup(root, pageAliases)],
   resolve: {
-    alias: { '@': `${root}src`, '@shell': `${root}shell/page`, ...cloudTestAliases(mode) },
+    alias: { ...pageAliases, ...cloudTestAliases(mode) },
   },
   server: { port: 5173, strictPort: true },
   build: {

@@ -22,6 +22,10 @@ using jobs::failed;
 using jobs::Outcome;
 using jobs::Status;
 
+// Segments stream through small buffers: recordings often run many at once, and a segment is
+// small anyway.
+constexpr std::size_t kSegmentBufferSize = 64 * 1024;
+
 const Outcome kStopped{Status::Stopped, std::nullopt};
 const Outcome kCompleted{Status::Completed, std::nullopt};
 
@@ -121,6 +125,7 @@ private:
     // the way (or is stopped) is cut off again, so the file holds only whole segments.
     asio::awaitable<Ending> append_segment(const std::string& url) {
         http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", job_.stop};
+        request.buffer_size = kSegmentBufferSize;
         std::optional<http::Response> response;
         try {
             response.emplace(co_await client_.send(std::move(request)));

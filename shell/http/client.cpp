@@ -27,7 +27,8 @@ std::string size_text(std::size_t bytes) {
 
 Client::Client(ClientOptions options)
     : settings_(std::make_shared<const Settings>(Settings{options.max_redirects, options.connect_timeout,
-                                                          options.silence_limit, ProxySettings::from_environment()})) {}
+                                                          options.silence_limit, ProxySettings::from_environment(),
+                                                          detail::next_lane()})) {}
 
 asio::awaitable<Response> Client::send(Request request) const {
     std::optional<Url> parsed;

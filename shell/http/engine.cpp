@@ -1,7 +1,11 @@
-// The HTTP thread: one libcurl multi handle, woken by curl_multi_wakeup when a coroutine
-// hands it work, and by its sockets.
+// The HTTP threads: each runs one libcurl multi handle, woken by curl_multi_wakeup when a
+// coroutine hands it work, and by its sockets. A client keeps to one thread (its connections
+// stay in that thread's cache); clients are spread over the threads, so that transfers of
+// different jobs move in parallel rather than taking turns on one core.
 #include <sodium.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <thread>
 #include <unordered_map>
@@ -14,6 +18,7 @@ namespace {
 // While a transfer carries an abort flag, the flags are looked at this often.
 constexpr int kAbortCheckMs = 50;
 constexpr int kIdleWaitMs = 60'000;
+constexpr unsigned kMaxThreads = 4;
 
 std::string basic_authorization(const Url& url) {
     const std::string pair = url.user() + ":" + url.password();
@@ -65,10 +70,15 @@ void finish(Transfer& transfer) {
 
 class Engine {
 public:
-    static Engine& instance() {
-        // Lives until the process ends, like the runtime whose tasks use it.
-        static Engine* engine = new Engine();
-        return *engine;
+    Engine() {
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { loop(); });
+    }
+
+    void stop() {
+        stopping_.store(true);
+        curl_multi_wakeup(multi_);
+        if (thread_.joinable()) thread_.join();
     }
 
     void post(std::function<void()> work) {
@@ -104,21 +114,6 @@ public:
     }
 
 private:
-    Engine() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
-        thread_ = std::thread([this] { loop(); });
-        // The TLS library cleans up at exit; the HTTP thread must be quiet before it does.
-        // Registered after curl_global_init, so this runs first.
-        std::atexit([] { instance().stop(); });
-    }
-
-    void stop() {
-        stopping_.store(true);
-        curl_multi_wakeup(multi_);
-        if (thread_.joinable()) thread_.join();
-    }
-
     void loop() {
         while (!stopping_.load()) {
             std::vector<std::function<void()>> work;
@@ -241,27 +236,67 @@ private:
     std::unordered_map<CURL*, std::shared_ptr<Transfer>> active_;
 };
 
+unsigned thread_count() {
+    static const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    return count;
+}
+
+// Each thread starts on its first transfer and lives until the process ends, like the runtime
+// whose tasks use it.
+struct Engines {
+    std::array<std::once_flag, kMaxThreads> started;
+    std::array<std::atomic<Engine*>, kMaxThreads> engines{};
+
+    Engines() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        // The TLS library cleans up at exit; the HTTP threads must be quiet before it does.
+        // Registered after curl_global_init, so this runs first.
+        std::atexit([] {
+            for (auto& engine : instance().engines)
+                if (Engine* running = engine.load()) running->stop();
+        });
+    }
+
+    static Engines& instance() {
+        static auto* engines = new Engines();
+        return *engines;
+    }
+
+    Engine& of(unsigned lane) {
+        const unsigned index = lane % thread_count();
+        std::call_once(started[index], [&] { engines[index].store(new Engine()); });
+        return *engines[index].load();
+    }
+};
+
+Engine& engine_of(const Transfer& transfer) { return Engines::instance().of(transfer.settings->lane); }
+
 }  // namespace
+
+unsigned next_lane() {
+    static std::atomic<unsigned> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::string basic_authorization_header(const Url& url) { return basic_authorization(url); }
 
 void start_transfer(std::shared_ptr<Transfer> transfer) {
-    auto& engine = Engine::instance();
+    auto& engine = engine_of(*transfer);
     engine.post([&engine, transfer = std::move(transfer)] { engine.start(transfer); });
 }
 
 void resume_transfer(std::shared_ptr<Transfer> transfer) {
-    auto& engine = Engine::instance();
+    auto& engine = engine_of(*transfer);
     engine.post([&engine, transfer = std::move(transfer)] { engine.resume(transfer); });
 }
 
 void cancel_transfer(std::shared_ptr<Transfer> transfer) {
-    auto& engine = Engine::instance();
+    auto& engine = engine_of(*transfer);
     engine.post([&engine, transfer = std::move(transfer)] { engine.drop(transfer); });
 }
 
 void abort_transfer(std::shared_ptr<Transfer> transfer) {
-    auto& engine = Engine::instance();
+    auto& engine = engine_of(*transfer);
     engine.post([&engine, transfer = std::move(transfer)] { engine.abort(transfer); });
 }
 

@@ -78,8 +78,8 @@ std::string reused_buffer() {
 }
 
 void keep_buffer(std::string buffer) {
-    // A whole body read at once may be far larger than a piece: that one goes.
-    if (buffer.capacity() == 0 || buffer.capacity() > kBufferLimit + kPieceSize) return;
+    // A whole body read at once may be far larger than a streaming buffer: that one goes.
+    if (buffer.capacity() == 0 || buffer.capacity() > 2 * kDefaultBufferSize) return;
     buffer.clear();
     auto& kept = kept_buffers();
     std::lock_guard lock(kept.mutex);
@@ -139,14 +139,18 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
             // The limit is the caller's, exact: a body past it is refused.
             refuse = transfer.buffer.size() + length > transfer.buffer_limit;
         } else {
-            // The piece is taken while the buffer is below its limit, and reception pauses
-            // once it is reached: a piece refused here would be copied aside by libcurl.
-            refuse = transfer.buffer.size() >= transfer.buffer_limit;
-            if (!refuse && transfer.buffer.capacity() < kBufferLimit + kPieceSize)
-                transfer.buffer.reserve(kBufferLimit + kPieceSize);  // no regrowth piece by piece
+            // Reception pauses once the buffer reaches its limit, but libcurl still hands over
+            // the rest of what it has read (in small pieces, after the pause): that is taken
+            // too, as the buffer has room for one read. A piece refused here would be copied
+            // aside by libcurl into memory of its own, allocated and freed on every pause.
+            const std::size_t room = transfer.buffer_limit + transfer.piece_size;
+            refuse = transfer.buffer.size() + length > room;
+            if (!refuse && transfer.buffer.capacity() < room)
+                transfer.buffer.reserve(room);  // no regrowth piece by piece
         }
         if (!refuse) transfer.buffer.append(data, length);
-        pause_after = !refuse && !transfer.whole_body && transfer.buffer.size() >= transfer.buffer_limit;
+        pause_after = !refuse && !transfer.whole_body && !transfer.paused &&
+                      transfer.buffer.size() >= transfer.buffer_limit;
         if (refuse || pause_after) transfer.paused = true;
     }
     // Otherwise the HTTP thread wakes the reader after its pass. A reader that takes the

@@ -21,15 +21,10 @@ struct Client::Settings {
     std::chrono::milliseconds connect_timeout{0};
     std::chrono::milliseconds silence_limit{0};
     ProxySettings proxy;
+    unsigned lane = 0;  // which HTTP thread runs the client's transfers
 };
 
 namespace detail {
-
-// libcurl hands the body over in pieces of at most this size.
-inline constexpr std::size_t kPieceSize = 256 * 1024;
-// A streaming reader falls this far behind (plus one piece) before its transfer pauses: small,
-// so that many transfers at once stay small.
-inline constexpr std::size_t kBufferLimit = 256 * 1024;
 
 // Body buffers of ended transfers, kept for the next ones (a few, of bounded size): a client
 // that makes request after request fills memory that is mapped already.
@@ -45,6 +40,7 @@ struct Transfer {
           abort(std::move(r.abort)),
           https_only(r.https_only),
           decompress(r.decompress),
+          piece_size(r.buffer_size),
           url(std::move(u)) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -59,6 +55,9 @@ struct Transfer {
     const std::shared_ptr<const std::atomic<bool>> abort;
     const bool https_only;
     const bool decompress;
+    // libcurl reads at most this much at once, and hands it all over (in pieces) before it
+    // stops for a pause; a streaming reader falls this far behind before its transfer pauses.
+    const std::size_t piece_size;
     Url url;  // without user name and password
     int redirects = 0;
     CURL* easy = nullptr;
@@ -75,7 +74,7 @@ struct Transfer {
     std::vector<Header> response_headers;
     std::string final_url;
     std::string buffer = reused_buffer();     // filled by the HTTP thread, swapped out by the reader
-    std::size_t buffer_limit = kBufferLimit;  // raised by a reader that takes the whole body
+    std::size_t buffer_limit = piece_size;    // raised by a reader that takes the whole body
     bool whole_body = false;                  // that reader wakes only at the end
     bool finished = false;
     std::optional<HttpError> error;
@@ -103,7 +102,10 @@ std::string basic_authorization_header(const Url& url);
 void configure_easy(Transfer& transfer);
 void release_easy(Transfer& transfer);
 
-// The HTTP thread. Each call hands work over to it and returns at once.
+// A new client's HTTP thread, taken in turn.
+unsigned next_lane();
+
+// The client's HTTP thread. Each call hands work over to it and returns at once.
 void start_transfer(std::shared_ptr<Transfer> transfer);
 void resume_transfer(std::shared_ptr<Transfer> transfer);
 void cancel_transfer(std::shared_ptr<Transfer> transfer);

@@ -63,7 +63,7 @@ void configure_easy(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     // Fewer, larger deliveries: a segment arrives in a handful of callbacks.
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(kPieceSize));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, static_cast<long>(transfer.piece_size));
     // No limit unless the client sets one: curl's built-in connect limit is lifted too.
     const auto& settings = *transfer.settings;
     const auto connect_ms = settings.connect_timeout.count();

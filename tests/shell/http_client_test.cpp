@@ -182,22 +182,31 @@ TEST_F(HttpClientTest, ABodyPastTheLimitFails) {
     }
 }
 
-TEST_F(HttpClientTest, ASlowReaderGetsEveryByteInOrder) {
+TEST_F(HttpClientTest, ASlowReaderGetsEveryByteInOrderAndTheBodyRunsAheadOnlyByItsBuffer) {
     constexpr std::size_t kSize = 6 * 1024 * 1024 + 123;
-    const std::string body = run_sync([&]() -> asio::awaitable<std::string> {
-        // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
-        Request request{"GET", server->url("/big?size=" + std::to_string(kSize)), {}, "", nullptr};
-        Response response = co_await client.send(std::move(request));
-        EXPECT_EQ(response.content_length(), kSize);
-        std::string all;
-        while (auto chunk = co_await response.read_chunk()) {
-            all += *chunk;
-            co_await shell::runtime::sleep_for(std::chrono::milliseconds(5));
-        }
-        co_return all;
-    }());
-    ASSERT_EQ(body.size(), kSize);
-    for (std::size_t i = 0; i < kSize; i += 4099) ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
+    for (const std::size_t buffer_size : {kDefaultBufferSize, std::size_t{16 * 1024}}) {
+        std::size_t largest_chunk = 0;
+        const std::string body = run_sync([&]() -> asio::awaitable<std::string> {
+            // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
+            Request request{"GET", server->url("/big?size=" + std::to_string(kSize)), {}, "", nullptr};
+            request.buffer_size = buffer_size;
+            Response response = co_await client.send(std::move(request));
+            EXPECT_EQ(response.content_length(), kSize);
+            std::string all;
+            while (auto chunk = co_await response.read_chunk()) {
+                all += *chunk;
+                largest_chunk = std::max(largest_chunk, chunk->size());
+                co_await shell::runtime::sleep_for(std::chrono::milliseconds(5));
+            }
+            co_return all;
+        }());
+        ASSERT_EQ(body.size(), kSize) << buffer_size;
+        for (std::size_t i = 0; i < kSize; i += 4099)
+            ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << buffer_size << " " << i;
+        // Paused at its limit, the transfer still takes the rest of one read, no more.
+        EXPECT_LE(largest_chunk, 2 * buffer_size) << buffer_size;
+        EXPECT_GE(largest_chunk, buffer_size) << buffer_size;
+    }
 }
 
 TEST_F(HttpClientTest, ARaisedAbortFlagEndsAStalledTransferAtOnce) {

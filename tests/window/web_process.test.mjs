@@ -38,6 +38,13 @@ function webProcesses(programPid) {
 // time to load the page first.
 const settle = () => new Promise((resolve) => setTimeout(resolve, 3000))
 
+/** Waits until `list()` gives a non-empty list and returns that same list (asked once per try). */
+const untilSome = (list, what) =>
+  until(() => {
+    const found = list()
+    return found.length > 0 && found
+  }, what)
+
 async function until(check, what, timeout = 20000) {
   const deadline = Date.now() + timeout
   for (;;) {
@@ -56,15 +63,13 @@ test('a crashed page is loaded anew once; a second crash within a minute shows a
   })
   const exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)))
   try {
-    const [main] = await until(() => findWindows('Kelvo').length > 0 && findWindows('Kelvo'), 'the window')
-    const [first] = await until(() => webProcesses(program.pid).length > 0 && webProcesses(program.pid), 'the page')
+    const [main] = await untilSome(() => findWindows('Kelvo'), 'the window')
+    const [first] = await untilSome(() => webProcesses(program.pid), 'the page')
     await settle()
     process.kill(first, 'SIGKILL')
     // The page comes back in a new web process.
-    const [second] = await until(
-      () =>
-        webProcesses(program.pid).filter((pid) => pid !== first).length > 0 &&
-        webProcesses(program.pid).filter((pid) => pid !== first),
+    const [second] = await untilSome(
+      () => webProcesses(program.pid).filter((pid) => pid !== first),
       'the page loaded anew',
     )
     await settle()

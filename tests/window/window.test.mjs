@@ -32,7 +32,12 @@ test('the window opens at 1280 × 800 without a frame, paints the page and keeps
   assert.deepEqual(await browser.getWindowRect(), { x: 0, y: 0, width: 1280, height: 800 })
   assert.deepEqual(windowHints(findWindow('Kelvo')), { decorated: false, minimum: { width: 800, height: 600 } })
   assert.equal(await browser.getUrl(), 'kelvo://localhost/index.html')
-  await browser.waitUntil(() => browser.execute(() => document.getElementById('root')?.childElementCount > 0), {
+  // The first frame waits for the HTML, its stylesheet and the logo alone: the splash is in the
+  // HTML and no script file loads with it. The app then starts and replaces the splash.
+  const html = await browser.execute(() => fetch('/index.html').then((response) => response.text()))
+  assert.match(html, /<div id="root">.*role="status"/s)
+  assert.doesNotMatch(html, /<script[^>]*\ssrc=/)
+  await browser.waitUntil(() => browser.execute(() => document.querySelector('[aria-label="Minimize"]') !== null), {
     timeoutMsg: 'the page did not render',
   })
 

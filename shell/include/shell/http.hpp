@@ -19,6 +19,7 @@
 namespace shell::http {
 
 inline constexpr int kMaxRedirects = 10;
+inline constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
 enum class ErrorKind {
     Builder,   // "builder error": URL without host or of another scheme, or no URL at all
@@ -54,6 +55,10 @@ struct Request {
     // Offer gzip and deflate and hand over the decoded body (Content-Encoding and Content-Length
     // then describe the bytes on the wire, not the body).
     bool decompress = false;
+    // How far the body may run ahead of a streaming reader before the transfer pauses (and the
+    // most libcurl reads at once): larger moves a fast stream with fewer wake-ups, smaller keeps
+    // many streams at once small.
+    std::size_t buffer_size = kDefaultBufferSize;
 };
 
 namespace detail {

@@ -52,11 +52,11 @@ describe('channel cache', () => {
     }
   })
 
-  it('stores the list as one text and still reads lists stored as objects, dropping damaged entries', async () => {
+  it('stores the list packed and still reads the layouts earlier versions wrote, dropping damaged entries', async () => {
     const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
     await saveCachedChannels(channels)
     const db = await openDB('kelvo-cache', 1)
-    expect(typeof (await db.get('channels', key))).toBe('string')
+    expect(await db.get('channels', key)).toMatchObject({ layout: 'packed', count: 2 })
     const damaged = [channels[0], { name: 5, url: 'x' }, null]
     for (const stored of [damaged, JSON.stringify(damaged)]) {
       await db.put('channels', stored, key)
@@ -66,6 +66,39 @@ describe('channel cache', () => {
       await db.put('channels', stored, key)
       await expect(readCachedChannels()).resolves.toBeNull()
     }
+    db.close()
+  })
+
+  it('gives back every field as saved: empty texts, flags, numbers; a list with a NUL in a value as JSON text', async () => {
+    const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
+    const fields: Channel[] = [
+      { name: '', url: '', id: '', logo: '', group: '' },
+      { name: 'Ç 📺', url: 'http://h/+', tvArchive: false, tvArchiveDuration: 0, addedAt: 1.5e12 + 0.25 },
+      { name: 'N', url: 'u', tvArchive: true, tvArchiveDuration: -2 },
+    ]
+    await saveCachedChannels([])
+    const db = await openDB('kelvo-cache', 1)
+    for (const [list, layout] of [
+      [fields, 'object'],
+      [[...fields, { name: 'a\0b', url: 'u' }], 'string'],
+      [[], 'object'],
+    ] as const) {
+      await saveCachedChannels([...list])
+      expect(typeof (await db.get('channels', key))).toBe(layout)
+      await expect(readCachedChannels()).resolves.toEqual(list)
+    }
+    db.close()
+  })
+
+  it('reads a damaged packed list as nothing, and drops an entry whose number is no number', async () => {
+    const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
+    await saveCachedChannels([])
+    const db = await openDB('kelvo-cache', 1)
+    const row = (addedAt: string) => ['A', 'u', '', '', '', '', '', addedAt].join('\0')
+    await db.put('channels', { layout: 'packed', count: 2, text: [row('+7'), row('+x')].join('\0') }, key)
+    await expect(readCachedChannels()).resolves.toEqual([{ name: 'A', url: 'u', addedAt: 7 }])
+    await db.put('channels', { layout: 'packed', count: 3, text: row('') }, key)
+    await expect(readCachedChannels()).resolves.toBeNull()
     db.close()
   })
 

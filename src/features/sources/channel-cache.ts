@@ -2,6 +2,7 @@ import { openDB, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
 import { profileKey } from '@/features/profiles'
 import { ChannelSchema, type Channel } from '@/domain/channel'
+import { isPackedChannels, packChannels, unpackChannels } from './packed-channels'
 
 const DATABASE = 'kelvo-cache'
 const STORE = 'channels'
@@ -33,14 +34,14 @@ async function withCache<T>(fallback: T, step: (db: IDBPDatabase) => Promise<T>)
 
 // Each operation takes its key when called, so a profile switch during it cannot misfile the list.
 
-// The list is stored as one JSON text: the database then clones one string instead of a
-// hundred thousand objects, which is what made a large list slow to save and to read.
+// The list is stored packed into one text (see packed-channels); a list that cannot be packed
+// is stored as JSON text, which reads back the same way.
 export function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
   return withCache(undefined, async (db) => {
-    const text = JSON.stringify(channels)
+    const value = packChannels(channels) ?? JSON.stringify(channels)
     const tx = db.transaction(STORE, 'readwrite')
-    await Promise.all([tx.store.put(text, key), tx.done])
+    await Promise.all([tx.store.put(value, key), tx.done])
   })
 }
 
@@ -49,9 +50,10 @@ export function readCachedChannels(): Promise<Channel[] | null> {
   return withCache(null, async (db) => channelsFrom(await db.get(STORE, key)))
 }
 
-// A list stored as JSON text, or as a list of objects (as saves before the text form wrote
-// it); damaged entries are dropped, anything else reads as nothing.
+// A packed list, a list stored as JSON text or as a list of objects (as earlier versions wrote
+// it); damaged entries of the latter two are dropped, anything else reads as nothing.
 function channelsFrom(stored: unknown): Channel[] | null {
+  if (isPackedChannels(stored)) return unpackChannels(stored)
   let list = stored
   if (typeof stored === 'string') {
     try {

@@ -41,7 +41,9 @@ export async function playsPast(d, past, timeout = 30_000) {
     if (state && state.time > past) return state.time
     await sleep(250)
   }
-  assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}`)
+  // What the page shows says why: a prompt, an error text or another screen.
+  const shown = await d.evaluate(() => document.body.innerText.replace(/\s+/g, ' ').slice(0, 400))
+  assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}; the page shows: ${shown}`)
 }
 
 // A channel by its name in the list (the first element that shows it: the list comes first).
@@ -128,19 +130,23 @@ async function subtitleFileLoads(d, mediaDir) {
 
 /** The sync control of the subtitle menu moves the loaded file's cue and puts it back. */
 async function subtitleFileShifts(d) {
-  // The sync control sits in the subtitle menu once a subtitle track is on.
+  // The sync control sits in the subtitle menu once a subtitle track is on. Its choices are made
+  // with the keyboard: WebKit's WebDriver moves the pointer without pointermove events, so the
+  // menu takes a move from its Subtitles item into the submenu (open on its left, at the window's
+  // edge) for one away from it and closes the submenu before the click lands.
   const subtitleMenu = '//*[@role="menuitem"][.//span[normalize-space(.)="Subtitles"]]'
+  const later = ui.button('Subtitles later by 0.5s')
   await d.click(ui.button('More playback options'))
   await d.click(subtitleMenu)
-  await d.click('//*[@role="menuitemradio"][normalize-space(.)="English subtitles"]')
+  await d.press('//*[@role="menuitemradio"][normalize-space(.)="English subtitles"]', 'Enter')
   await d.click(ui.button('More playback options'))
   await d.click(subtitleMenu)
-  await d.click(ui.button('Subtitles later by 0.5s'))
-  await d.click(ui.button('Subtitles later by 0.5s'))
+  await d.press(later, 'Enter')
+  await d.press(later, 'Enter')
   await d.waitFor(ui.text('+1.0s'))
   await cueAt(d, 10.5, false, 11)
   await cueAt(d, 11.5, true, 11)
-  await d.click(ui.button('Reset subtitle sync'))
+  await d.press(ui.button('Reset subtitle sync'), 'Enter')
   await cueAt(d, 10.5, true, 10)
 }
 
@@ -226,6 +232,8 @@ async function movieResumes(d, provider) {
   await logIn(d, provider)
   await d.click(ui.buttonStarting('Movies'))
   await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
+  // The detail lines push the buttons down when they arrive: Play is clicked where it stays.
+  await d.waitFor(ui.text('Director: C'))
   await d.click(ui.button('Play'))
   await playsPast(d, 0.5)
   await d.evaluate(() => (document.querySelector('video').currentTime = 20))

@@ -52,6 +52,7 @@ export function playwrightDriver(page) {
   const at = (xpath) => page.locator(`xpath=${xpath}`).first()
   return {
     click: (xpath) => at(xpath).click({ timeout: TIMEOUT }),
+    press: (xpath, key) => at(xpath).press(key, { timeout: TIMEOUT }),
     fill: (xpath, value) => at(xpath).fill(value, { timeout: TIMEOUT }),
     waitFor: (xpath, timeout = TIMEOUT) => at(xpath).waitFor({ state: 'visible', timeout }),
     waitGone: (xpath) => at(xpath).waitFor({ state: 'detached', timeout: TIMEOUT }),
@@ -73,6 +74,11 @@ export function webdriverDriver(browser) {
   }
   return {
     click: async (xpath) => (await at(xpath)).click(),
+    /** A real key press (`key` as webdriverio names it) on the element, focused first. */
+    press: async (xpath, key) => {
+      await browser.execute((element) => element.focus(), await at(xpath))
+      await browser.keys(key)
+    },
     fill: async (xpath, value) => (await at(xpath)).setValue(value),
     waitFor: async (xpath, timeout = TIMEOUT) => (await browser.$(xpath)).waitForDisplayed({ timeout }),
     waitGone: async (xpath) => (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT, reverse: true }),
