@@ -1,5 +1,6 @@
-// The reference of the first-frame benchmark: a bare WebKitGTK program, a GTK window with a
-// web view that loads a small inline page, nothing else.
+// A bare WebKitGTK program, a GTK window with a web view and nothing else: the reference of the
+// first-frame benchmark, which loads a small inline page, and of the player-start benchmark,
+// which loads the address given as its argument.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -18,7 +19,10 @@ int main(int argc, char** argv) {
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     GtkWidget* view = webkit_web_view_new();
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, nullptr);
+    if (argc > 1)
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    else
+        webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), kPage, nullptr);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

@@ -7,48 +7,80 @@ import { playwrightDriver, webdriverDriver } from '../../tests/e2e/support/ui_dr
 import { treePids } from '../guide/process-tree.mjs'
 
 /**
- * Runs `body(run, program)` on a fresh page in Chromium; `run(fn, arg)` evaluates `fn` in the page;
- * `program` holds a driver of ui_driver.mjs, the host's pid and `webViewPids()`, the browser's processes.
+ * A fresh page in Chromium: `run(fn, arg)` evaluates `fn` in it; `program` holds a driver of
+ * ui_driver.mjs, the host's pid and `webViewPids()`, the browser's processes; `close()` ends it.
  */
-export async function inChromium(name, body) {
+export async function openChromium(name) {
   const data = scratchFolder(`${name}-data`)
   const profile = scratchFolder(`${name}-profile`)
   const host = await startLoopback({ dataHome: data.path })
   const context = await launchChromium(profile.path)
-  try {
-    const page = context.pages()[0] ?? (await context.newPage())
-    await page.goto(host.url)
-    return await body((fn, arg) => page.evaluate(fn, arg), {
+  const page = context.pages()[0] ?? (await context.newPage())
+  await page.goto(host.url)
+  return {
+    run: (fn, arg) => page.evaluate(fn, arg),
+    program: {
       driver: playwrightDriver(page),
       hostPid: host.pid,
       webViewPids: () => treePids([], profile.path),
-    })
-  } finally {
-    await context.close()
-    await host.stop()
-    data.remove()
-    profile.remove()
+    },
+    async close() {
+      await context.close()
+      await host.stop()
+      data.remove()
+      profile.remove()
+    },
   }
 }
 
 /**
- * Runs `body(run, program)` in a fresh real window; `run(fn, arg)` executes `fn` in its page;
- * `program` as for Chromium, with WebKit's processes (the program's children) as the web view's.
+ * A fresh real window, as openChromium, with WebKit's processes (the program's children) as the
+ * web view's; `close({ hung: true })` kills the program's tree instead of asking its page to close.
  */
-export async function inWindow(name, body) {
+export async function openWindowProgram(name) {
   const { openWindow } = await import('../../tests/window/support/window_session.mjs')
   const data = scratchFolder(`${name}-window`)
   const session = await openWindow({ dataHome: data.path })
-  try {
-    const hostPid = session.pid()
-    return await body((fn, arg) => session.browser.execute(fn, arg), {
+  const hostPid = session.pid()
+  return {
+    run: (fn, arg) => session.browser.execute(fn, arg),
+    program: {
       driver: webdriverDriver(session.browser),
       hostPid,
       webViewPids: () => treePids([hostPid]).filter((pid) => pid !== hostPid),
-    })
-  } finally {
-    await session.closeFromPage().catch(() => {})
-    await session.close()
-    data.remove()
+    },
+    async close({ hung = false } = {}) {
+      if (hung) for (const pid of treePids([hostPid])) killQuietly(pid)
+      else await session.closeFromPage().catch(() => {})
+      await session.close()
+      data.remove()
+    },
   }
 }
+
+/** Sends SIGKILL to `pid` unless it is gone already. */
+export function killQuietly(pid) {
+  try {
+    process.kill(pid, 'SIGKILL')
+  } catch {
+    // gone already
+  }
+}
+
+const within = (open) => async (name, body) => {
+  const session = await open(name)
+  try {
+    return await body(session.run, session.program)
+  } finally {
+    await session.close()
+  }
+}
+
+/**
+ * Runs `body(run, program)` on a fresh page in Chromium; `run(fn, arg)` evaluates `fn` in the page;
+ * `program` holds a driver of ui_driver.mjs, the host's pid and `webViewPids()`, the browser's processes.
+ */
+export const inChromium = within(openChromium)
+
+/** Runs `body(run, program)` in a fresh real window, as inChromium. */
+export const inWindow = within(openWindowProgram)

@@ -1,7 +1,10 @@
 #include "plugins/http_body_server.hpp"
 
 #include <array>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "shell/error.hpp"
@@ -56,6 +59,18 @@ std::optional<RequestHead> parse_head(std::string_view head) {
     return request;
 }
 
+// "<id>" names a body's first part, "<id>/<n>" its part n (from 1); a malformed name yields a
+// part no body has.
+std::pair<std::string_view, std::uint64_t> body_part(std::string_view name) {
+    const auto slash = name.find('/');
+    if (slash == std::string_view::npos) return {name, 0};
+    const std::string_view number = name.substr(slash + 1);
+    std::uint64_t part = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), part);
+    const bool valid = error == std::errc() && end == number.data() + number.size() && part > 0;
+    return {name.substr(0, slash), valid ? part : std::numeric_limits<std::uint64_t>::max()};
+}
+
 std::string refusal(int status, std::string_view reason) {
     return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
            "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
@@ -63,8 +78,26 @@ std::string refusal(int status, std::string_view reason) {
 
 }  // namespace
 
+// A body of known length goes out whole, with its length. One without (chunked at the source,
+// or decoded) goes out in parts of a known length, each at its own address: the web view reads
+// a body with a length of a few megabytes in large pieces, but one without a length (chunked
+// or ended by the close) in pieces of a few kilobytes, several times slower.
+constexpr std::size_t kPartSize = 4 << 20;
+// A part is sent once it is full, or once this long has passed since its first byte.
+constexpr auto kPartWait = std::chrono::milliseconds(100);
+// The part's header saying another part follows, at the same address with "/<n>" added.
+constexpr std::string_view kMoreHeader = "X-Body-More";
+
 struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     Shared() : strand(asio::make_strand(runtime::io())), acceptor(strand) {}
+
+    struct Body {
+        BodyOffer offer;
+        std::shared_ptr<http::Response> response;  // once claimed
+        std::uint64_t next_part = 0;
+        bool serving = false;
+    };
+    enum class Refusal { None, NotFound, Forbidden };
 
     asio::strand<asio::io_context::executor_type> strand;
     tcp::acceptor acceptor;
@@ -72,15 +105,43 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     std::string base;  // "http://127.0.0.1:<port>/<secret>/"
     std::atomic<int> connections{0};
     std::mutex mutex;
-    std::map<std::string, BodyOffer, std::less<>> offers;  // by id
+    std::map<std::string, std::shared_ptr<Body>, std::less<>> bodies;  // by id
 
-    std::optional<BodyOffer> take(std::string_view id) {
+    // The body for part `part` of `id`, to be served now: each part once, in order, one at a
+    // time, to the body's own page only.
+    std::shared_ptr<Body> take(std::string_view id, std::uint64_t part, std::string_view origin, Refusal& refusal) {
         std::lock_guard lock(mutex);
-        const auto found = offers.find(id);
-        if (found == offers.end()) return std::nullopt;
-        BodyOffer offer = std::move(found->second);
-        offers.erase(found);
-        return offer;
+        const auto found = bodies.find(id);
+        if (found == bodies.end() || found->second->serving || found->second->next_part != part) {
+            refusal = Refusal::NotFound;
+            return nullptr;
+        }
+        if (found->second->offer.origin != origin) {
+            // Another page, or no page at all: the body stays with its own page's request.
+            refusal = Refusal::Forbidden;
+            return nullptr;
+        }
+        found->second->serving = true;
+        return found->second;
+    }
+
+    // The part is sent and another follows: its address may be read now.
+    void rearm(const std::shared_ptr<Body>& body) {
+        std::lock_guard lock(mutex);
+        body->serving = false;
+        ++body->next_part;
+    }
+
+    // The body is sent, failed or its reader went away: its address is forgotten.
+    void finish(std::string_view id, const std::shared_ptr<Body>& body) {
+        std::function<void()> ended;
+        {
+            std::lock_guard lock(mutex);
+            const auto found = bodies.find(id);
+            if (found != bodies.end() && found->second == body) bodies.erase(found);
+            ended = std::exchange(body->offer.ended, nullptr);
+        }
+        if (ended) ended();
     }
 
     asio::awaitable<void> accept_loop() {
@@ -124,8 +185,9 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
                                                        asio::use_awaitable);
         }
         const auto request = parse_head(std::string_view(head).substr(0, head_end));
-        std::optional<BodyOffer> offer;
         std::string failure;
+        std::shared_ptr<Body> body;
+        std::string_view id;
         if (!request) {
             failure = refusal(400, "Bad Request");
         } else if (request->method != "GET") {
@@ -134,57 +196,111 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
                    !webview::same_secret(request->target.substr(1, secret.size()), secret) ||
                    request->target.substr(1 + secret.size(), 1) != "/") {
             failure = refusal(403, "Forbidden");
-        } else if (!(offer = take(request->target.substr(secret.size() + 2)))) {
-            failure = refusal(404, "Not Found");
-        } else if (request->origin != offer->origin) {
-            // Another page, or no page at all: the body stays with its own page's request.
-            failure = refusal(403, "Forbidden");
-            std::lock_guard lock(mutex);
-            offers.emplace(std::string(request->target.substr(secret.size() + 2)), std::move(*offer));
-            offer.reset();
+        } else {
+            const auto [body_id, part] = body_part(request->target.substr(secret.size() + 2));
+            id = body_id;
+            Refusal refused = Refusal::None;
+            body = take(id, part, request->origin, refused);
+            if (refused == Refusal::NotFound) failure = refusal(404, "Not Found");
+            if (refused == Refusal::Forbidden) failure = refusal(403, "Forbidden");
         }
         if (!failure.empty()) {
             co_await asio::async_write(*socket, asio::buffer(failure), asio::use_awaitable);
             co_return;
         }
-        co_await stream(socket, *offer);
+        // Unless the part is sent and another follows, the body ends with this exchange.
+        struct Ending {
+            Shared& shared;
+            std::string_view id;
+            const std::shared_ptr<Body>& body;
+            bool more = false;
+            ~Ending() {
+                if (more)
+                    shared.rearm(body);
+                else
+                    shared.finish(id, body);
+            }
+        } ending{*this, id, body};
+        ending.more = co_await send_part(socket, *body);
     }
 
-    // `offer` belongs to the caller, which waits for this to end.
-    static asio::awaitable<void> stream(const std::shared_ptr<tcp::socket>& socket, BodyOffer& offer) {
-        struct Ended {
-            std::function<void()> call;
-            ~Ended() {
-                if (call) call();
+    // The next part of the body; true when another follows.
+    static asio::awaitable<bool> send_part(const std::shared_ptr<tcp::socket>& socket, Body& body) {
+        if (!body.response) {
+            std::optional<http::Response> claimed = body.offer.claim();
+            if (!claimed) {
+                const std::string gone = refusal(410, "Gone");
+                co_await asio::async_write(*socket, asio::buffer(gone), asio::use_awaitable);
+                co_return false;
             }
-        } ended{std::move(offer.ended)};
-        std::optional<http::Response> claimed = offer.claim();
-        if (!claimed) {
-            const std::string gone = refusal(410, "Gone");
-            co_await asio::async_write(*socket, asio::buffer(gone), asio::use_awaitable);
-            co_return;
+            body.response = std::make_shared<http::Response>(std::move(*claimed));
         }
-        auto response = std::make_shared<http::Response>(std::move(*claimed));
-        const std::string head =
-            "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-            "Transfer-Encoding: chunked\r\nCache-Control: no-store\r\n"
-            "Access-Control-Allow-Origin: " +
-            offer.origin + "\r\nConnection: close\r\n\r\n";
-        co_await asio::async_write(*socket, asio::buffer(head), asio::use_awaitable);
-
+        const std::shared_ptr<http::Response> response = body.response;
         // The reader sends nothing more: whatever arrives (its close, mostly) ends the transfer.
         auto done = std::make_shared<bool>(false);
         asio::co_spawn(socket->get_executor(), watch(socket, response, done), asio::detached);
+        struct Done {
+            std::shared_ptr<bool> flag;
+            ~Done() { *flag = true; }
+        } mark_done{done};
+
+        const auto head = [&](std::uint64_t length, bool more) {
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                   std::to_string(length) +
+                   "\r\nCache-Control: no-store\r\nAccess-Control-Allow-Origin: " + body.offer.origin +
+                   "\r\nAccess-Control-Expose-Headers: " + std::string(kMoreHeader) + "\r\n" +
+                   (more ? std::string(kMoreHeader) + ": 1\r\n" : "") + "Connection: close\r\n\r\n";
+        };
         std::string chunk;
-        char size_line[24];
-        while (co_await response->read_chunk_into(chunk)) {
-            const int length = std::snprintf(size_line, sizeof size_line, "%zx\r\n", chunk.size());
-            const std::array<asio::const_buffer, 3> pieces{asio::buffer(size_line, static_cast<std::size_t>(length)),
-                                                           asio::buffer(chunk), asio::buffer("\r\n", 2)};
-            co_await asio::async_write(*socket, pieces, asio::use_awaitable);
+        const std::optional<std::uint64_t> length =
+            response->header("Content-Encoding") ? std::nullopt : response->content_length();
+        if (length) {
+            const std::string whole = head(*length, false);
+            co_await asio::async_write(*socket, asio::buffer(whole), asio::use_awaitable);
+            std::uint64_t sent = 0;
+            bool complete = true;
+            try {
+                while (complete && co_await response->read_chunk_into(chunk)) {
+                    sent += chunk.size();
+                    complete = sent <= *length;
+                    if (complete) co_await asio::async_write(*socket, asio::buffer(chunk), asio::use_awaitable);
+                }
+            } catch (const http::HttpError&) {
+                complete = false;  // the source broke off
+            }
+            // A body cut short resets the connection: the reader sees a failure, never a
+            // shorter body.
+            if (!complete || sent != *length) socket->set_option(asio::socket_base::linger(true, 0));
+            co_return false;
         }
-        *done = true;
-        co_await asio::async_write(*socket, asio::buffer("0\r\n\r\n", 5), asio::use_awaitable);
+
+        std::string part;
+        bool more = true;
+        bool broken = false;
+        try {
+            std::optional<std::chrono::steady_clock::time_point> first;
+            while (part.size() < kPartSize) {
+                if (!co_await response->read_chunk_into(chunk)) {
+                    more = false;
+                    break;
+                }
+                if (part.empty()) part.reserve(kPartSize + chunk.size());
+                part += chunk;
+                if (!first) first = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - *first >= kPartWait) break;
+            }
+        } catch (const http::HttpError&) {
+            broken = true;  // the source broke off
+        }
+        if (broken) {
+            const std::string failure = refusal(502, "Bad Gateway");
+            co_await asio::async_write(*socket, asio::buffer(failure), asio::use_awaitable);
+            co_return false;
+        }
+        const std::string part_head = head(part.size(), more);
+        const std::array<asio::const_buffer, 2> pieces{asio::buffer(part_head), asio::buffer(part)};
+        co_await asio::async_write(*socket, pieces, asio::use_awaitable);
+        co_return more;
     }
 
     static asio::awaitable<void> watch(std::shared_ptr<tcp::socket> socket, std::shared_ptr<http::Response> response,
@@ -219,14 +335,15 @@ std::string BodyServer::offer(BodyOffer offer) {
     std::string id = webview::new_secret();
     std::lock_guard lock(shared_->mutex);
     std::string address = shared_->base + id;
-    shared_->offers.emplace(std::move(id), std::move(offer));
+    shared_->bodies.emplace(
+        std::move(id), std::make_shared<Shared::Body>(Shared::Body{.offer = std::move(offer), .response = nullptr}));
     return address;
 }
 
 void BodyServer::withdraw(const std::string& address) {
     if (!address.starts_with(shared_->base)) return;
     std::lock_guard lock(shared_->mutex);
-    shared_->offers.erase(address.substr(shared_->base.size()));
+    shared_->bodies.erase(address.substr(shared_->base.size()));
 }
 
 }  // namespace shell::plugins

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
@@ -222,6 +225,74 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
     // Its request is over: the number names nothing any more.
     EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}),
               "resource id " + head["rid"].dump() + " is invalid");
+}
+
+// The body at `address` as the page reads it, part after part while a part says another
+// follows; nothing when a part fails. The sizes of the parts go to `parts`.
+std::optional<std::string> read_parts(const std::string& address, std::vector<std::size_t>& parts) {
+    return run_sync([&]() -> asio::awaitable<std::optional<std::string>> {
+        const shell::http::Client client;
+        std::string body;
+        for (bool more = true; more;) {
+            const std::string part = parts.empty() ? address : address + "/" + std::to_string(parts.size());
+            shell::http::Request request{"GET", part, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
+            try {
+                shell::http::Response response = co_await client.send(std::move(request));
+                if (response.status() != 200) co_return std::nullopt;
+                more = response.header("X-Body-More") == "1";
+                const std::string piece = co_await response.read_all();
+                parts.push_back(piece.size());
+                body += piece;
+            } catch (const shell::http::HttpError&) {
+                co_return std::nullopt;
+            }
+        }
+        co_return body;
+    }());
+}
+
+TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
+    // A body of known length comes whole, one without in parts of a few megabytes; a source
+    // that breaks off, with or without a length announced, fails the read.
+    constexpr std::size_t kSize = 9'000'000;
+    enum class Comes { Whole, InParts, NotAtAll };
+    const std::pair<std::string, Comes> cases[] = {
+        {"/big?size=" + std::to_string(kSize), Comes::Whole},
+        {"/big?unsized=1&size=" + std::to_string(kSize), Comes::InParts},
+        {"/cut?sent=200000", Comes::NotAtAll},
+        {"/cut-chunked", Comes::NotAtAll},
+    };
+    for (const auto& [path, comes] : cases) {
+        std::vector<std::size_t> parts;
+        const auto body = read_parts(send(server->url(path))["body"], parts);
+        if (comes == Comes::NotAtAll) {
+            EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
+            continue;
+        }
+        ASSERT_TRUE(body) << path;
+        ASSERT_EQ(body->size(), kSize) << path;
+        for (std::size_t i = 0; i < body->size(); i += 997)
+            ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
+        if (comes == Comes::Whole) {
+            EXPECT_EQ(parts.size(), 1u) << path;
+            continue;
+        }
+        // Parts are cut by size (or by time on a slow source), each one bounded.
+        EXPECT_GE(parts.size(), 3u) << path;
+        for (const std::size_t part : parts) EXPECT_LE(part, 5u << 20) << path;
+    }
+}
+
+TEST_F(HttpFetch, ThePartsOfABodyAreReadInOrderOnceEach) {
+    const std::string address = send(server->url("/big?unsized=1&size=9000000"))["body"];
+    const std::string page = kelvo::testing::kAppOrigin;
+    EXPECT_EQ(get_address(address + "/1", page).first, 404);  // not the first part yet
+    EXPECT_EQ(get_address(address + "/0", page).first, 404);
+    EXPECT_EQ(get_address(address, page).first, 200);
+    EXPECT_EQ(get_address(address, page).first, 404);  // a part read again
+    EXPECT_EQ(get_address(address + "/2", page).first, 404);
+    EXPECT_EQ(get_address(address + "/1", "http://127.0.0.1:1").first, 403);
+    EXPECT_EQ(get_address(address + "/1", page).first, 200);
 }
 
 TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {

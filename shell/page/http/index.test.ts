@@ -1,11 +1,13 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
 
 // A host that answers the "http" plug-in's commands from a table of canned responses, and
-// serves the body at its address piece by piece.
+// serves the body at its address piece by piece; `laterParts` are the parts after the first
+// (null: that part's address answers 404).
 const BODY_ADDRESS = 'http://127.0.0.1:9/secret/id'
 const host = vi.hoisted(() => ({
   calls: [] as { command: string; args: Record<string, unknown> }[],
   pieces: [] as Uint8Array[],
+  laterParts: [] as (Uint8Array[] | null)[],
   bodyReads: [] as string[],
   bodyCancelled: false,
   head: { status: 200, statusText: 'OK', url: '', headers: [] as [string, string][] },
@@ -34,9 +36,12 @@ vi.mock('@shell/core', () => ({
 vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
   host.bodyReads.push(address)
   init.signal?.throwIfAborted()
+  const part = address === BODY_ADDRESS ? 0 : Number(address.slice(BODY_ADDRESS.length + 1))
+  const pieces = part === 0 ? host.pieces : host.laterParts[part - 1]
+  if (!pieces) return new Response(null, { status: 404 })
   const body = new ReadableStream<Uint8Array>({
     pull(controller) {
-      const piece = host.pieces.shift()
+      const piece = pieces.shift()
       if (piece) controller.enqueue(piece)
       else if (host.readFailure) controller.error(new TypeError('network error'))
       else controller.close()
@@ -45,7 +50,7 @@ vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
       host.bodyCancelled = true
     },
   })
-  return new Response(body)
+  return new Response(body, { headers: part < host.laterParts.length ? { 'X-Body-More': '1' } : {} })
 })
 
 const { fetch } = await import('./index')
@@ -63,6 +68,7 @@ const config = () =>
 beforeEach(() => {
   host.calls = []
   host.pieces = []
+  host.laterParts = []
   host.head = { status: 200, statusText: 'OK', url: 'http://provider.test/get.php', headers: [] }
   host.bodyReads = []
   host.bodyCancelled = false
@@ -116,6 +122,19 @@ describe('fetch', () => {
     expect(await response.text()).toBe('not found')
     expect(host.bodyReads).toEqual([BODY_ADDRESS])
     expect(config().data).toBeNull()
+  })
+
+  it('reads a body sent in parts part after part, and fails when a part is missing', async () => {
+    host.pieces = [text('a'), text('b')]
+    host.laterParts = [[text('c')], [text('d'), text('e')]]
+    expect(await (await fetch('http://x.test/')).text()).toBe('abcde')
+    expect(host.bodyReads).toEqual([BODY_ADDRESS, `${BODY_ADDRESS}/1`, `${BODY_ADDRESS}/2`])
+
+    host.calls = []
+    host.pieces = [text('a')]
+    host.laterParts = [[text('b')], null]
+    await expect((await fetch('http://x.test/')).text()).rejects.toBe('error decoding response body')
+    expect(commands()).toContain('plugin:http|fetch_cancel_body')
   })
 
   it('gives no body for statuses without one and frees the host’s side', async () => {

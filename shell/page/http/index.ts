@@ -2,7 +2,8 @@
  * HTTP requests made by the host: free of the web view's origin rules, with the caller's
  * headers (User-Agent, Cookie and Authorization included) sent as given. The answer is a
  * standard Response whose body the page reads with its own fetch() from the loopback address
- * the host gives for it, at the web view's own network speed.
+ * the host gives for it (in parts when its length is unknown), at the web view's own network
+ * speed.
  */
 import { invoke } from '@shell/core'
 
@@ -44,34 +45,60 @@ const droppedBodies = new FinalizationRegistry<number>((rid) => {
   invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
 })
 
-// The body from its address. A read that fails rejects with the host's text for a broken
-// body, or with the abort reason; a cancel (or abort) closes the connection, which ends the
-// host's transfer at once.
+// The header of a body's part saying another part follows, at "<address>/<n>".
+const MORE_PARTS = 'X-Body-More'
+
+// The body from its address: whole, or part after part while a part says another follows (a
+// body of unknown length travels in parts of known length, which the web view reads several
+// times faster). A read that fails rejects with the host's text for a broken body, or with
+// the abort reason; a cancel (or abort) closes the connection and ends the host's transfer.
 async function bodyStream(
   head: ResponseHead,
   signal: AbortSignal | null | undefined,
 ): Promise<ReadableStream<Uint8Array>> {
   const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
-  let reader: ReadableStreamDefaultReader<Uint8Array>
-  try {
-    const response = await globalThis.fetch(head.body, { signal, cache: 'no-store' })
-    if (!response.ok || !response.body) throw new Error(`status ${response.status}`)
-    reader = response.body.getReader()
-  } catch {
+  const endTransfer = () => {
     invoke('plugin:http|fetch_cancel_body', { rid: head.rid }).catch(() => {})
-    throw failure()
   }
+  let part = 0
+  let more = true
+  let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
+  const openPart = async () => {
+    try {
+      const response = await globalThis.fetch(part === 0 ? head.body : `${head.body}/${part}`, {
+        signal,
+        cache: 'no-store',
+      })
+      if (!response.ok || !response.body) throw new Error(`status ${response.status}`)
+      more = response.headers.get(MORE_PARTS) === '1'
+      part += 1
+      reader = response.body.getReader()
+    } catch {
+      endTransfer()
+      throw failure()
+    }
+  }
+  await openPart()
   const source: UnderlyingDefaultSource<Uint8Array> = {
     async pull(controller) {
       try {
-        const { done, value } = await reader.read()
-        if (done) controller.close()
-        else controller.enqueue(value)
-      } catch {
-        controller.error(failure())
+        for (;;) {
+          const { done, value } = await reader!.read().catch(() => {
+            endTransfer()
+            throw failure()
+          })
+          if (!done) return controller.enqueue(value)
+          if (!more) return controller.close()
+          await openPart()
+        }
+      } catch (reason) {
+        controller.error(reason)
       }
     },
-    cancel: (reason) => reader.cancel(reason),
+    cancel: (reason) => {
+      endTransfer()
+      return reader!.cancel(reason)
+    },
   }
   // A body the page drops unread would hold its transfer until the connection is collected.
   droppedBodies.register(source, head.rid)

@@ -56,7 +56,7 @@ describe('channel cache', () => {
     const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
     await saveCachedChannels(channels)
     const db = await openDB('kelvo-cache', 1)
-    expect(await db.get('channels', key)).toMatchObject({ layout: 'packed', count: 2 })
+    expect(await db.get('channels', key)).toMatchObject({ layout: 'front-coded', count: 2 })
     const damaged = [channels[0], { name: 5, url: 'x' }, null]
     for (const stored of [damaged, JSON.stringify(damaged)]) {
       await db.put('channels', stored, key)
@@ -75,6 +75,8 @@ describe('channel cache', () => {
       { name: '', url: '', id: '', logo: '', group: '' },
       { name: 'Ç 📺', url: 'http://h/+', tvArchive: false, tvArchiveDuration: 0, addedAt: 1.5e12 + 0.25 },
       { name: 'N', url: 'u', tvArchive: true, tvArchiveDuration: -2 },
+      { name: 'N'.repeat(300), url: 'u', id: 'x' },
+      { name: 'N'.repeat(299) + 'M', url: 'ü', id: 'x' },
     ]
     await saveCachedChannels([])
     const db = await openDB('kelvo-cache', 1)
@@ -94,11 +96,20 @@ describe('channel cache', () => {
     const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
     await saveCachedChannels([])
     const db = await openDB('kelvo-cache', 1)
-    const row = (addedAt: string) => ['A', 'u', '', '', '', '', '', addedAt].join('\0')
-    await db.put('channels', { layout: 'packed', count: 2, text: [row('+7'), row('+x')].join('\0') }, key)
-    await expect(readCachedChannels()).resolves.toEqual([{ name: 'A', url: 'u', addedAt: 7 }])
-    await db.put('channels', { layout: 'packed', count: 3, text: row('') }, key)
-    await expect(readCachedChannels()).resolves.toBeNull()
+    // name, url and addedAt of each row, each value behind the length it shares with the one above
+    const row = (name: string, addedAt: string) => [name, '\x01u', '', '', '', '', '', addedAt].join('\0')
+    const packed = (count: number, rows: string[]) => ({ layout: 'front-coded', count, text: rows.join('\0') })
+    await db.put('channels', packed(2, [row('\x01AB', '\x0117'), row('\x02C', '\x01x')]), key)
+    await expect(readCachedChannels()).resolves.toEqual([{ name: 'AB', url: 'u', addedAt: 17 }])
+    await db.put('channels', packed(2, [row('\x01AB', '\x0117'), row('\x02C', '\x028')]), key)
+    await expect(readCachedChannels()).resolves.toEqual([
+      { name: 'AB', url: 'u', addedAt: 17 },
+      { name: 'AC', url: 'u', addedAt: 18 },
+    ])
+    for (const damaged of [packed(3, [row('\x01A', '')]), packed(1, [row('\x05A', '')]), packed(1, [row('', '')])]) {
+      await db.put('channels', damaged, key)
+      await expect(readCachedChannels()).resolves.toBeNull()
+    }
     db.close()
   })
 

@@ -3,20 +3,23 @@ import type { Channel } from '@/domain/channel'
 /**
  * A channel list as one text: every field of every channel in a fixed order, joined by NUL.
  * Joining and splitting one string is far cheaper than writing and parsing JSON for a hundred
- * thousand objects, or than the database cloning them one by one.
+ * thousand objects, or than the database cloning them one by one. Each value is written as the
+ * length of what it shares with the value before it in its field (one character) and the rest:
+ * the addresses of one provider mostly share a long start, so the text is a fraction of the
+ * list's size, and the database's time goes with the size.
  */
 export interface PackedChannels {
-  layout: 'packed'
+  layout: 'front-coded'
   count: number
   text: string
 }
 
-type OptionalField = Exclude<keyof Channel, 'name' | 'url'>
 type Kind = 'text' | 'number' | 'flag'
 
-// Every optional field of a channel (the type check keeps this complete). In the text an absent
-// one is empty and a present one is its value behind a mark, so an empty value stays apart.
-const OPTIONAL: Record<OptionalField, Kind> = {
+// Every field of a channel (the type check keeps this complete), in the order they are written.
+const KINDS: Record<keyof Channel, Kind> = {
+  name: 'text',
+  url: 'text',
   id: 'text',
   logo: 'text',
   group: 'text',
@@ -24,23 +27,38 @@ const OPTIONAL: Record<OptionalField, Kind> = {
   tvArchiveDuration: 'number',
   addedAt: 'number',
 }
-const OPTIONAL_FIELDS = Object.keys(OPTIONAL) as OptionalField[]
-const SLOTS = 2 + OPTIONAL_FIELDS.length
+const FIELDS = Object.keys(KINDS) as (keyof Channel)[]
 const SEPARATOR = '\0'
-const PRESENT = '+'
+// The shared length is one character from U+0001 to U+00FF, so the text stays one byte a
+// character; an absent value is empty.
+const MAX_SHARED = 0xfe
 
 /** The list packed, or null when a value holds the separator (the caller stores it otherwise). */
 export function packChannels(channels: Channel[]): PackedChannels | null {
   const parts: string[] = []
+  const previous = FIELDS.map(() => '')
   for (const channel of channels) {
-    parts.push(channel.name, channel.url)
-    for (const field of OPTIONAL_FIELDS) {
-      const value = channel[field]
-      parts.push(value === undefined ? '' : PRESENT + String(value))
+    for (let i = 0; i < FIELDS.length; i++) {
+      const value = channel[FIELDS[i]]
+      if (value === undefined) {
+        parts.push('')
+        continue
+      }
+      const text = String(value)
+      if (text.includes(SEPARATOR)) return null
+      const shared = sharedLength(previous[i], text)
+      parts.push(String.fromCharCode(shared + 1) + text.slice(shared))
+      previous[i] = text
     }
   }
-  for (const part of parts) if (part.includes(SEPARATOR)) return null
-  return { layout: 'packed', count: channels.length, text: parts.join(SEPARATOR) }
+  return { layout: 'front-coded', count: channels.length, text: parts.join(SEPARATOR) }
+}
+
+function sharedLength(before: string, text: string): number {
+  const most = Math.min(before.length, text.length, MAX_SHARED)
+  let shared = 0
+  while (shared < most && before.charCodeAt(shared) === text.charCodeAt(shared)) shared++
+  return shared
 }
 
 export function isPackedChannels(stored: unknown): stored is PackedChannels {
@@ -48,36 +66,38 @@ export function isPackedChannels(stored: unknown): stored is PackedChannels {
   return (
     typeof packed === 'object' &&
     packed !== null &&
-    packed.layout === 'packed' &&
+    packed.layout === 'front-coded' &&
     Number.isInteger(packed.count) &&
     typeof packed.text === 'string'
   )
 }
 
-/** The channels back; null when the text does not hold `count` of them. An entry whose number is no number is dropped. */
+/**
+ * The channels back; null when the text does not hold `count` of them or a value does not fit
+ * the one before it. An entry with a number that is no number is dropped.
+ */
 export function unpackChannels({ count, text }: PackedChannels): Channel[] | null {
   const parts = count === 0 ? [] : text.split(SEPARATOR)
-  if (parts.length !== count * SLOTS) return null
+  if (parts.length !== count * FIELDS.length) return null
+  const previous = FIELDS.map(() => '')
   const channels: Channel[] = []
-  for (let at = 0; at < parts.length; at += SLOTS) {
-    const channel: Channel = { name: parts[at], url: parts[at + 1] }
-    if (readOptional(channel, parts, at + 2)) channels.push(channel)
+  for (let at = 0; at < parts.length; at += FIELDS.length) {
+    const channel: Record<string, unknown> = {}
+    let valid = true
+    for (let i = 0; i < FIELDS.length; i++) {
+      const part = parts[at + i]
+      if (part === '') continue
+      const shared = part.charCodeAt(0) - 1
+      if (shared > previous[i].length) return null
+      const value = previous[i].slice(0, shared) + part.slice(1)
+      previous[i] = value
+      const kind = KINDS[FIELDS[i]]
+      const read = kind === 'text' ? value : kind === 'flag' ? value === 'true' : Number(value)
+      if (kind === 'number' && !Number.isFinite(read)) valid = false
+      channel[FIELDS[i]] = read
+    }
+    if (typeof channel.name !== 'string' || typeof channel.url !== 'string') return null
+    if (valid) channels.push(channel as Channel)
   }
   return channels
-}
-
-function readOptional(channel: Channel, parts: string[], from: number): boolean {
-  const fields = channel as Record<OptionalField, unknown>
-  for (let i = 0; i < OPTIONAL_FIELDS.length; i++) {
-    const part = parts[from + i]
-    if (part === '') continue
-    const value = part.slice(PRESENT.length)
-    const field = OPTIONAL_FIELDS[i]
-    const kind = OPTIONAL[field]
-    if (kind === 'text') fields[field] = value
-    else if (kind === 'flag') fields[field] = value === 'true'
-    else if (Number.isFinite(Number(value))) fields[field] = Number(value)
-    else return false
-  }
-  return true
 }
