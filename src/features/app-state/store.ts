@@ -3,7 +3,7 @@ import type { SavedPlaylist, StreamSource } from '@/domain/channel'
 import type { Download, Recording } from '@/domain/jobs'
 import type { LastPlayedChannel } from '@/domain/last-played-channel'
 import { nextVodProgress } from '@/domain/vod-progress'
-import { createCoalescedWrite } from '@/lib/coalesced-write'
+import { createCoalescedTask } from '@/lib/coalesced-task'
 import { createProfileScope } from '@/features/profiles'
 import { createPlayingSlice, type PlayingState } from './playing'
 import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
@@ -60,7 +60,7 @@ type StoredList =
   | 'downloads'
 
 export const useAppStore = create<AppState>()((set, get, store) => {
-  const progressSave = createCoalescedWrite(() => {
+  const progressSave = createCoalescedTask(() => {
     try {
       scope.writeJson(SLICE_KEYS.downloads, get().downloads)
     } catch (error) {

@@ -28,7 +28,7 @@ async function freshPage() {
 
 beforeEach(() => {
   localStorage.clear()
-  vi.useFakeTimers({ now: NOW, toFake: ['Date'] })
+  vi.useFakeTimers({ now: NOW, toFake: ['Date', 'setTimeout', 'clearTimeout'] })
   return () => vi.useRealTimers()
 })
 
@@ -50,11 +50,16 @@ describe('downloads', () => {
         status: 'downloading',
       },
     ])
+    // Progress comes in batches of the latest per download; an end brings what waits with it.
+    page.emit('download-progress', { downloadId: 'dl_1', bytesWritten: 400, totalBytes: 1000 })
     page.emit('download-progress', { downloadId: 'dl_1', bytesWritten: 500, totalBytes: 1000 })
     page.emit('download-progress', { downloadId: 'dl_other', bytesWritten: 9, totalBytes: null })
+    expect(page.rows()[0].bytesWritten).toBe(0)
+    act(() => vi.advanceTimersByTime(250))
     expect(page.rows()[0]).toMatchObject({ bytesWritten: 500, totalBytes: 1000, status: 'downloading' })
+    page.emit('download-progress', { downloadId: 'dl_1', bytesWritten: 1000, totalBytes: 1000 })
     page.emit('download-finished', { downloadId: 'dl_1', status: 'completed', error: null })
-    expect(page.rows()[0]).toMatchObject({ status: 'completed', errorMessage: null })
+    expect(page.rows()[0]).toMatchObject({ bytesWritten: 1000, status: 'completed', errorMessage: null })
   })
 
   it('cancel asks the host; the row waits for the host’s "cancelled"', async () => {

@@ -1,12 +1,18 @@
 import { joinPath } from '@/api/host/files'
 import { downloadHost } from '@/api/host/jobs'
 import type { Download } from '@/domain/jobs'
+import { createCoalescedTask } from '@/lib/coalesced-task'
 import { followJobs } from '@/lib/follow-jobs'
 import { createJobLedger } from '@/lib/job-ledger'
 import { downloadFileName } from '@/lib/media-file-name'
 import { useAppStore, type DownloadUpdates } from '@/features/app-state'
 
 const app = () => useAppStore.getState()
+
+// Each download reports its progress several times a second, so ten of them would redraw the
+// Downloads screen at almost every frame. The latest progress of each is applied in one batch
+// this often instead; an end applies what is waiting first.
+const PROGRESS_APPLY_MS = 250
 
 const ledger = createJobLedger<Download, DownloadUpdates>({
   rows: () => app().downloads,
@@ -44,19 +50,31 @@ export async function cancelDownload(id: string): Promise<void> {
 
 /** Follows every download's progress and end for the page's whole life, whatever screen shows. */
 export function followDownloads(): () => void {
-  return followJobs(
+  const heard = new Map<string, DownloadUpdates>()
+  const applyHeard = createCoalescedTask(() => {
+    const batch = [...heard]
+    heard.clear()
+    for (const [id, progress] of batch) ledger.progress(id, () => progress)
+  }, PROGRESS_APPLY_MS)
+  const stop = followJobs(
     ledger,
     (onChange) =>
       useAppStore.subscribe((state, previous) => {
         if (state.downloads !== previous.downloads) onChange()
       }),
     [
-      downloadHost.onProgress(({ downloadId, bytesWritten, totalBytes }) =>
-        ledger.progress(downloadId, () => ({ bytesWritten, totalBytes })),
-      ),
-      downloadHost.onFinished(({ downloadId, status, error }) =>
-        ledger.finished(downloadId, () => ({ status, errorMessage: error })),
-      ),
+      downloadHost.onProgress(({ downloadId, bytesWritten, totalBytes }) => {
+        heard.set(downloadId, { bytesWritten, totalBytes })
+        applyHeard.schedule()
+      }),
+      downloadHost.onFinished(({ downloadId, status, error }) => {
+        applyHeard.flush()
+        ledger.finished(downloadId, () => ({ status, errorMessage: error }))
+      }),
     ],
   )
+  return () => {
+    stop()
+    applyHeard.cancel()
+  }
 }
