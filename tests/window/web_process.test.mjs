@@ -63,7 +63,7 @@ test('a crashed page is loaded anew once; a second crash within a minute shows a
   })
   const exited = new Promise((resolve) => program.on('exit', (code) => resolve(code)))
   try {
-    const [main] = await untilSome(() => findWindows('Kelvo'), 'the window')
+    await untilSome(() => findWindows('Kelvo'), 'the window')
     const [first] = await untilSome(() => webProcesses(program.pid), 'the page')
     await settle()
     process.kill(first, 'SIGKILL')
@@ -74,7 +74,11 @@ test('a crashed page is loaded anew once; a second crash within a minute shows a
     )
     await settle()
     assert.equal(program.exitCode, null)
-    assert.deepEqual(findWindows('Kelvo'), [main])
+    // Still the one window. (Its X id is read now: the id seen in the first moments of the
+    // program is not always the one the window keeps.)
+    const windows = findWindows('Kelvo')
+    assert.equal(windows.length, 1, `windows: ${windows}`)
+    const [main] = windows
 
     process.kill(second, 'SIGKILL')
     const message = await until(() => findWindows('Kelvo').find((id) => id !== main), 'the message')
