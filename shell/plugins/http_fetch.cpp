@@ -34,10 +34,13 @@ constexpr std::chrono::seconds kSilenceLimit{30};
 struct Fetch {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
-    std::optional<http::Request> request;       // until sent
-    std::optional<http::Response> response;     // from the head until the body is taken or ends
-    bool reading = false;                       // a read of the body is under way
-    std::string body_address;                   // where the page's fetch() may take the body
+    std::optional<http::Request> request;    // until sent
+    std::optional<http::Response> response;  // from the head until the body is taken or ends
+    bool reading = false;                    // a read of the body is under way
+    std::string body_address;                // where the page's fetch() may take the body
+    // The body server may drop a body after the plug-in is gone: the permit keeps its
+    // semaphore alive (declared before `turn`, so it goes after it).
+    std::shared_ptr<AsyncSemaphore> in_flight;
     std::optional<AsyncSemaphore::Guard> turn;  // held while in flight
 };
 
@@ -107,6 +110,14 @@ std::string reason_phrase(int status) {
 
 class HttpFetchPlugin final : public Plugin {
 public:
+    HttpFetchPlugin() { alive_->plugin = this; }
+    HttpFetchPlugin(const HttpFetchPlugin&) = delete;
+    HttpFetchPlugin& operator=(const HttpFetchPlugin&) = delete;
+    ~HttpFetchPlugin() override {
+        std::lock_guard lock(alive_->mutex);
+        alive_->plugin = nullptr;
+    }
+
     std::string name() const override { return "http"; }
     std::vector<std::string> commands() const override {
         return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"};
@@ -144,7 +155,7 @@ private:
             request.swap(fetch->request);
         }
         if (!request) throw Error("the request has been sent already");
-        auto turn = co_await in_flight_.acquire();
+        auto turn = co_await in_flight_->acquire();
         if (fetch->abort->load()) {
             finish(rid);
             throw Error(http::error_text(http::ErrorKind::Aborted));
@@ -174,6 +185,7 @@ private:
                      {"rid", rid}};
         std::lock_guard lock(fetch->mutex);
         fetch->response = std::move(response);
+        fetch->in_flight = in_flight_;
         fetch->turn.emplace(std::move(turn));
         fetch->body_address = body_server().offer(plugins::BodyOffer{
             call.origin,
@@ -182,7 +194,10 @@ private:
                 if (fetch->reading) return std::nullopt;
                 return std::exchange(fetch->response, std::nullopt);
             },
-            [this, rid] { finish(rid); },
+            [alive = alive_, rid] {
+                std::lock_guard lock(alive->mutex);
+                if (alive->plugin) alive->plugin->finish(rid);
+            },
         });
         head["body"] = fetch->body_address;
         co_return Reply::json(head);
@@ -236,7 +251,13 @@ private:
         return *body_server_;
     }
 
-    AsyncSemaphore in_flight_{kMaxFetchesInFlight};
+    // A body's end is told to the plug-in only while it exists.
+    struct Alive {
+        std::mutex mutex;
+        HttpFetchPlugin* plugin = nullptr;
+    };
+    std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
+    std::shared_ptr<AsyncSemaphore> in_flight_ = std::make_shared<AsyncSemaphore>(kMaxFetchesInFlight);
     std::once_flag body_server_made_;
     std::optional<plugins::BodyServer> body_server_;
     plugins::ResourceTable<Fetch> fetches_;
