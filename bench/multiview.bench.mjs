@@ -29,14 +29,16 @@ function videoStates() {
 
 class Hung extends Error {}
 
-/** `run` that fails with Hung when the page does not answer in time (WebKit's media stack can hang it). */
-const boxed = (run) => (fn, arg) =>
-  Promise.race([
-    run(fn, arg),
-    sleep(PAGE_TIME_BOX_MS).then(() => {
-      throw new Hung('the page stopped answering')
-    }),
-  ])
+/** `call` that fails with Hung when the page does not answer in time (WebKit's media stack can hang it). */
+const boxed =
+  (call) =>
+  (...args) =>
+    Promise.race([
+      call(...args),
+      sleep(PAGE_TIME_BOX_MS).then(() => {
+        throw new Hung('the page stopped answering')
+      }),
+    ])
 
 async function playing(run, count) {
   for (let i = 0; i < 120; i++) {
@@ -69,7 +71,7 @@ async function withProgram(kind, provider, body) {
     const session = await openWindowProgram(`bench-multiview-${kind}`)
     let hung = false
     try {
-      const d = session.program.driver
+      const d = Object.fromEntries(Object.entries(session.program.driver).map(([name, call]) => [name, boxed(call)]))
       await openPlaylists(d)
       await load(d, `${provider.url}/m3u/multiview.m3u`)
       await d.waitFor(`//*[@data-testid="now-playing"][normalize-space(.)="Alpha Live"]`)
