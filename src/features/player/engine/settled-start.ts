@@ -2,8 +2,10 @@ import Hls, { type HlsConfig } from 'hls.js'
 
 // WebKit's GStreamer pipeline can deadlock its web process when a seek arrives while it is still
 // plugging in decoders for the first appended data. The start-position seek, and any start-gap
-// jump, wait a moment after the first append so the pipeline is built before it is flushed.
-const SETTLE_MS = 400
+// jump, wait a while after the first append so the pipeline is built before it is flushed. The
+// page sees nothing of that building, so the wait is a time: 400 ms still hung now and then
+// when the page was busy, as on a channel switch.
+const SETTLE_MS = 1000
 const settling = new WeakSet<HTMLMediaElement>()
 const { streamController: StreamController, gapController: GapController } = Hls.DefaultConfig
 
