@@ -149,8 +149,8 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
                 transfer.buffer.reserve(room);  // no regrowth piece by piece
         }
         if (!refuse) transfer.buffer.append(data, length);
-        pause_after = !refuse && !transfer.whole_body && !transfer.paused &&
-                      transfer.buffer.size() >= transfer.buffer_limit;
+        pause_after =
+            !refuse && !transfer.whole_body && !transfer.paused && transfer.buffer.size() >= transfer.buffer_limit;
         if (refuse || pause_after) transfer.paused = true;
     }
     // Otherwise the HTTP thread wakes the reader after its pass. A reader that takes the

@@ -73,9 +73,9 @@ struct Transfer {
     int status = 0;
     std::vector<Header> response_headers;
     std::string final_url;
-    std::string buffer = reused_buffer();     // filled by the HTTP thread, swapped out by the reader
-    std::size_t buffer_limit = piece_size;    // raised by a reader that takes the whole body
-    bool whole_body = false;                  // that reader wakes only at the end
+    std::string buffer = reused_buffer();   // filled by the HTTP thread, swapped out by the reader
+    std::size_t buffer_limit = piece_size;  // raised by a reader that takes the whole body
+    bool whole_body = false;                // that reader wakes only at the end
     bool finished = false;
     std::optional<HttpError> error;
     bool paused = false;
