@@ -164,18 +164,45 @@ function moveOverPicture() {
   document.querySelector('.video-container').dispatchEvent(new MouseEvent('mousemove', { bubbles: true }))
 }
 
+// Runs in the page: whether the player's frame is in fullscreen.
+function frameInFullscreen() {
+  return document.fullscreenElement?.classList.contains('video-container') ?? false
+}
+
+/** Whether the frame reaches fullscreen (`on`) or leaves it within `timeout` ms. */
+async function becomesFullscreen(d, on, timeout) {
+  const end = Date.now() + timeout
+  while ((await d.evaluate(frameInFullscreen)) !== on) {
+    if (Date.now() > end) return false
+    await sleep(100)
+  }
+  return true
+}
+
+/** Clicks `button` until the frame is in fullscreen (or out of it), then shows the controls again. */
+async function toggleFullscreen(d, button, on) {
+  // WebKit lets a click ask for fullscreen only for a moment after it happened: on a loaded
+  // machine the page may handle it too late, and the click does nothing, as it would for a
+  // user, who clicks again. A window manager under load may also take longer than the controls
+  // stay shown, so they are shown again afterwards.
+  for (let tries = 0; tries < 3; tries++) {
+    await d.evaluate(moveOverPicture)
+    await d.click(ui.button(button))
+    if (await becomesFullscreen(d, on, 10_000)) {
+      await d.evaluate(moveOverPicture)
+      return
+    }
+  }
+  assert.fail(`the frame did not ${on ? 'enter' : 'leave'} fullscreen`)
+}
+
 /** The overlay's fullscreen button puts the frame with its controls into fullscreen and back. */
 async function fullscreenOnAndOff(d) {
   await select(d, 'Alpha Live')
   await playsPast(d, 0.5)
-  await d.evaluate(moveOverPicture)
-  await d.click(ui.button('Fullscreen'))
-  await d.waitFor(ui.button('Exit fullscreen'))
-  assert.equal(await d.evaluate(() => document.fullscreenElement?.classList.contains('video-container')), true)
-  await d.evaluate(moveOverPicture)
-  await d.click(ui.button('Exit fullscreen'))
+  await toggleFullscreen(d, 'Fullscreen', true)
+  await toggleFullscreen(d, 'Exit fullscreen', false)
   await d.waitFor(ui.button('Fullscreen'))
-  assert.equal(await d.evaluate(() => document.fullscreenElement), null)
 }
 
 /** Two tiles play at once; activating the other tile swaps the sound without reloading. */

@@ -2,7 +2,7 @@
 import Hls, { Events, type HlsConfig } from 'hls.js'
 import workerPath from 'hls.js/dist/hls.worker.js?url'
 import { HostLoader } from './host-loader'
-import { settledStartControllers } from './settled-start'
+import { settledStartConfig, settleStart } from './settled-start'
 
 export { Events, Hls }
 
@@ -12,10 +12,12 @@ const TILE_LIMITS: Partial<HlsConfig> = { capLevelToPlayerSize: true, backBuffer
 
 /** The transmuxer runs in a same-origin worker file, never a blob: script. */
 export function createHls(tile: boolean): Hls {
-  return new Hls({
+  const hls = new Hls({
     workerPath,
     loader: HostLoader,
-    ...settledStartControllers,
+    ...settledStartConfig,
     ...(tile ? TILE_LIMITS : {}),
   })
+  settleStart(hls)
+  return hls
 }
