@@ -135,11 +135,12 @@ function report(where, { times, hangs, signals }, settleNote) {
   if (settleNote) console.log(`${where}: ${settleNote(hangs.reference)}`)
 }
 
-// In WebKit the program holds hls.js's first seek back 400 ms; the bare page runs hls.js as it comes.
+// In WebKit the program holds early seeks back until the pipeline has settled (at least 1 s after
+// the first fragment); the bare page runs hls.js as it comes.
 const webkitSettleNote = (hangs) =>
   hangs
-    ? `the bare page hung ${hangs} time(s) where the program holds hls.js's first seek back 400 ms (WebKit's pipeline can deadlock when flushed while it still plugs in decoders): a comparable bare page would need the same hold`
-    : "the bare page runs hls.js as it comes and did not hang here; the program's 400 ms hold on hls.js's first seek (against WebKit's pipeline deadlock) is part of its figure"
+    ? `the bare page hung ${hangs} time(s) where the program holds early seeks back at least 1 s (WebKit's pipeline can deadlock when flushed while it still plugs in decoders): a comparable bare page would need the same hold`
+    : "the bare page runs hls.js as it comes and did not hang here; the program's hold of early seeks, at least 1 s (against WebKit's pipeline deadlock), is part of its figure"
 
 // The bare page in a Chromium of its own, launched as the program's is.
 async function chromiumReference(url) {
