@@ -6,6 +6,7 @@
 import { setTimeout as sleep } from 'node:timers/promises'
 import { backHome, load, openPlaylists } from '../tests/e2e/support/app_flows.mjs'
 import { scratchFolder } from '../tests/e2e/support/paths.mjs'
+import { videoStates } from '../tests/e2e/support/player_flows.mjs'
 import { makeTestMedia } from '../tests/e2e/support/test_media.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
@@ -17,15 +18,6 @@ const SWAP_WINDOW_MS = 5000
 const PAGE_TIME_BOX_MS = 30_000
 const NAMES = ['Alpha Live', 'Bravo Live', 'Charlie Live', 'Delta Live']
 const manifestOf = (index) => `/media/live/index.m3u8?channel=${index + 1}`
-
-// Runs in the page: every video's position, sound and source.
-function videoStates() {
-  return [...document.querySelectorAll('video')].map((video) => ({
-    time: video.currentTime,
-    muted: video.muted,
-    src: video.currentSrc,
-  }))
-}
 
 class Hung extends Error {}
 

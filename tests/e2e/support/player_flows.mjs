@@ -151,7 +151,7 @@ async function subtitleFileShifts(d) {
 }
 
 // Runs in the page: every video's position, sound and source.
-function videoStates() {
+export function videoStates() {
   return [...document.querySelectorAll('video')].map((video) => ({
     time: video.currentTime,
     muted: video.muted,
