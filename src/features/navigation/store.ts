@@ -1,4 +1,5 @@
 import { create } from 'zustand'
+import { keepSessionScreen, sessionScreen } from './session-screen'
 
 export type DesktopScreen =
   | 'home'
@@ -42,7 +43,14 @@ export const INITIAL_NAVIGATION: NavigationState = {
   seriesInitialCategory: 'all',
 }
 
-export const useNavigationStore = create<NavigationState>()(() => INITIAL_NAVIGATION)
+export const useNavigationStore = create<NavigationState>()(() => ({
+  ...INITIAL_NAVIGATION,
+  desktopScreen: sessionScreen() ?? INITIAL_NAVIGATION.desktopScreen,
+}))
+
+useNavigationStore.subscribe((state, previous) => {
+  if (state.desktopScreen !== previous.desktopScreen) keepSessionScreen(state.desktopScreen)
+})
 
 export function showScreen(screen: DesktopScreen): void {
   useNavigationStore.setState({ desktopScreen: screen })
