@@ -38,7 +38,7 @@ export function usePlayback(downloads: DownloadJobs) {
     [playback.playingEpisodeList, activeChannelId],
   )
   // A new reporter per item: the player's last report of an item stays bound to it.
-  const onProgress = useMemo(
+  const handleVodProgress = useMemo(
     () => vodProgressReporter(activeChannelId, activeProfileId),
     [activeChannelId, activeProfileId],
   )
@@ -60,7 +60,7 @@ export function usePlayback(downloads: DownloadJobs) {
     activeChannelId,
     ...lockTests,
     ...neighbours,
-    onProgress,
+    handleVodProgress,
     ...downloadActions,
   }
 }
