@@ -3,8 +3,10 @@ import { openDB } from 'idb'
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
+import { DB_VERSION } from '../lib/epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
+import { GUIDE_LIMITS } from '../lib/guide-limits'
 import { FRESHNESS_WINDOW_MS, isFresh } from '../lib/guide-refresh'
 import { XmltvError } from '../lib/xmltv-parser'
 import { GuideImport } from '../worker/guide-import'
@@ -12,14 +14,14 @@ import { useEpg } from './use-epg'
 
 // The worker's own code, run in this thread: jsdom has no workers.
 vi.mock('../lib/guide-import-client', () => ({
-  startGuideImport: (contentType: string | null) => {
-    const guide = new GuideImport(contentType)
+  startGuideImport: (contentType: string | null, maxProgrammes: number) => {
+    const guide = new GuideImport(contentType, maxProgrammes)
     return {
       pushBytes: async (bytes: Uint8Array) => guide.pushBytes(bytes),
       pushText: async (text: string) => guide.pushText(text),
       finish: async () => guide.finish(),
       store: (epgUrl: string) => guide.store(epgUrl),
-      dispose: () => guide.dispose(),
+      dispose: () => void guide.dispose(),
     }
   },
 }))
@@ -54,7 +56,7 @@ const requestsFor = (name: string) => provider.current.requests.filter((r) => r.
 const titles = async (channel: string) => (await getProgrammesForChannel(channel)).map((p) => p.title)
 
 async function setFetchedAt(epgUrl: string, fetchedAt: number) {
-  const db = await openDB('duvetrax-epg', 1)
+  const db = await openDB('duvetrax-epg', DB_VERSION)
   await db.put('meta', { epgUrl, fetchedAt }, 'source')
   db.close()
 }
@@ -182,7 +184,7 @@ describe('GuideImport of a large guide', () => {
 
   it('stores it whole, written while it parses, each channel in document order', async () => {
     await saveProgrammes('old', [{ channelId: 'gone', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport('text/xml')
+    const guide = new GuideImport('text/xml', GUIDE_LIMITS.programmes)
     await feed(guide)
     expect(guide.finish()).toBe(COUNT)
     await guide.store('large')
@@ -199,7 +201,7 @@ describe('GuideImport of a large guide', () => {
 
   it('leaves the previous guide when the body breaks after the writes began', async () => {
     await saveProgrammes('old', [{ channelId: 'ch1', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport('text/xml')
+    const guide = new GuideImport('text/xml', GUIDE_LIMITS.programmes)
     await feed(guide, '<programme')
     expect(() => guide.finish()).toThrow(XmltvError)
     expect(await titles('ch1')).toEqual(['Old'])
