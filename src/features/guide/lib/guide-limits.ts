@@ -30,4 +30,5 @@ export const tooManyProgrammes = (limits: Pick<GuideLimits, 'programmes'>) =>
 
 const duration = (ms: number) => (ms % 60_000 === 0 ? `${count(ms / 60_000)} minutes` : `${count(ms / 1000)} seconds`)
 
-export const tooSlow = (limits: GuideLimits) => new GuideLimitError(`it took longer than ${duration(limits.ms)} to load`)
+export const tooSlow = (limits: GuideLimits) =>
+  new GuideLimitError(`it took longer than ${duration(limits.ms)} to load`)
