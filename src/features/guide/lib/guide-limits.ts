@@ -5,7 +5,7 @@ export interface GuideLimits {
   ms: number
 }
 
-export const GUIDE_LIMITS: GuideLimits = { bytes: 1024 ** 3, programmes: 20_000_000, ms: 30 * 60_000 }
+export const GUIDE_LIMITS: GuideLimits = { bytes: 1024 ** 3, programmes: 20_000_000, ms: 60 * 60_000 }
 
 const count = (value: number) => value.toLocaleString('en-US')
 

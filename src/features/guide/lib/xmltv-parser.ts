@@ -61,11 +61,12 @@ export class XmltvStreamParser {
   // Channel ids repeat a million times in a large guide: one string each.
   private readonly channelIds = new Map<string, string>()
   private readonly times = new Map<string | undefined, number>()
+  private lastTimeText: string | undefined
+  private lastTime = NaN
 
   constructor(private readonly onProgramme: (programme: EpgProgramme) => void) {
     this.parser.on('opentag', (tag) => this.openTag(tag.name, tag.attributes as Record<string, string>))
     this.parser.on('closetag', () => this.closeTag())
-    this.parser.on('text', (text) => this.appendText(text))
     this.parser.on('cdata', (text) => this.appendText(text))
   }
 
@@ -99,6 +100,8 @@ export class XmltvStreamParser {
         if (entry[name] === undefined && !this.captures.some((c) => c.entry === entry && c.field === name))
           this.captures.push({ entry, field: name, depth: this.depth, text: '' })
       }
+      // Text is only wanted inside a title or desc being read: elsewhere saxes need not cut it out.
+      if (this.captures.length > 0) this.parser.on('text', this.appendText)
     }
   }
 
@@ -109,6 +112,7 @@ export class XmltvStreamParser {
         capture.entry[capture.field] = capture.text
         return false
       })
+      if (this.captures.length === 0) this.parser.off('text')
     }
     if (this.open.at(-1)?.depth === this.depth) {
       const programme = programmeOf(this.open.pop()!, this.timeOf)
@@ -117,11 +121,19 @@ export class XmltvStreamParser {
     this.depth -= 1
   }
 
-  private appendText(text: string): void {
+  private readonly appendText = (text: string): void => {
     for (const capture of this.captures) capture.text += text
   }
 
   private readonly timeOf = (text: string | undefined): number => {
+    // A schedule's next start is mostly the text of the stop just read.
+    if (text === this.lastTimeText) return this.lastTime
+    this.lastTimeText = text
+    this.lastTime = this.knownTime(text)
+    return this.lastTime
+  }
+
+  private knownTime(text: string | undefined): number {
     const known = this.times.get(text)
     if (known !== undefined) return known
     if (this.times.size === KNOWN_TIMES) this.times.clear()
