@@ -23,7 +23,7 @@ import {
   threadReport,
   toPlaylists,
 } from './guide/page-probes.mjs'
-import { peakSampler, treeMemory } from './guide/process-tree.mjs'
+import { peakSampler, treeMemoryByProcess } from './guide/process-tree.mjs'
 
 const CHANNELS = Number(process.argv[2] ?? 2000)
 const PER_CHANNEL = Number(process.argv[3] ?? 450)
@@ -104,7 +104,13 @@ function report(where, reference, figures) {
   console.log(
     `${where}: request → stored guide ${seconds.toFixed(2)} s; curl + saxes ${reference.toFixed(2)} s; ratio ${(seconds / reference).toFixed(2)}× (goal ≤ 1.5×)`,
   )
-  console.log(`${where}: peak memory of the program tree ${peak.toFixed(0)} MiB (goal ≤ 400 MB)`)
+  const largest = peak.shares
+    .slice(0, 4)
+    .map((share) => `${share.name} ${share.mib.toFixed(0)}`)
+    .join(', ')
+  console.log(
+    `${where}: peak memory of the program tree ${peak.total.toFixed(0)} MiB (goal ≤ 400 MB); largest: ${largest}`,
+  )
   const longTask = thread.longestTask > 0 ? `; longest reported long task ${thread.longestTask.toFixed(0)} ms` : ''
   console.log(
     `${where}: longest main-thread stall ${thread.longestGap.toFixed(0)} ms (between 5 ms ticks, goal ≤ 50 ms)${longTask}`,
@@ -132,7 +138,7 @@ async function inChromium(server) {
     await page.goto(host.url)
     return await measure(
       (fn, arg) => page.evaluate(fn, arg),
-      () => treeMemory([host.pid], profile.path),
+      () => treeMemoryByProcess([host.pid], profile.path),
       server,
     )
   } finally {
@@ -150,7 +156,7 @@ async function inWindow(server) {
   try {
     return await measure(
       (fn, arg) => session.browser.execute(fn, arg),
-      () => treeMemory([session.pid()]),
+      () => treeMemoryByProcess([session.pid()]),
       server,
     )
   } finally {

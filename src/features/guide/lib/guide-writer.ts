@@ -14,6 +14,8 @@ import type { ChunkRecord } from './schedule-chunker'
 
 // Chunk transactions the import may have in flight before the parse waits for the database.
 const WRITES_IN_FLIGHT = 2
+// Chunks removed per transaction when a guide is dropped.
+const REMOVED_AT_ONCE = 100
 
 /** Hands out the next generation; readers keep the current one. */
 async function newGeneration(): Promise<number> {
@@ -22,6 +24,19 @@ async function newGeneration(): Promise<number> {
   const generation = (pointer?.last ?? 0) + 1
   await Promise.all([tx.store.put({ current: pointer?.current ?? 0, last: generation }, POINTER_KEY), tx.done])
   return generation
+}
+
+/**
+ * Deletes the chunks in `range` a few at a time, each batch in its own short transaction, so that
+ * a lookup never waits behind the removal of a whole guide.
+ */
+async function removeChunks(range: IDBKeyRange): Promise<void> {
+  const db = await database()
+  const keys = await db.getAllKeys(SCHEDULES, range)
+  for (let first = 0; first < keys.length; first += REMOVED_AT_ONCE) {
+    const last = Math.min(first + REMOVED_AT_ONCE, keys.length) - 1
+    await db.delete(SCHEDULES, IDBKeyRange.bound(keys[first], keys[last]))
+  }
 }
 
 /**
@@ -95,7 +110,7 @@ export class GuideWriter {
     this.switched = true
     // Older generations, and the chunks of imports that never finished, are no one's guide now.
     // The switch has happened: a failed clean-up is repeated by the next import's.
-    await db.delete(SCHEDULES, superseded ? wholeGeneration(generation) : olderThan(generation)).catch(() => {})
+    await removeChunks(superseded ? wholeGeneration(generation) : olderThan(generation)).catch(() => {})
     return !superseded
   }
 
@@ -105,8 +120,7 @@ export class GuideWriter {
     if (this.switched) return
     this.failure ??= { reason: new DOMException('The guide was not stored.', 'AbortError') }
     await Promise.allSettled(this.pending)
-    const generation = await this.generation
-    await (await database()).delete(SCHEDULES, wholeGeneration(generation))
+    await removeChunks(wholeGeneration(await this.generation))
   }
 
   private async putAll(records: ChunkRecord[]): Promise<void> {
