@@ -56,7 +56,8 @@ export function treeMemoryByProcess(roots, marker) {
   for (const pid of treePids(roots, marker)) {
     const mib = rssMiB(pid)
     total += mib
-    const program = (all.get(pid) ?? '').split('\0')[0].split('/').pop()
+    // Chromium rewrites its command line with blanks between the arguments.
+    const program = (all.get(pid) ?? '').split(/[\0 ]/)[0].split('/').pop()
     const type = /--type=([\w-]+)/.exec(all.get(pid) ?? '')?.[1]
     shares.push({ name: type ? `${program} ${type}` : program, mib })
   }
