@@ -57,8 +57,8 @@ async function timeLoadToFirstRow(url) {
 
 // Runs in the page: the controller's own work for one "next channel" (the key handler), as the
 // mean over presses in a row for `burstMs` (one press takes less than the web view's 1 ms timer
-// resolution), and the time until the frame after one press, median of `steps` presses.
-async function timeNextChannel({ steps, burstMs }) {
+// resolution); then waits for the frames after them.
+async function timeNextChannelBurst(burstMs) {
   const press = () =>
     document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }))
   const burstStart = performance.now()
@@ -69,20 +69,16 @@ async function timeNextChannel({ steps, burstMs }) {
   }
   const own = (performance.now() - burstStart) / presses
   await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
-  const framed = []
-  for (let i = 0; i < steps; i++) {
-    const start = performance.now()
-    press()
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
-    framed.push(performance.now() - start)
-  }
-  const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)]
-  return {
-    own,
-    presses,
-    framed: median(framed),
-    playing: document.querySelector('[data-active]')?.textContent,
-  }
+  return { own, presses }
+}
+
+// Runs in the page: one press, timed to the second frame after it (one call each, so that a slow
+// web view meets the driver's time limit per call).
+async function timeNextChannelFramed() {
+  const start = performance.now()
+  document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }))
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+  return performance.now() - start
 }
 
 function clickByText(text) {
@@ -118,7 +114,10 @@ async function measure(run, reference, url) {
   }
   await run(clickByText, 'Live TV')
   await until('All Channels')
-  const step = await run(timeNextChannel, { steps: STEPS, burstMs: BURST_MS })
+  const burst = await run(timeNextChannelBurst, BURST_MS)
+  const framed = []
+  for (let i = 0; i < STEPS; i++) framed.push(await run(timeNextChannelFramed))
+  const step = { ...burst, framed: median(framed) }
   return { reference: median(references), load: median(loads), step }
 }
 
