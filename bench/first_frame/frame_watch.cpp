@@ -2,10 +2,10 @@
 // content: more than a handful of distinct colours (an empty window or a plain background has
 // one or two). Polls the X screen every few milliseconds; ends the program once it is seen.
 //
-// With --usable, it goes on until the program answers input: it clicks at CLICK every few
-// milliseconds from the first frame on, and watches MARK, a pixel that shows the accent colour
-// while the screen to click on is there. The screen counts as shown when MARK turns to the
-// accent, and as usable when a click has taken it away again (the click opened another screen).
+// With --usable, it goes on until the program answers input. It watches MARK, a pixel that
+// shows the accent colour while the screen to click on is there: the screen counts as shown
+// when MARK turns to the accent. From then on it clicks at CLICK every few milliseconds; the
+// screen counts as usable when a click has taken the accent away (it opened another screen).
 //
 //   frame_watch [--usable CLICK_X,CLICK_Y,MARK_X,MARK_Y] <program> [arguments…]
 //   prints the seconds to the first frame (and, with --usable, to the screen shown and to the
@@ -78,7 +78,7 @@ std::pair<double, double> wait_usable(Display* display, const Usable& usable, Cl
         const bool accent = shows_accent(display, usable.mark_x, usable.mark_y);
         if (shown == 0 && accent) shown = seconds_since(start);
         if (shown > 0 && !accent) return {shown, seconds_since(start)};
-        if (Clock::now() - last_click >= kClickEvery) {
+        if (shown > 0 && Clock::now() - last_click >= kClickEvery) {
             click(display, usable.click_x, usable.click_y);
             last_click = Clock::now();
         }

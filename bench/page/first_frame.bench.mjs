@@ -1,9 +1,9 @@
 // Cold start to the first frame with content: the program (its GTK window and web view
 // showing the page's splash) against a bare WebKitGTK program that loads a small inline page,
 // started alternately on the same display and timed by the same watcher. For the program also
-// the first usable Home: the watcher clicks the Settings tile from the first frame on, and
-// counts the Home as usable once a click has opened Settings (the Playlists tile, marked by
-// its accent colour, shows until then).
+// the Home shown (its Playlists tile, marked by its accent colour, appears) and the first usable
+// Home: from then on the watcher clicks the Settings tile, and counts the Home as usable once a
+// click has opened Settings.
 //   node bench/page/first_frame.bench.mjs [rounds, default 7]    (needs DISPLAY, e.g. under xvfb-run)
 import { execFileSync } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
