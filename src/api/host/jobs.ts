@@ -39,6 +39,7 @@ interface JobNames<Progress, Finished> {
   /** Stops a recording or cancels a download. */
   end: string
   remove: string
+  running: string
   idKey: string
   progress: readonly [event: string, payload: z.ZodType<Progress>]
   finished: readonly [event: string, payload: z.ZodType<Finished>]
@@ -54,6 +55,8 @@ function jobHost<Progress, Finished>(names: JobNames<Progress, Finished>) {
     end: (id: string) => invokeChecked(names.end, { [names.idKey]: id }, z.null()),
     /** Deletes one of the job's files by its full path. */
     remove: (filePath: string) => invokeChecked(names.remove, { filePath }, z.null()),
+    /** The ids of the jobs the host still runs, started by this page or by one before a reload. */
+    running: () => invokeChecked(names.running, {}, z.array(z.string())),
     onProgress: (handler: (event: Progress) => void) => listenChecked(...names.progress, handler),
     onFinished: (handler: (event: Finished) => void) => listenChecked(...names.finished, handler),
   }
@@ -64,6 +67,7 @@ export const recordingHost = jobHost({
   start: 'start_recording',
   end: 'stop_recording',
   remove: 'delete_recording',
+  running: 'running_recordings',
   idKey: 'recordingId',
   progress: ['recording-progress', RecordingProgressEventSchema],
   finished: ['recording-finished', RecordingFinishedEventSchema],
@@ -74,6 +78,7 @@ export const downloadHost = jobHost({
   start: 'start_download',
   end: 'cancel_download',
   remove: 'delete_download',
+  running: 'running_downloads',
   idKey: 'downloadId',
   progress: ['download-progress', DownloadProgressEventSchema],
   finished: ['download-finished', DownloadFinishedEventSchema],

@@ -33,6 +33,20 @@ export async function backHome(d) {
   await d.waitFor(ui.homeTiles)
 }
 
+/** Loads the page again while the program runs on (as after a web process that was replaced). */
+export async function reloadPage(d) {
+  await d.evaluate(() => {
+    window.beforeReload = true
+    setTimeout(() => location.reload(), 0)
+  })
+  const end = Date.now() + 20_000
+  while (await d.evaluate(() => window.beforeReload === true || document.readyState !== 'complete').catch(() => true)) {
+    if (Date.now() > end) throw new Error('the page did not load again')
+    await new Promise((resolve) => setTimeout(resolve, 100))
+  }
+  await d.waitFor(ui.homeTiles)
+}
+
 // Runs in the page: a key pressed on whatever has the focus, or on the named field.
 function pressKey({ key, field }) {
   const target = field

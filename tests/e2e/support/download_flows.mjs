@@ -8,7 +8,7 @@ import { test } from 'node:test'
 import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
 import { playsPast } from './player_flows.mjs'
 import { ui } from './ui_driver.mjs'
-import { backHome } from './app_flows.mjs'
+import { backHome, reloadPage } from './app_flows.mjs'
 import { logIn, openFromHome } from './vod_flows.mjs'
 
 const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
@@ -49,7 +49,7 @@ async function openDownloads(d) {
 export function downloadFlowTests(current, mediaDir) {
   test('an Xtream Codes account logs in', () => logIn(current().d, current().provider))
 
-  test('a movie downloads with its progress shown while another is cancelled', async () => {
+  test('a movie downloads with its progress shown while another is cancelled, across a page reload', async () => {
     const { d, provider, dataHome } = current()
     // Slow enough to be watched and to cancel the second one long before it could end.
     provider.ctx.pace.bytesPerSecond = 8 * 1024
@@ -57,6 +57,10 @@ export function downloadFlowTests(current, mediaDir) {
     await d.waitFor(`${jobRow('Movie 1.2')}//*[@role="progressbar"]`)
     await backHome(d)
     await startDownload(d, 'Movie 1.4')
+    // The reloaded page follows both jobs the host still runs.
+    await reloadPage(d)
+    await openDownloads(d)
+    await d.waitFor(`${jobStatus('Movie 1.4')}[starts-with(normalize-space(.), "Downloading")]`)
     await d.click(jobAction('Cancel download of', 'Movie 1.4'))
     await d.waitFor(`${jobStatus('Movie 1.4')}[normalize-space(.)="Cancelled"]`)
 
