@@ -48,7 +48,7 @@ import {
   AddPlaylistScreen,
 } from '@/features/sources'
 import type { Controller } from './hooks/use-controller'
-import { toggleDarkMode, toggleLayoutDensity } from './hooks/use-controller'
+import { handleToggleDarkMode, handleToggleLayoutDensity } from './hooks/use-controller'
 import { openMovies, openRecentlyAdded, openSeries } from './hooks/use-navigation'
 
 const store = () => useAppStore.getState()
@@ -58,11 +58,12 @@ const home = () => showScreen('home')
 export function ScreenView({ c }: { c: Controller }): ReactNode {
   const { navigation: nav, playlist, playback } = c
   const openDialog = (name: Parameters<typeof nav.dialog>[0]) => () => nav.dialog(name)(true)
+  const handleOpenParentalSettings = openDialog('parentalSettingsOpen')
   const theme = {
     darkMode: c.darkMode,
-    onToggleDarkMode: toggleDarkMode,
+    onToggleDarkMode: handleToggleDarkMode,
     layoutDensity: c.layoutDensity,
-    onToggleLayoutDensity: toggleLayoutDensity,
+    onToggleLayoutDensity: handleToggleLayoutDensity,
   }
   const xtream = playlist.xtreamCredentials
 
@@ -86,7 +87,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onOpenSettings={nav.go('settings')}
           onOpenDownloads={nav.go('downloads')}
           onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
-          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenParentalSettings={handleOpenParentalSettings}
           onOpenMovies={xtream ? () => openMovies('all') : undefined}
           onOpenSeries={xtream ? () => openSeries('all') : undefined}
           onOpenRecentlyAdded={xtream ? openRecentlyAdded : undefined}
@@ -100,7 +101,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           timeFormat={c.timeFormat}
           onSetTimeFormat={(format) => store().setTimeFormat(format)}
           onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
-          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenParentalSettings={handleOpenParentalSettings}
           onOpenAddPlaylist={nav.go('add-playlist')}
           onClearWatchProgress={() => store().clearWatchProgress()}
           showAdminControls={!c.isKidsProfile}
@@ -199,7 +200,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           {...theme}
           onOpenGuide={openDialog('guideOpen')}
           guideAvailable={c.channels.length > 0}
-          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenParentalSettings={handleOpenParentalSettings}
           onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
           showAdminControls={!c.isKidsProfile}
           onBack={favoritesOnly ? nav.go('favorites') : home}
@@ -326,7 +327,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onToggleFavorite={handleToggleFavorite}
           onPlaybackStatusChange={handlePlaybackStatusChange}
           startAt={playback.activeChannelId ? c.vodProgress[playback.activeChannelId]?.position : undefined}
-          onProgress={playback.onProgress}
+          onProgress={playback.handleVodProgress}
           showNavigation={playback.playingEpisodeList.length > 1}
           onPrevious={handlePreviousEpisode}
           onNext={handleNextEpisode}

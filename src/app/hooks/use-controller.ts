@@ -17,12 +17,12 @@ import { useKeyboardShortcuts } from './use-keyboard-shortcuts'
 import { useNavigation } from './use-navigation'
 import { useProfileSwitchReaction } from './use-profile-switch-reaction'
 
-export function toggleDarkMode(): void {
+export function handleToggleDarkMode(): void {
   const { darkMode, setDarkMode } = useAppStore.getState()
   setDarkMode(!darkMode)
 }
 
-export function toggleLayoutDensity(): void {
+export function handleToggleLayoutDensity(): void {
   const { layoutDensity, setLayoutDensity } = useAppStore.getState()
   setLayoutDensity(layoutDensity === 'compact' ? 'comfortable' : 'compact')
 }
@@ -81,7 +81,7 @@ export function useController() {
   useKeyboardShortcuts(videoRef, {
     onPrevious: handlePrevious,
     onNext: handleNext,
-    onToggleDarkMode: toggleDarkMode,
+    onToggleDarkMode: handleToggleDarkMode,
     onToggleFullscreen: toggleFullscreen,
   })
 

@@ -36,7 +36,7 @@ export function usePlayback() {
     [playback.playingEpisodeList, activeChannelId],
   )
   // A new reporter per item: the player's last report of an item stays bound to it.
-  const onProgress = useMemo(
+  const handleVodProgress = useMemo(
     () => vodProgressReporter(activeChannelId, activeProfileId),
     [activeChannelId, activeProfileId],
   )
@@ -48,6 +48,6 @@ export function usePlayback() {
     activeChannelId,
     ...lockTests,
     ...neighbours,
-    onProgress,
+    handleVodProgress,
   }
 }
