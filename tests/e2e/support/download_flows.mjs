@@ -49,7 +49,7 @@ async function openDownloads(d) {
 export function downloadFlowTests(current, mediaDir) {
   test('an Xtream Codes account logs in', () => logIn(current().d, current().provider))
 
-  test('a movie downloads with its progress shown while another is cancelled, across a page reload', async () => {
+  test('a movie downloads with its progress shown while another is cancelled', async () => {
     const { d, provider, dataHome } = current()
     // Slow enough to be watched and to cancel the second one long before it could end.
     provider.ctx.pace.bytesPerSecond = 8 * 1024
@@ -57,10 +57,6 @@ export function downloadFlowTests(current, mediaDir) {
     await d.waitFor(`${jobRow('Movie 1.2')}//*[@role="progressbar"]`)
     await backHome(d)
     await startDownload(d, 'Movie 1.4')
-    // The reloaded page follows both jobs the host still runs.
-    await reloadPage(d)
-    await openDownloads(d)
-    await d.waitFor(`${jobStatus('Movie 1.4')}[starts-with(normalize-space(.), "Downloading")]`)
     await d.click(jobAction('Cancel download of', 'Movie 1.4'))
     await d.waitFor(`${jobStatus('Movie 1.4')}[normalize-space(.)="Cancelled"]`)
 
@@ -111,10 +107,31 @@ export function downloadFlowTests(current, mediaDir) {
     assert.equal(fileOf(dataHome, 'Movie 2.2'), undefined)
   })
 
+  test('a reloaded page follows the download the host still runs, and cancels it', async () => {
+    const { d, provider, dataHome } = current()
+    provider.ctx.pace.bytesPerSecond = 4 * 1024
+    await backHome(d)
+    await startDownload(d, 'Movie 2.4')
+    await reloadPage(d)
+    await openDownloads(d)
+    const share = async () => Number(/^Downloading… (\d+)%$/.exec(await d.text(jobStatus('Movie 2.4')))?.[1])
+    const first = await share()
+    assert.ok(first >= 0 && first < 100, `still downloading after the reload: ${await d.text(jobStatus('Movie 2.4'))}`)
+    for (let polls = 0; (await share()) <= first; polls++) {
+      assert.ok(polls < 100, 'the progress goes on after the reload')
+      await new Promise((resolve) => setTimeout(resolve, 100))
+    }
+    await d.click(jobAction('Cancel download of', 'Movie 2.4'))
+    await d.waitFor(`${jobStatus('Movie 2.4')}[normalize-space(.)="Cancelled"]`)
+    provider.ctx.pace = {}
+    assert.equal(fileOf(dataHome, 'Movie 2.4'), undefined)
+  })
+
   test('deleting the rows removes their files', async () => {
     const { d, dataHome } = current()
     await deleteJob(d, 'Movie 1.2')
     await deleteJob(d, 'Movie 1.4')
+    await deleteJob(d, 'Movie 2.4')
     assert.deepEqual(filesIn(dataHome), [])
     await d.waitFor(ui.text('No downloads yet'))
     await backHome(d)
