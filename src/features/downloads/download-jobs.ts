@@ -74,6 +74,7 @@ export function followDownloads(): () => void {
         ledger.finished(downloadId, () => ({ status, errorMessage: error }))
       }),
     ],
+    downloadHost.running,
   )
   return () => {
     stop()
