@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "download/commands.hpp"
+#include "live/commands.hpp"
 #include "recording/commands.hpp"
 
 namespace kelvo {
@@ -11,6 +12,7 @@ std::span<const Command> command_table() {
         {"delete_recording", recording::delete_recording}, {"recordings_directory", recording::recordings_directory},
         {"start_download", download::start_download},      {"cancel_download", download::cancel_download},
         {"delete_download", download::delete_download},    {"downloads_directory", download::downloads_directory},
+        {"open_live_stream", live::open_live_stream},      {"close_live_stream", live::close_live_stream},
     };
     return commands;
 }
