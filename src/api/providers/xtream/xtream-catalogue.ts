@@ -3,7 +3,7 @@ import type { XtreamCredentials } from '@/domain/channel'
 import { fetchPlaylistText } from '@/api/providers/playlist'
 import { CATEGORY_FETCH_CONCURRENCY, mapWithConcurrency } from '@/lib/map-with-concurrency'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply, textForm } from '@/api/providers/provider-values'
-import { readCategories, type RawCategory } from './xtream-records'
+import { readCategories, type XtreamCategory } from './xtream-records'
 import { xtreamApiUrl } from './xtream-urls'
 
 export interface FetchXtreamChannelsOptions {
@@ -48,7 +48,7 @@ export async function loadCatalogueEntries(
   account: XtreamCredentials,
   actions: CatalogueActions,
   options: FetchXtreamChannelsOptions,
-): Promise<{ categories: RawCategory[]; entries: unknown[] }> {
+): Promise<{ categories: XtreamCategory[]; entries: unknown[] }> {
   const { signal } = options
   const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories), signal)
   const categoryList = Array.isArray(categoryReply) ? categoryReply : undefined
