@@ -17,37 +17,40 @@ import { backHome, load, openPlaylists } from '../tests/e2e/support/app_flows.mj
 import { scratchFolder } from '../tests/e2e/support/paths.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { openWindowProgram } from './page/page-sessions.mjs'
-import {
-  loadMachine,
-  startKeepAliveServer,
-  startLiveStream,
-  startPythonServer,
-  waitForSegments,
-} from './live/live-streams.mjs'
+import { serveFolder } from './page/support.mjs'
+import { loadMachine, startLiveStream, startPythonServer, waitForSegments } from './live/live-streams.mjs'
 import { resumeOnce, startVodProvider } from './live/resumed-titles.mjs'
 
 const [STARTS, MULTIVIEW, RESUMES, RECIPE] = [2, 3, 4, 5].map((at, i) =>
   Number(process.argv[at] ?? [100, 20, 20, 9][i]),
 )
 const BINARY = process.env.LIVE_STARTS_BINARY
-const PAGE_TIME_BOX_MS = 20_000
+// A step gets longer than the driver's own waits (20 s); then the page must answer a bare probe.
+const STEP_TIME_BOX_MS = 30_000
+const PROBE_TIME_BOX_MS = 10_000
 const PLAY_TIME_BOX_MS = 40_000
 
 class Frozen extends Error {}
 
-/** `call` that fails with Frozen when the page does not answer in time. */
-const boxed =
+const timeout = (ms) => sleep(ms).then(() => timeout)
+
+/**
+ * `call` of `session`, time-boxed: a call that outlasts its box fails; with Frozen when the page
+ * does not answer a bare probe either (a page that answers only failed the step).
+ */
+const boxedIn =
+  (session) =>
   (call) =>
-  (...args) =>
-    Promise.race([
-      call(...args),
-      sleep(PAGE_TIME_BOX_MS).then(() => {
-        throw new Frozen('the page stopped answering')
-      }),
-    ])
+  async (...args) => {
+    const result = await Promise.race([call(...args), timeout(STEP_TIME_BOX_MS)])
+    if (result !== timeout) return result
+    const probe = await Promise.race([session.run(() => true), timeout(PROBE_TIME_BOX_MS)])
+    if (probe === timeout) throw new Frozen('the page stopped answering')
+    throw new Error(`a step took over ${STEP_TIME_BOX_MS / 1000} s`)
+  }
 
 const boxedDriver = (session) =>
-  Object.fromEntries(Object.entries(session.program.driver).map(([key, call]) => [key, boxed(call)]))
+  Object.fromEntries(Object.entries(session.program.driver).map(([key, call]) => [key, boxedIn(session)(call)]))
 
 // Runs in the page: every video's position and source.
 function videos() {
@@ -87,7 +90,7 @@ function programWith(name, prepare) {
       session = await openWindowProgram(name, BINARY)
       const d = boxedDriver(session)
       await prepare(d)
-      return { d, run: boxed(session.run) }
+      return { d, run: boxedIn(session)(session.run) }
     },
     async close(frozen = false) {
       if (frozen) counts.frozen++
@@ -99,7 +102,8 @@ function programWith(name, prepare) {
 
 /**
  * Runs `attempt({ d, run }, index)` `times` times in one program; a freeze is counted, the
- * program killed and opened anew. Returns the counts of plays, fails and freezes.
+ * program killed and opened anew. Returns the counts of plays, fails (an attempt that says so
+ * or a step that failed) and freezes.
  */
 async function repeat(name, prepare, times, attempt) {
   const program = programWith(name, prepare)
@@ -111,8 +115,13 @@ async function repeat(name, prepare, times, attempt) {
       if (await attempt(page, index)) counts.playing++
       else counts.notPlaying++
     } catch (error) {
-      if (!(error instanceof Frozen)) throw error
-      await program.close(true)
+      // A frozen page is killed; after a failed step the program is opened anew as well.
+      const frozen = error instanceof Frozen
+      if (!frozen) {
+        counts.notPlaying++
+        console.log(`  ${name} ${index + 1} failed: ${error.message.split('\n')[0]}`)
+      }
+      await program.close(frozen)
       page = null
     }
     if ((index + 1) % 10 === 0)
@@ -150,11 +159,15 @@ async function recipe(root, times) {
         await openPlaylists(d)
         await waitForSegments(join(root, 'r1'), 2)
         await load(d, `${python.url}/recipe.m3u`)
-        counts[(await advancing(boxed(session.run), 1)) ? 'playing' : 'notPlaying']++
+        counts[(await advancing(boxedIn(session)(session.run), 1)) ? 'playing' : 'notPlaying']++
       } catch (error) {
-        if (!(error instanceof Frozen)) throw error
-        frozen = true
-        counts.frozen++
+        if (error instanceof Frozen) {
+          frozen = true
+          counts.frozen++
+        } else {
+          console.log(`  recipe start ${index + 1} failed: ${error.message.split('\n')[0]}`)
+          counts.notPlaying++
+        }
       } finally {
         console.log(`  recipe start ${index + 1}: ${JSON.stringify(counts)}`)
         await session.close({ hung: frozen })
@@ -187,9 +200,9 @@ const SLOTS = ['s0', 's1', 's2']
 const slotName = (slot, server) => `Slot ${slot} ${server === 'keep' ? 'Keep' : 'Plain'}`
 
 async function liveStarts(root, times) {
-  const keep = await startKeepAliveServer(root)
+  const keep = await serveFolder(root) // Node's server keeps connections alive
   const python = await startPythonServer(root)
-  const base = { keep: keep.url, plain: python.url }
+  const base = { keep: keep.origin, plain: python.url }
   writeFileSync(
     join(root, 'starts.m3u'),
     [
@@ -211,7 +224,7 @@ async function liveStarts(root, times) {
   try {
     const result = await repeat(
       'bench-live-starts',
-      loadList(`${keep.url}/starts.m3u`),
+      loadList(`${keep.origin}/starts.m3u`),
       times,
       async ({ d, run }, i) => {
         const variant = variantOf(i)

@@ -1,10 +1,9 @@
-// Live HLS streams as providers send them, made by ffmpeg in real time into a folder, and the two
-// kinds of server a provider's stream comes from: a keep-alive server and a plain
-// `python3 -m http.server` (one connection per request). Neither sends CORS headers.
+// Live HLS streams as providers send them, made by ffmpeg in real time into a folder, and a
+// plain `python3 -m http.server` (one connection per request, no CORS headers) to serve them.
 import { spawn } from 'node:child_process'
-import { createReadStream, existsSync, mkdirSync, readFileSync, rmSync, statSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs'
 import { createServer } from 'node:http'
-import { join, resolve, sep } from 'node:path'
+import { join } from 'node:path'
 import { setTimeout as sleep } from 'node:timers/promises'
 
 const SIZES = { '360p': '640x360', '720p': '1280x720', '1080p': '1920x1080' }
@@ -46,33 +45,6 @@ export async function waitForSegments(dir, count, timeoutMs = 90_000) {
   const end = Date.now() + timeoutMs
   while (segmentsListed(dir) < count && Date.now() < end) await sleep(100)
   return segmentsListed(dir)
-}
-
-const TYPES = { '.m3u8': 'application/vnd.apple.mpegurl', '.ts': 'video/mp2t', '.m3u': 'audio/x-mpegurl' }
-
-/** A keep-alive HTTP/1.1 server of `root`, without CORS headers. */
-export async function startKeepAliveServer(root) {
-  const server = createServer({ keepAliveTimeout: 30_000 }, (request, response) => {
-    const path = resolve(root, '.' + sep + decodeURIComponent(new URL(request.url, 'http://x').pathname))
-    let size
-    try {
-      size = statSync(path).size
-    } catch {
-      response.writeHead(404).end()
-      return
-    }
-    const type = TYPES[path.slice(path.lastIndexOf('.'))] ?? 'application/octet-stream'
-    response.writeHead(200, { 'Content-Length': size, 'Content-Type': type })
-    createReadStream(path).pipe(response)
-  })
-  await new Promise((done) => server.listen(0, '127.0.0.1', done))
-  return {
-    url: `http://127.0.0.1:${server.address().port}`,
-    close: () => {
-      server.closeAllConnections()
-      server.close()
-    },
-  }
 }
 
 /** A plain `python3 -m http.server` of `root` on a free port. */
