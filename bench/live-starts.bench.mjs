@@ -272,7 +272,7 @@ async function multiview(root, times) {
   try {
     await Promise.all(TILES.map((_, i) => waitForSegments(join(root, `t${i}`), 1)))
     return await repeat('bench-live-multiview', loadList(`${python.url}/tiles.m3u`), times, async ({ d, run }) => {
-      await backHome(d)
+      if (!(await run(() => document.querySelector('nav[aria-label="Home"]') !== null))) await backHome(d)
       await d.click(ui.buttonStarting('Multiview'))
       await d.waitFor(ui.heading('Multiview'))
       const dismiss = await run(() => [...document.querySelectorAll('button')].some((b) => b.textContent === 'Dismiss'))
@@ -283,8 +283,7 @@ async function multiview(root, times) {
         await d.waitFor(ui.button(`Focus ${name}`))
       }
       const played = await advancing(run, TILES.length)
-      await d.click(ui.button('Back to Home'))
-      await d.click(ui.buttonStarting('Live TV'))
+      await backHome(d)
       return played
     })
   } finally {
