@@ -37,11 +37,12 @@ export async function openChromium(name) {
 /**
  * A fresh real window, as openChromium, with WebKit's processes (the program's children) as the
  * web view's; `close({ hung: true })` kills the program's tree instead of asking its page to close.
+ * `binary` is another build of the program (the build's own by default).
  */
-export async function openWindowProgram(name) {
+export async function openWindowProgram(name, binary) {
   const { openWindow } = await import('../../tests/window/support/window_session.mjs')
   const data = scratchFolder(`${name}-window`)
-  const session = await openWindow({ dataHome: data.path })
+  const session = await openWindow({ dataHome: data.path, ...(binary ? { binary } : {}) })
   const hostPid = session.pid()
   return {
     run: (fn, arg) => session.browser.execute(fn, arg),
@@ -56,7 +57,12 @@ export async function openWindowProgram(name) {
       if (hung) for (const pid of treePids([hostPid])) killQuietly(pid)
       else await session.closeFromPage().catch(() => {})
       await session.close()
-      data.remove()
+      try {
+        data.remove()
+      } catch (error) {
+        // A killed program's last processes may still write there: the folder stays behind.
+        if (!hung) throw error
+      }
     },
   }
 }

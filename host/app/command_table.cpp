@@ -1,6 +1,7 @@
 #include "app/command_table.hpp"
 
 #include "download/commands.hpp"
+#include "live/commands.hpp"
 #include "recording/commands.hpp"
 
 namespace kelvo {
@@ -17,6 +18,8 @@ std::span<const Command> command_table() {
         {"delete_download", download::delete_download},
         {"downloads_directory", download::downloads_directory},
         {"running_downloads", download::running_downloads},
+        {"open_live_stream", live::open_live_stream},
+        {"close_live_stream", live::close_live_stream},
     };
     return commands;
 }
