@@ -1,4 +1,5 @@
 import { z } from 'zod'
+import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { invokeChecked, listenChecked } from './checked'
 
 /** What a recording or download job is started with. */
@@ -7,7 +8,12 @@ export interface StartJobArgs {
   outputPath: string
 }
 
-const FinishedError = z.string().nullable()
+// Shown on the jobs' rows and kept with them: the host masks its own job's address, the page
+// adds the secrets of every saved source.
+const FinishedError = z
+  .string()
+  .nullable()
+  .transform((error) => error && maskCredentialsInText(error))
 
 const RecordingProgressEventSchema = z.object({
   recordingId: z.string(),
