@@ -5,7 +5,7 @@ import { HomeScreen } from '@/features/home'
 import { LiveTvScreen } from '@/features/live'
 import { MultiviewScreen } from '@/features/multiview'
 import { PlayerScreen } from '@/features/player'
-import { RecordingsScreen, stopRecording } from '@/features/recordings'
+import { handleDeleteRecording, RecordingsScreen, stopRecording } from '@/features/recordings'
 import { SettingsScreen } from '@/features/settings'
 import {
   MovieDetailScreen,
@@ -22,7 +22,6 @@ import {
   guardedSelectChannel,
   guardedSelectSeries,
   guardedSelectVod,
-  handleDeleteRecording,
   handleNext,
   handleNextEpisode,
   handleOpenLiveTv,
@@ -49,7 +48,7 @@ import {
   AddPlaylistScreen,
 } from '@/features/sources'
 import type { Controller } from './hooks/use-controller'
-import { toggleDarkMode, toggleLayoutDensity } from './hooks/use-controller'
+import { handleToggleDarkMode, handleToggleLayoutDensity } from './hooks/use-controller'
 import { openMovies, openRecentlyAdded, openSeries } from './hooks/use-navigation'
 
 const store = () => useAppStore.getState()
@@ -59,11 +58,12 @@ const home = () => showScreen('home')
 export function ScreenView({ c }: { c: Controller }): ReactNode {
   const { navigation: nav, playlist, playback } = c
   const openDialog = (name: Parameters<typeof nav.dialog>[0]) => () => nav.dialog(name)(true)
+  const handleOpenParentalSettings = openDialog('parentalSettingsOpen')
   const theme = {
     darkMode: c.darkMode,
-    onToggleDarkMode: toggleDarkMode,
+    onToggleDarkMode: handleToggleDarkMode,
     layoutDensity: c.layoutDensity,
-    onToggleLayoutDensity: toggleLayoutDensity,
+    onToggleLayoutDensity: handleToggleLayoutDensity,
   }
   const xtream = playlist.xtreamCredentials
 
@@ -87,7 +87,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onOpenSettings={nav.go('settings')}
           onOpenDownloads={nav.go('downloads')}
           onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
-          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenParentalSettings={handleOpenParentalSettings}
           onOpenMovies={xtream ? () => openMovies('all') : undefined}
           onOpenSeries={xtream ? () => openSeries('all') : undefined}
           onOpenRecentlyAdded={xtream ? openRecentlyAdded : undefined}
@@ -101,7 +101,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           timeFormat={c.timeFormat}
           onSetTimeFormat={(format) => store().setTimeFormat(format)}
           onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
-          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenParentalSettings={handleOpenParentalSettings}
           onOpenAddPlaylist={nav.go('add-playlist')}
           onClearWatchProgress={() => store().clearWatchProgress()}
           showAdminControls={!c.isKidsProfile}
@@ -152,9 +152,9 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
         <DownloadsScreen
           onBack={home}
           onPlay={handlePlayDownload}
-          onCancel={playback.handleCancelDownload}
-          onDelete={playback.handleDeleteDownload}
-          errorMessage={playback.downloadsErrorMessage}
+          onCancel={c.downloads.handleCancelDownload}
+          onDelete={c.downloads.handleDeleteDownload}
+          errorMessage={c.downloads.downloadsErrorMessage}
         />
       )
     case 'multiview':
@@ -180,7 +180,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onPlay={handlePlayRecording}
           onDelete={handleDeleteRecording}
           onStop={(recording) => stopRecording(recording.id)}
-          errorMessage={playback.recordingsErrorMessage}
+          errorMessage={c.recordingsErrorMessage}
         />
       )
     case 'favorites':
@@ -200,7 +200,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           {...theme}
           onOpenGuide={openDialog('guideOpen')}
           guideAvailable={c.channels.length > 0}
-          onOpenParentalSettings={openDialog('parentalSettingsOpen')}
+          onOpenParentalSettings={handleOpenParentalSettings}
           onOpenProfileSwitcher={openDialog('profileSwitcherOpen')}
           showAdminControls={!c.isKidsProfile}
           onBack={favoritesOnly ? nav.go('favorites') : home}
@@ -295,7 +295,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onBack={nav.go('movies')}
           onPlay={handlePlayVod}
           resumeSeconds={c.vodProgress[item.id]?.position}
-          onDownload={playback.handleDownloadVod}
+          onDownload={c.downloads.handleDownloadVod}
         />
       )
     }
@@ -312,7 +312,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onBack={nav.go('series')}
           onPlayEpisode={handlePlayEpisode}
           vodProgress={c.vodProgress}
-          onDownloadEpisode={playback.handleDownloadEpisode}
+          onDownloadEpisode={c.downloads.handleDownloadEpisode}
         />
       )
     }
@@ -327,7 +327,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onToggleFavorite={handleToggleFavorite}
           onPlaybackStatusChange={handlePlaybackStatusChange}
           startAt={playback.activeChannelId ? c.vodProgress[playback.activeChannelId]?.position : undefined}
-          onProgress={playback.onProgress}
+          onProgress={playback.handleVodProgress}
           showNavigation={playback.playingEpisodeList.length > 1}
           onPrevious={handlePreviousEpisode}
           onNext={handleNextEpisode}

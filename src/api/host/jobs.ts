@@ -2,11 +2,14 @@ import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { invokeChecked, listenChecked } from './checked'
 
-/** What a recording or download job is started with. */
-export interface StartJobArgs {
+/** What a recording starts with: the HLS playlist to record and the file to write. */
+interface StartRecordingArgs {
   url: string
   outputPath: string
 }
+
+/** What a download starts with: the resource to fetch and the file to write. */
+type StartDownloadArgs = StartRecordingArgs
 
 // Shown on the jobs' rows and kept with them: the host masks its own job's address, the page
 // adds the secrets of every saved source.
@@ -20,24 +23,28 @@ const RecordingProgressEventSchema = z.object({
   segmentCount: z.number(),
   bytesWritten: z.number(),
 })
+type RecordingProgressEvent = z.output<typeof RecordingProgressEventSchema>
 
 const RecordingFinishedEventSchema = z.object({
   recordingId: z.string(),
   status: z.enum(['completed', 'stopped', 'error']),
   error: FinishedError,
 })
+type RecordingFinishedEvent = z.output<typeof RecordingFinishedEventSchema>
 
 const DownloadProgressEventSchema = z.object({
   downloadId: z.string(),
   bytesWritten: z.number(),
   totalBytes: z.number().nullable(),
 })
+type DownloadProgressEvent = z.output<typeof DownloadProgressEventSchema>
 
 const DownloadFinishedEventSchema = z.object({
   downloadId: z.string(),
   status: z.enum(['completed', 'cancelled', 'error']),
   error: FinishedError,
 })
+type DownloadFinishedEvent = z.output<typeof DownloadFinishedEventSchema>
 
 interface JobNames<Progress, Finished> {
   directory: string
@@ -51,12 +58,12 @@ interface JobNames<Progress, Finished> {
 }
 
 /** The host's commands and events of one kind of job, typed and with checked answers. */
-function jobHost<Progress, Finished>(names: JobNames<Progress, Finished>) {
+function jobHost<Args, Progress, Finished>(names: JobNames<Progress, Finished>) {
   return {
     /** The folder the job's files go to, made when missing. */
     directory: () => invokeChecked(names.directory, {}, z.string()),
     /** Starts a job and resolves to its id. */
-    start: (args: StartJobArgs) => invokeChecked(names.start, { args }, z.string()),
+    start: (args: Args) => invokeChecked(names.start, { args }, z.string()),
     end: (id: string) => invokeChecked(names.end, { [names.idKey]: id }, z.null()),
     /** Deletes one of the job's files by its full path. */
     remove: (filePath: string) => invokeChecked(names.remove, { filePath }, z.null()),
@@ -65,7 +72,7 @@ function jobHost<Progress, Finished>(names: JobNames<Progress, Finished>) {
   }
 }
 
-export const recordingHost = jobHost({
+export const recordingHost = jobHost<StartRecordingArgs, RecordingProgressEvent, RecordingFinishedEvent>({
   directory: 'recordings_directory',
   start: 'start_recording',
   end: 'stop_recording',
@@ -75,7 +82,7 @@ export const recordingHost = jobHost({
   finished: ['recording-finished', RecordingFinishedEventSchema],
 })
 
-export const downloadHost = jobHost({
+export const downloadHost = jobHost<StartDownloadArgs, DownloadProgressEvent, DownloadFinishedEvent>({
   directory: 'downloads_directory',
   start: 'start_download',
   end: 'cancel_download',

@@ -1,4 +1,4 @@
-import { sortPositions, type SortBy } from './poster-sort'
+import { sortPosterItems, type SortBy } from './poster-sort'
 
 /** What the grid needs of a title. `VodItem` and `SeriesItem` both fit. */
 export interface PosterItem {
@@ -100,7 +100,7 @@ export function orderedTitles<T extends PosterItem>(
   if (!orders) index.ordered.set(selection, (orders = new Map()))
   let ordered = orders.get(sortBy)
   if (!ordered) {
-    const positions = sortPositions(index.items, selection, sortBy)
+    const positions = sortPosterItems(index.items, selection, sortBy)
     ordered = {
       titles: positions.map((position) => index.items[position]),
       lowerNames: positions.map((position) => index.lowerNames[position]),

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { SORT_OPTIONS, sortPositions, type SortBy, type Sortable } from './poster-sort'
+import { SORT_OPTIONS, sortPosterItems, type SortBy, type Sortable } from './poster-sort'
 
 const titles: (Sortable & { id: string })[] = [
   { id: 'a', name: 'beta', addedAt: 200, rating: 7 },
@@ -9,16 +9,16 @@ const titles: (Sortable & { id: string })[] = [
   { id: 'e', name: 'delta', addedAt: 300 },
   { id: 'f', name: 'épsilon', rating: 9.5 },
 ]
-function sortPosterItems<T extends Sortable>(items: readonly T[], sortBy: SortBy): T[] {
-  return sortPositions(
+function sorted<T extends Sortable>(items: readonly T[], sortBy: SortBy): T[] {
+  return sortPosterItems(
     items,
     items.map((_, position) => position),
     sortBy,
   ).map((position) => items[position])
 }
-const ids = (sortBy: SortBy) => sortPosterItems(titles, sortBy).map((title) => title.id)
+const ids = (sortBy: SortBy) => sorted(titles, sortBy).map((title) => title.id)
 
-describe('sortPositions', () => {
+describe('sortPosterItems', () => {
   it.each<[SortBy, string[]]>([
     // Undated and unrated titles come last in both directions, in catalogue order.
     ['date-desc', ['e', 'a', 'd', 'c', 'b', 'f']],
@@ -32,10 +32,10 @@ describe('sortPositions', () => {
 
   it('sorts names by the locale, Z-A being the exact reverse comparison', () => {
     const collator = new Intl.Collator()
-    const ascending = sortPosterItems(titles, 'name-asc').map((title) => title.name)
+    const ascending = sorted(titles, 'name-asc').map((title) => title.name)
     expect(ascending).toEqual(titles.map((title) => title.name).sort(collator.compare))
     expect(ascending.indexOf('épsilon')).toBeLessThan(ascending.indexOf('gamma'))
-    expect(sortPosterItems(titles, 'name-desc').map((title) => title.name)).toEqual(
+    expect(sorted(titles, 'name-desc').map((title) => title.name)).toEqual(
       titles.map((title) => title.name).sort((a, b) => collator.compare(b, a)),
     )
   })
@@ -46,13 +46,13 @@ describe('sortPositions', () => {
       { id: '2', name: 'Same' },
       { id: '3', name: 'Other' },
     ]
-    expect(sortPosterItems(same, 'name-asc').map((title) => title.id)).toEqual(['3', '1', '2'])
-    expect(sortPosterItems(same, 'name-desc').map((title) => title.id)).toEqual(['1', '2', '3'])
+    expect(sorted(same, 'name-asc').map((title) => title.id)).toEqual(['3', '1', '2'])
+    expect(sorted(same, 'name-desc').map((title) => title.id)).toEqual(['1', '2', '3'])
   })
 
   it('leaves its input alone and offers the six orders in menu order', () => {
     const before = titles.map((title) => title.id)
-    for (const option of SORT_OPTIONS) sortPosterItems(titles, option.id)
+    for (const option of SORT_OPTIONS) sorted(titles, option.id)
     expect(titles.map((title) => title.id)).toEqual(before)
     expect(SORT_OPTIONS.map((option) => option.label)).toEqual([
       'Date Added (Latest First)',

@@ -33,8 +33,11 @@ function sortByNumber(
   return missing.length === 0 ? present : present.concat(missing)
 }
 
-/** The positions into `items` in `sortBy` order; equal titles keep their catalogue order. */
-export function sortPositions(items: readonly Sortable[], positions: readonly number[], sortBy: SortBy): number[] {
+/**
+ * A sorted copy of a selection of `items`, given and returned as positions into `items` so that a
+ * large catalogue is never copied; equal titles keep their catalogue order.
+ */
+export function sortPosterItems(items: readonly Sortable[], positions: readonly number[], sortBy: SortBy): number[] {
   switch (sortBy) {
     case 'date-desc':
       return sortByNumber(items, positions, 'addedAt', true)

@@ -23,9 +23,9 @@ const QUERIES = {
 }
 
 const Token = z.object({ token: z.string().min(1) })
-const Genre = z.object({ id: ScalarMember, title: TextMember })
+const StalkerCategory = z.object({ id: ScalarMember, title: TextMember })
 const ChannelPage = z.object({ data: z.array(z.unknown()).optional(), total_items: ScalarMember })
-const PortalChannel = z.object({
+const StalkerChannel = z.object({
   id: ScalarMember,
   name: VisibleName,
   cmd: z.string().min(1),
@@ -93,7 +93,7 @@ async function fetchGenreTitles(
   const genres = await portalCall(server, QUERIES.genres, headers, z.array(z.unknown()), signal)
   const titles = new Map<string, string>()
   for (const entry of genres) {
-    const genre = Genre.safeParse(entry)
+    const genre = StalkerCategory.safeParse(entry)
     if (!genre.success) continue
     const id = textForm(genre.data.id)
     if (id !== undefined && genre.data.title) titles.set(id, genre.data.title)
@@ -181,7 +181,7 @@ function readChannel(
   macAddress: string,
   genres: Map<string, string>,
 ): Channel | undefined {
-  const raw = PortalChannel.safeParse(entry)
+  const raw = StalkerChannel.safeParse(entry)
   if (!raw.success) return undefined
   const { id, name, cmd, logo, tv_genre_id: genreId } = raw.data
   const channel = ChannelSchema.safeParse(

@@ -25,9 +25,9 @@ import {
 import { xtreamEpisodeUrl, xtreamLiveUrl, xtreamMovieUrl } from './xtream-urls'
 
 // Provider records as read: every member optional, wrong types read as missing.
-const RawCategory = z.object({ category_id: ScalarMember, category_name: TextMember })
+const XtreamCategory = z.object({ category_id: ScalarMember, category_name: TextMember })
 
-const RawLiveStream = z.object({
+const XtreamStream = z.object({
   name: VisibleName,
   stream_id: IdMember,
   category_id: ScalarMember,
@@ -38,7 +38,7 @@ const RawLiveStream = z.object({
   added: ScalarMember,
 })
 
-const RawVodStream = z.object({
+const XtreamVodStream = z.object({
   name: VisibleName,
   stream_id: IdMember,
   category_id: ScalarMember,
@@ -48,7 +48,7 @@ const RawVodStream = z.object({
   added: ScalarMember,
 })
 
-const RawSeries = z.object({
+const XtreamSeries = z.object({
   name: VisibleName,
   series_id: IdMember,
   category_id: ScalarMember,
@@ -57,7 +57,7 @@ const RawSeries = z.object({
   last_modified: ScalarMember,
 })
 
-const RawEpisode = z.object({
+const XtreamEpisodeRaw = z.object({
   id: IdMember,
   episode_num: ScalarMember,
   title: z.string(),
@@ -65,22 +65,22 @@ const RawEpisode = z.object({
   info: z.object({ duration: TextMember, movie_image: TextMember }).catch({}),
 })
 
-export type RawCategory = z.output<typeof RawCategory>
+export type XtreamCategory = z.output<typeof XtreamCategory>
 
 /** The category records of a reply list; entries that are not records are left out. */
-export function readCategories(list: unknown[]): RawCategory[] {
+export function readCategories(list: unknown[]): XtreamCategory[] {
   return list.flatMap((entry) => {
-    const parsed = RawCategory.safeParse(entry)
+    const parsed = XtreamCategory.safeParse(entry)
     return parsed.success ? [parsed.data] : []
   })
 }
 
-export function toCatalogueCategory(category: RawCategory): CatalogueCategory {
+export function toCatalogueCategory(category: XtreamCategory): CatalogueCategory {
   return { id: textForm(category.category_id) ?? '', name: category.category_name ?? '' }
 }
 
 /** Map from the text form of a category id to its non-empty name. */
-export function categoryNames(categories: RawCategory[]): Map<string, string> {
+export function categoryNames(categories: XtreamCategory[]): Map<string, string> {
   const names = new Map<string, string>()
   for (const category of categories) {
     const id = textForm(category.category_id)
@@ -98,7 +98,7 @@ function archiveDuration(value: unknown): number | undefined {
 }
 
 function toChannel(
-  raw: z.output<typeof RawLiveStream>,
+  raw: z.output<typeof XtreamStream>,
   account: XtreamCredentials,
   groups: Map<string, string>,
 ): Channel {
@@ -114,7 +114,7 @@ function toChannel(
   })
 }
 
-function toVodItem(raw: z.output<typeof RawVodStream>, account: XtreamCredentials): VodItem {
+function toVodItem(raw: z.output<typeof XtreamVodStream>, account: XtreamCredentials): VodItem {
   const id = String(raw.stream_id)
   return compact({
     id,
@@ -127,7 +127,7 @@ function toVodItem(raw: z.output<typeof RawVodStream>, account: XtreamCredential
   })
 }
 
-function toSeriesItem(raw: z.output<typeof RawSeries>): SeriesItem {
+function toSeriesItem(raw: z.output<typeof XtreamSeries>): SeriesItem {
   return compact({
     id: String(raw.series_id),
     name: raw.name,
@@ -138,7 +138,7 @@ function toSeriesItem(raw: z.output<typeof RawSeries>): SeriesItem {
   })
 }
 
-function toEpisode(raw: z.output<typeof RawEpisode>, season: number, account: XtreamCredentials): Episode {
+function toEpisode(raw: z.output<typeof XtreamEpisodeRaw>, season: number, account: XtreamCredentials): Episode {
   const id = String(raw.id)
   return compact({
     id,
@@ -169,17 +169,17 @@ export function readChannel(
   account: XtreamCredentials,
   groups: Map<string, string>,
 ): Channel | undefined {
-  return readEntry(entry, RawLiveStream, ChannelSchema, (raw) => toChannel(raw, account, groups))
+  return readEntry(entry, XtreamStream, ChannelSchema, (raw) => toChannel(raw, account, groups))
 }
 
 export function readVodItem(entry: unknown, account: XtreamCredentials): VodItem | undefined {
-  return readEntry(entry, RawVodStream, VodItemSchema, (raw) => toVodItem(raw, account))
+  return readEntry(entry, XtreamVodStream, VodItemSchema, (raw) => toVodItem(raw, account))
 }
 
 export function readSeriesItem(entry: unknown): SeriesItem | undefined {
-  return readEntry(entry, RawSeries, SeriesItemSchema, toSeriesItem)
+  return readEntry(entry, XtreamSeries, SeriesItemSchema, toSeriesItem)
 }
 
 export function readEpisode(entry: unknown, season: number, account: XtreamCredentials): Episode | undefined {
-  return readEntry(entry, RawEpisode, EpisodeSchema, (raw) => toEpisode(raw, season, account))
+  return readEntry(entry, XtreamEpisodeRaw, EpisodeSchema, (raw) => toEpisode(raw, season, account))
 }

@@ -28,8 +28,15 @@ function applyOffset(video: HTMLVideoElement, unshifted: WeakMap<TextTrackCue, T
   }
 }
 
+/** The subtitle timing offset in seconds, with its setter and a step that keeps it on tenths. */
+export interface SubtitleSync {
+  subtitleOffset: number
+  setSubtitleOffset: (value: number) => void
+  adjustSubtitleOffset: (delta: number) => void
+}
+
 /** A timing offset for every subtitle cue of the element, always counted from the cue's own time. */
-export function useSubtitleSync(videoRef: RefObject<HTMLVideoElement | null>, resetKey: string) {
+export function useSubtitleSync(videoRef: RefObject<HTMLVideoElement | null>, resetKey: string): SubtitleSync {
   const [subtitleOffset, setOffset] = useState(0)
   const unshifted = useRef(new WeakMap<TextTrackCue, Timing>())
 

@@ -8,7 +8,7 @@ export function extractStreamId(url: string): string | null {
 const twoDigits = (value: number) => String(value).padStart(2, '0')
 
 // The provider reads the start in the viewer's own time zone.
-function startField(startMs: number): string {
+function formatTimeshiftStart(startMs: number): string {
   const at = new Date(startMs)
   const date = `${at.getFullYear()}-${twoDigits(at.getMonth() + 1)}-${twoDigits(at.getDate())}`
   return `${date}:${twoDigits(at.getHours())}-${twoDigits(at.getMinutes())}`
@@ -24,7 +24,7 @@ export function buildTimeshiftUrl(
 ): string {
   const base = server.endsWith('/') ? server.slice(0, -1) : server
   const account = `${encodeURIComponent(username)}/${encodeURIComponent(password)}`
-  return `${base}/timeshift/${account}/${durationMinutes}/${startField(startMs)}/${streamId}.m3u8`
+  return `${base}/timeshift/${account}/${durationMinutes}/${formatTimeshiftStart(startMs)}/${streamId}.m3u8`
 }
 
 /** A programme's length in whole minutes, a half rounded up, at least one. */
