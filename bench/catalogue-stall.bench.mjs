@@ -36,7 +36,6 @@ function stopTicks() {
   return { gap: watch.gap, longTask: watch.longTask }
 }
 
-
 async function watched(run, action) {
   await run(startTicks)
   await action()
