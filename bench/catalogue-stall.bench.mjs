@@ -6,35 +6,11 @@
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { startTicks, stopTicks } from './page/stall-watch.mjs'
 import { referenceBundle } from './page/reference-bundle.mjs'
 
 const M3U_ENTRIES = Number(process.env.M3U_ENTRIES ?? 1_000_000)
 const XTREAM = { categoryCount: 50, perCategory: Number(process.env.XTREAM_PER_CATEGORY ?? 5_000) }
-
-// Runs in the page: ticks every 5 ms and records the longest gap and long task.
-function startTicks() {
-  const watch = { gap: 0, longTask: 0 }
-  let last = performance.now()
-  watch.timer = setInterval(() => {
-    const now = performance.now()
-    watch.gap = Math.max(watch.gap, now - last)
-    last = now
-  }, 5)
-  if (PerformanceObserver.supportedEntryTypes?.includes('longtask')) {
-    watch.observer = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) watch.longTask = Math.max(watch.longTask, entry.duration)
-    })
-    watch.observer.observe({ type: 'longtask' })
-  }
-  globalThis.__stallWatch = watch
-}
-
-function stopTicks() {
-  const watch = globalThis.__stallWatch
-  clearInterval(watch.timer)
-  watch.observer?.disconnect()
-  return { gap: watch.gap, longTask: watch.longTask }
-}
 
 async function watched(run, action) {
   await run(startTicks)

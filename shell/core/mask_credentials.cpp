@@ -169,24 +169,6 @@ void add_pair_secrets(std::vector<std::string>& secrets, std::optional<std::stri
     }
 }
 
-// encodeURIComponent's escapes, as addresses carry a secret with reserved characters.
-std::string percent_encode(std::string_view text) {
-    constexpr std::string_view kUnreserved = "-_.!~*'()";
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || kUnreserved.find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
-}
-
 // The forms of the known secrets to look for, longest first; secrets shorter than
 // kShortestKnownSecret are left to the masking by place, as they would mask common words.
 std::vector<std::string> secret_forms(std::span<const std::string> secrets) {
@@ -194,7 +176,7 @@ std::vector<std::string> secret_forms(std::span<const std::string> secrets) {
     for (const std::string& secret : secrets) {
         if (secret.size() < kShortestKnownSecret) continue;
         forms.push_back(secret);
-        forms.push_back(percent_encode(secret));
+        forms.push_back(percent_encode_component(secret));
     }
     std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return forms;

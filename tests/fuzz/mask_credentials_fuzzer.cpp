@@ -9,26 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/percent_decode.hpp"
 #include "shell/mask_credentials.hpp"
 
 namespace {
 
-// What encodeURIComponent leaves as it is; everything else is written "%XX".
-std::string encode(std::string_view text) {
-    constexpr std::string_view kHex = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 || std::string_view("-_.!~*'()").find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-    }
-    return out;
-}
+std::string encode(std::string_view text) { return shell::percent_encode_component(text); }
 
 // The address of form `form` holding `user` and `password` as a source would write them.
 std::string address(std::size_t form, const std::string& user, const std::string& password) {
