@@ -7,6 +7,7 @@ import { ACTIVE_PROFILE_KEY, PROFILES_KEY } from './storage-keys'
 const DATABASE = 'kelvo-storage-backup'
 const STORE = 'keys'
 const BACKED_UP_SUFFIXES = [':savedPlaylists', ':lastLoadedSource']
+const READ_LIMIT_MS = 2_000
 
 export function isBackedUp(key: string): boolean {
   return key === PROFILES_KEY || key === ACTIVE_PROFILE_KEY || BACKED_UP_SUFFIXES.some((suffix) => key.endsWith(suffix))
@@ -102,7 +103,14 @@ export type BackupRestore = { restored: string[] } | { failure: string }
 export async function restoreFromBackup(): Promise<BackupRestore> {
   if (typeof indexedDB === 'undefined') return { restored: [] }
   try {
-    const [copies, local] = [await readCopies(), localKeys()]
+    // The first screen waits for this: a database that does not answer must not hold it.
+    const copies = await Promise.race([
+      readCopies(),
+      new Promise<never>((_, reject) =>
+        setTimeout(() => reject(new Error('the backup copy did not answer')), READ_LIMIT_MS),
+      ),
+    ])
+    const local = localKeys()
     // Lost: not in local storage, or only there as written by this start before the comparison.
     const restored = [...copies].filter(([key]) => !local.has(key) || pending.has(key))
     for (const [key, text] of restored) {
