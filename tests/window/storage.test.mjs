@@ -60,9 +60,11 @@ test('saved playlists come back with a notice when the web view cannot read its 
     ]
     await run(data.path, (browser) => browser.execute(writeStorage, { key, value: JSON.stringify(saved) }))
     // The next start keeps a copy of what it finds.
-    await run(data.path, (browser) =>
-      browser.waitUntil(() => browser.execute(backupHolds, { key }), { timeout: 10_000 }),
-    )
+    await run(data.path, async (browser) => {
+      // Once the page shows, its start has made the copy's database.
+      await browser.waitUntil(() => browser.execute(() => document.querySelector('#root > *') !== null))
+      await browser.waitUntil(() => browser.execute(backupHolds, { key }), { timeout: 10_000 })
+    })
     const folder = join(data.path, identifier, 'webview', 'data', 'localstorage')
     const files = readdirSync(folder)
     assert.ok(files.length > 0, 'the web view keeps local storage in its folder')
