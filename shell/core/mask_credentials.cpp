@@ -182,13 +182,24 @@ std::vector<std::string> secret_forms(std::span<const std::string> secrets) {
     return forms;
 }
 
-// The text with every occurrence of one of `forms` replaced by the mask, in one pass.
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Whether `form` stands at `at` on its own: not glued to a letter or digit on a side where it
+// begins or ends with one ("user" in "username" is a word, not the secret).
+bool stands_alone(std::string_view text, std::size_t at, std::string_view form) {
+    if (!text.substr(at).starts_with(form)) return false;
+    const std::size_t end = at + form.size();
+    if (is_word_char(form.front()) && at > 0 && is_word_char(text[at - 1])) return false;
+    return !(is_word_char(form.back()) && end < text.size() && is_word_char(text[end]));
+}
+
+// The text with every occurrence of one of `forms` that stands alone replaced by the mask, in one pass.
 std::string mask_known(std::string_view text, const std::vector<std::string>& forms) {
     if (forms.empty()) return std::string(text);
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         const auto found = std::find_if(forms.begin(), forms.end(),
-                                        [&](const std::string& form) { return text.substr(at).starts_with(form); });
+                                        [&](const std::string& form) { return stands_alone(text, at, form); });
         if (found == forms.end()) {
             out += text[at++];
         } else {

@@ -118,12 +118,26 @@ function secretForms(secrets: Iterable<string>): string[] {
   return [...forms].sort((a, b) => b.length - a.length)
 }
 
-/** Every occurrence of one of `forms` masked, in one pass. */
+const WORD_CHAR = /^[a-z0-9]$/i
+const isWordChar = (c: string | undefined) => c !== undefined && WORD_CHAR.test(c)
+
+/**
+ * Whether `form` stands at `at` on its own: not glued to a letter or digit on a side where it
+ * begins or ends with one ("user" in "username" is a word, not the secret).
+ */
+function standsAlone(text: string, at: number, form: string): boolean {
+  if (!text.startsWith(form, at)) return false
+  const end = at + form.length
+  if (isWordChar(form[0]) && at > 0 && isWordChar(text[at - 1])) return false
+  return !(isWordChar(form[form.length - 1]) && end < text.length && isWordChar(text[end]))
+}
+
+/** Every occurrence of one of `forms` that stands alone masked, in one pass. */
 function maskKnown(text: string, forms: readonly string[] = knownSecretForms): string {
   if (forms.length === 0) return text
   let out = ''
   for (let at = 0; at < text.length;) {
-    const form = forms.find((candidate) => text.startsWith(candidate, at))
+    const form = forms.find((candidate) => standsAlone(text, at, candidate))
     if (form === undefined) {
       out += text[at++]
     } else {
