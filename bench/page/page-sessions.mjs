@@ -23,6 +23,7 @@ export async function openChromium(name) {
       driver: playwrightDriver(page),
       hostPid: host.pid,
       webViewPids: () => treePids([], profile.path),
+      drawsFrames: false,
     },
     async close() {
       await context.close()
@@ -48,6 +49,8 @@ export async function openWindowProgram(name) {
       driver: webdriverDriver(session.browser),
       hostPid,
       webViewPids: () => treePids([hostPid]).filter((pid) => pid !== hostPid),
+      // The program's own process draws the web view's frames into its window.
+      drawsFrames: true,
     },
     async close({ hung = false } = {}) {
       if (hung) for (const pid of treePids([hostPid])) killQuietly(pid)
@@ -78,7 +81,8 @@ const within = (open) => async (name, body) => {
 
 /**
  * Runs `body(run, program)` on a fresh page in Chromium; `run(fn, arg)` evaluates `fn` in the page;
- * `program` holds a driver of ui_driver.mjs, the host's pid and `webViewPids()`, the browser's processes.
+ * `program` holds a driver of ui_driver.mjs, the host's pid, `webViewPids()`, the browser's processes,
+ * and `drawsFrames`, whether the host's process draws the page's frames (the real window does).
  */
 export const inChromium = within(openChromium)
 
