@@ -120,22 +120,23 @@ TEST(JobOutputFile, WritesTheFileItCheckedWhileTheNameIsSwappedForALinkOrAFifo) 
     std::ifstream in(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
     EXPECT_GT(written, 0);
-    TEST(JobFileWriter, ADirectWriteWritesAtOnceAndAFailureSurfacesAtTheFlush) {
-        const fs::path path = fs::temp_directory_path() / "kelvo-writer-direct.bin";
-        const std::string failure = failure_of([&]() -> asio::awaitable<void> {
-            auto file = co_await jobs::create_file(path);
-            const auto write = jobs::direct_writer(file);
-            EXPECT_TRUE(write("abc"));
-            EXPECT_TRUE(write("def"));
-            std::ifstream in(path, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdef")
-                << "written before the call returned";
-            co_await jobs::flush_file(file);
+}
 
-            auto full = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-            EXPECT_FALSE(jobs::direct_writer(full)("abc"));
-            co_await jobs::flush_file(full);
-        }());
-        EXPECT_EQ(failure, "No space left on device (os error 28)");
-        fs::remove(path);
-    }
+TEST(JobFileWriter, ADirectWriteWritesAtOnceAndAFailureSurfacesAtTheFlush) {
+    const fs::path path = fs::temp_directory_path() / "kelvo-writer-direct.bin";
+    const std::string failure = failure_of([&]() -> asio::awaitable<void> {
+        auto file = co_await jobs::create_file(path);
+        const auto write = jobs::direct_writer(file);
+        EXPECT_TRUE(write("abc"));
+        EXPECT_TRUE(write("def"));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdef") << "written before the call returned";
+        co_await jobs::flush_file(file);
+
+        auto full = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+        EXPECT_FALSE(jobs::direct_writer(full)("abc"));
+        co_await jobs::flush_file(full);
+    }());
+    EXPECT_EQ(failure, "No space left on device (os error 28)");
+    fs::remove(path);
+}
