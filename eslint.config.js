@@ -1,9 +1,12 @@
 import js from '@eslint/js'
 import boundaries from 'eslint-plugin-boundaries'
+import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript'
 import checkFile from 'eslint-plugin-check-file'
+import { importX } from 'eslint-plugin-import-x'
 import reactHooks from 'eslint-plugin-react-hooks'
 import prettier from 'eslint-config-prettier'
 import globals from 'globals'
+import { readdirSync } from 'node:fs'
 import tseslint from 'typescript-eslint'
 
 // The page's layers. Each may import only what its policy lists; a feature reaches another
@@ -20,8 +23,45 @@ const layers = [
   { type: 'tests', pattern: 'tests' },
 ]
 
+// The features each feature may use, through their index.ts. A new edge is a decision: add it
+// here, and keep the graph free of circles.
+const featureUses = {
+  account: ['app-state'],
+  'app-state': ['profiles'],
+  catchup: ['guide'],
+  'channel-browser': ['app-state'],
+  downloads: ['app-state', 'navigation'],
+  favorites: [],
+  guide: [],
+  header: ['account', 'app-state'],
+  home: ['account', 'app-state'],
+  live: ['channel-browser', 'header', 'player'],
+  multiview: ['channel-browser', 'player'],
+  navigation: [],
+  parental: ['profiles'],
+  playback: ['app-state', 'navigation', 'parental', 'player', 'profiles'],
+  player: ['guide', 'recordings'],
+  'profile-switcher': ['parental', 'profiles'],
+  profiles: [],
+  recordings: ['app-state'],
+  settings: ['app-state', 'updater'],
+  sources: ['account', 'app-state', 'navigation', 'parental', 'playback', 'profiles'],
+  sync: ['account', 'app-state', 'profiles'],
+  updater: [],
+  vod: ['app-state', 'channel-browser'],
+}
+
+const unlisted = readdirSync(new URL('src/features', import.meta.url)).filter((name) => !(name in featureUses))
+if (unlisted.length) throw new Error(`eslint.config.js: list the features that ${unlisted.join(', ')} may use`)
+
 const to = (...types) => ({ to: { element: { types: { anyOf: types } } } })
 const featureFace = { to: { element: { type: 'feature', fileInternalPath: 'index.ts' } } }
+const usedFeatures = Object.entries(featureUses)
+  .filter(([, uses]) => uses.length)
+  .map(([name, uses]) => ({
+    from: { element: { type: 'feature', captured: { featureName: name } } },
+    allow: { to: { element: { type: 'feature', fileInternalPath: 'index.ts', captured: { featureName: uses } } } },
+  }))
 const sameFeature = {
   to: { element: { type: 'feature', captured: { featureName: '{{ from.element.captured.featureName }}' } } },
 }
@@ -29,7 +69,8 @@ const below = ['api', 'domain', 'ui', 'lib']
 
 const layerPolicies = [
   { from: { element: { type: 'app' } }, allow: [to('app', ...below), featureFace] },
-  { from: { element: { type: 'feature' } }, allow: [to(...below), featureFace, sameFeature] },
+  { from: { element: { type: 'feature' } }, allow: [to(...below), sameFeature] },
+  ...usedFeatures,
   { from: { element: { type: 'api' } }, allow: to('api', 'domain', 'lib', 'shell') },
   { from: { element: { type: 'domain' } }, allow: to('domain', 'lib') },
   { from: { element: { type: 'ui' } }, allow: to('ui', 'lib') },
@@ -77,6 +118,17 @@ export default tseslint.config(
       ],
       'check-file/folder-naming-convention': ['error', { '**/': 'KEBAB_CASE' }],
     },
+  },
+  {
+    // No circle of imports, whether of values, types or lazily loaded modules.
+    files: ['src/**/*.{ts,tsx}', 'shell/page/**/*.ts'],
+    plugins: { 'import-x': importX },
+    settings: {
+      'import-x/extensions': ['.ts', '.tsx', '.js'],
+      'import-x/parsers': { '@typescript-eslint/parser': ['.ts', '.tsx'] },
+      'import-x/resolver-next': [createTypeScriptImportResolver({ project: 'tsconfig.test.json' })],
+    },
+    rules: { 'import-x/no-cycle': ['error', { ignoreExternal: true, includeTypes: true }] },
   },
   {
     // Scripts the shell injects: each declares the one function the back end calls.

@@ -5,7 +5,7 @@ import { HomeScreen } from '@/features/home'
 import { LiveTvScreen } from '@/features/live'
 import { MultiviewScreen } from '@/features/multiview'
 import { PlayerScreen } from '@/features/player'
-import { RecordingsScreen, stopRecording } from '@/features/recordings'
+import { handleDeleteRecording, RecordingsScreen, stopRecording } from '@/features/recordings'
 import { SettingsScreen } from '@/features/settings'
 import {
   MovieDetailScreen,
@@ -22,7 +22,6 @@ import {
   guardedSelectChannel,
   guardedSelectSeries,
   guardedSelectVod,
-  handleDeleteRecording,
   handleNext,
   handleNextEpisode,
   handleOpenLiveTv,
@@ -153,9 +152,9 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
         <DownloadsScreen
           onBack={home}
           onPlay={handlePlayDownload}
-          onCancel={playback.handleCancelDownload}
-          onDelete={playback.handleDeleteDownload}
-          errorMessage={playback.downloadsErrorMessage}
+          onCancel={c.downloads.handleCancelDownload}
+          onDelete={c.downloads.handleDeleteDownload}
+          errorMessage={c.downloads.downloadsErrorMessage}
         />
       )
     case 'multiview':
@@ -181,7 +180,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onPlay={handlePlayRecording}
           onDelete={handleDeleteRecording}
           onStop={(recording) => stopRecording(recording.id)}
-          errorMessage={playback.recordingsErrorMessage}
+          errorMessage={c.recordingsErrorMessage}
         />
       )
     case 'favorites':
@@ -296,7 +295,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onBack={nav.go('movies')}
           onPlay={handlePlayVod}
           resumeSeconds={c.vodProgress[item.id]?.position}
-          onDownload={playback.handleDownloadVod}
+          onDownload={c.downloads.handleDownloadVod}
         />
       )
     }
@@ -313,7 +312,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
           onBack={nav.go('series')}
           onPlayEpisode={handlePlayEpisode}
           vodProgress={c.vodProgress}
-          onDownloadEpisode={playback.handleDownloadEpisode}
+          onDownloadEpisode={c.downloads.handleDownloadEpisode}
         />
       )
     }

@@ -1,7 +1,4 @@
 import type { Channel, StreamSource } from '@/domain/channel'
-import { m3uClient } from './m3u/m3u-client'
-import { stalkerClient } from './stalker/stalker-client'
-import { xtreamClient } from './xtream/xtream-client'
 
 /** A source a provider serves; a file's playlist is read by the page itself. */
 export type ProviderSource = Exclude<StreamSource, { kind: 'file' }>
@@ -26,15 +23,4 @@ export interface LoadedChannels {
 /** What every provider client does, whatever protocol it speaks. */
 export interface ProviderClient {
   loadChannels(options?: LoadChannelsOptions): Promise<LoadedChannels>
-}
-
-export function clientFor(source: ProviderSource): ProviderClient {
-  switch (source.kind) {
-    case 'url':
-      return m3uClient(source.url)
-    case 'xtream':
-      return xtreamClient(source)
-    case 'stalker':
-      return stalkerClient(source)
-  }
 }

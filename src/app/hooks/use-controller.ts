@@ -5,11 +5,11 @@ import { useAppStore } from '@/features/app-state'
 import { useProfileStore } from '@/features/profiles'
 import { groupNameOf } from '@/domain/channel-order'
 import { useAuthListener } from '@/features/account'
-import { useDownload } from '@/features/downloads'
+import { useDownload, useDownloadActions } from '@/features/downloads'
 import { useEpg } from '@/features/guide'
 import { handleNext, handlePrevious, usePlayback } from '@/features/playback'
 import { useFullscreen } from '@/features/player'
-import { useRecordingJobs } from '@/features/recordings'
+import { useRecordingJobs, useRecordingsErrorStore } from '@/features/recordings'
 import { usePlaylistLoading } from '@/features/sources'
 import { useCloudSync } from '@/features/sync'
 import { useAutoUpdate } from '@/features/updater'
@@ -34,7 +34,10 @@ function groupNames(channels: readonly { group?: string }[]): string[] {
   return [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0))
 }
 
-/** The controller: three halves over one set of stores, and the hooks mounted for the page's life. */
+/**
+ * The controller: three halves over one set of stores, the job screens' actions, and the hooks
+ * mounted for the page's life.
+ */
 export function useController() {
   const videoRef = useRef<HTMLVideoElement | null>(null)
   const m3uUrlInputRef = useRef<HTMLInputElement | null>(null)
@@ -65,12 +68,13 @@ export function useController() {
   useCloudSync()
   useProfileSwitchReaction()
   const updater = useAutoUpdate()
-  const downloads = useDownload()
+  const downloads = useDownloadActions(useDownload())
   useRecordingJobs()
+  const recordingsErrorMessage = useRecordingsErrorStore((state) => state.recordingsErrorMessage)
 
   const navigation = useNavigation()
   const playlist = usePlaylistLoading()
-  const playback = usePlayback(downloads)
+  const playback = usePlayback()
   const { version: epgVersion } = useEpg(playlist.epgUrl)
   const { toggle: toggleFullscreen } = useFullscreen(videoRef)
 
@@ -118,6 +122,8 @@ export function useController() {
     navigation,
     playlist,
     playback,
+    downloads,
+    recordingsErrorMessage,
     epgVersion,
     liveGroups,
     lockableVodCategories,

@@ -1,6 +1,6 @@
 import type { Channel } from '@/domain/channel'
 import { useAppStore } from '@/features/app-state'
-import { buildTimeshiftUrl, catchupMinutes, extractStreamId } from '@/features/catchup'
+import { buildTimeshiftUrl, catchupMinutes, extractStreamId } from '@/domain/timeshift'
 import { isChannelLockedNow } from './locks'
 import { guardedPlay, type Playable } from './selection'
 

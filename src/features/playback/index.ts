@@ -11,9 +11,7 @@ export {
   handlePlayRecording,
   handlePlayVod,
   handlePreviousEpisode,
-  handleDeleteRecording,
   playerBackTarget,
-  type DownloadJobs,
 } from './media'
 export { resetPlayback } from './reset'
 export { vodProgressReporter } from './resume'

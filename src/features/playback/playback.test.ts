@@ -2,7 +2,6 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { useFreshController } from '@/app/testing/controller-harness'
 import type { Channel } from '@/domain/channel'
 import type { Episode } from '@/domain/vod'
-import type { Recording } from '@/domain/jobs'
 import { playerBackTarget } from './media'
 
 const invoke = vi.fn()
@@ -176,51 +175,5 @@ describe('previous and next channel', () => {
     h.actions.handleSelectChannel(channel('Delta'))
     h.actions.handleOpenLiveTv()
     expect(playing()).toBe('Delta')
-  })
-})
-
-describe('deleting recordings and downloads', () => {
-  const recording: Recording = {
-    id: 'rec_1',
-    channelName: 'News',
-    filePath: '/r/news.ts',
-    startedAt: 1,
-    status: 'recording',
-  }
-
-  beforeEach(() => h.app.getState().addRecording(recording))
-
-  it('a running recording is stopped before its file is deleted', async () => {
-    invoke.mockResolvedValue(null)
-    await h.actions.handleDeleteRecording(recording)
-    expect(invoke.mock.calls).toEqual([
-      ['stop_recording', { recordingId: 'rec_1' }],
-      ['delete_recording', { filePath: '/r/news.ts' }],
-    ])
-    expect(h.app.getState().recordings).toEqual([])
-  })
-
-  it.each([
-    [
-      'a file already gone: the row goes',
-      'Could not delete recording file: No such file or directory (os error 2)',
-      [],
-    ],
-    [
-      'any other failure: the row stays and says why',
-      'Could not delete recording file: Permission denied (os error 13)',
-      [recording],
-    ],
-  ])('%s', async (_case, failure, rows) => {
-    vi.spyOn(console, 'error').mockImplementation(() => {})
-    invoke.mockImplementation((command: string) =>
-      command === 'delete_recording' ? Promise.reject(failure) : Promise.resolve(null),
-    )
-    await h.actions.handleDeleteRecording(recording)
-    expect(h.app.getState().recordings).toEqual(rows)
-    expect(h.playback.getState().recordingsErrorMessage).toBe(
-      rows.length ? `Failed to delete recording: ${failure}` : null,
-    )
-    expect(console.error).toHaveBeenCalledWith('Failed to delete recording file:', failure)
   })
 })

@@ -11,9 +11,6 @@ export interface PlaybackState {
   selectedSeriesItem: SeriesItem | null
   playingRecordingId: string | null
   playingEpisodeList: Episode[]
-  /** Why a recording or download action failed, shown on its screen. */
-  recordingsErrorMessage: string | null
-  downloadsErrorMessage: string | null
 }
 
 export const INITIAL_PLAYBACK: PlaybackState = {
@@ -24,8 +21,6 @@ export const INITIAL_PLAYBACK: PlaybackState = {
   selectedSeriesItem: null,
   playingRecordingId: null,
   playingEpisodeList: [],
-  recordingsErrorMessage: null,
-  downloadsErrorMessage: null,
 }
 
 export const usePlaybackStore = create<PlaybackState>()(() => INITIAL_PLAYBACK)

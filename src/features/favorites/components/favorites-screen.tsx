@@ -1,6 +1,6 @@
 import { Clapperboard, Film, Tv } from 'lucide-react'
 import { ScreenHeading } from '@/components/ui/screen-heading'
-import { HomeTile } from '@/features/home'
+import { HomeTile } from '@/components/ui/home-tile'
 
 export interface FavoritesScreenProps {
   onBack: () => void

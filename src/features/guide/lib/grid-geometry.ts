@@ -1,5 +1,5 @@
 import type { Channel, XtreamCredentials } from '@/domain/channel'
-import { extractStreamId, isWithinArchiveWindow } from '@/features/catchup'
+import { extractStreamId, isWithinArchiveWindow } from '@/domain/timeshift'
 import type { EpgProgramme } from './epg-programme'
 
 export const ROW_HEIGHT = 64

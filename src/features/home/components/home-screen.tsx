@@ -20,7 +20,7 @@ import { PRODUCT_NAME } from '@/lib/brand'
 import { FRONTEND_VERSION } from '@/lib/frontend-version'
 import type { LayoutDensity, TimeFormat } from '@/features/app-state'
 import { HomeClock } from './home-clock'
-import { HomeTile, type HomeTileProps } from './home-tile'
+import { HomeTile, type HomeTileProps } from '@/components/ui/home-tile'
 
 export interface HomeScreenProps {
   darkMode: boolean

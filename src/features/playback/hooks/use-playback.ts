@@ -5,8 +5,6 @@ import { useParentalStore } from '@/features/parental'
 import { useProfileStore } from '@/features/profiles'
 import { episodeNeighbours } from '../episodes'
 import { displayLockTests, type LockView } from '../locks'
-import * as media from '../media'
-import type { DownloadJobs } from '../media'
 import { vodProgressReporter } from '../resume'
 import { usePlaybackStore } from '../store'
 
@@ -19,8 +17,8 @@ const lockView = (state: LockView): LockView => ({
   isUnlocked: state.isUnlocked,
 })
 
-/** The playback half's values for the screens, and the actions that need the download jobs. */
-export function usePlayback(downloads: DownloadJobs) {
+/** The playback half's values for the screens. */
+export function usePlayback() {
   const playback = usePlaybackStore()
   const { activeChannelUrl, activeChannelName, activeChannelId } = useAppStore(
     useShallow((state) => ({
@@ -43,16 +41,6 @@ export function usePlayback(downloads: DownloadJobs) {
     [activeChannelId, activeProfileId],
   )
 
-  const downloadActions = useMemo(
-    () => ({
-      handleDownloadVod: media.handleDownloadVod.bind(null, downloads),
-      handleDownloadEpisode: media.handleDownloadEpisode.bind(null, downloads),
-      handleCancelDownload: media.handleCancelDownload.bind(null, downloads),
-      handleDeleteDownload: media.handleDeleteDownload.bind(null, downloads),
-    }),
-    [downloads],
-  )
-
   return {
     ...playback,
     activeChannelUrl,
@@ -61,6 +49,5 @@ export function usePlayback(downloads: DownloadJobs) {
     ...lockTests,
     ...neighbours,
     handleVodProgress,
-    ...downloadActions,
   }
 }

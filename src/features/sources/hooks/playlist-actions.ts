@@ -1,6 +1,7 @@
 import { clearCachedChannels, saveCachedChannels } from '../channel-cache'
 import { emptyPlaylistReason, extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
-import { clientFor, type ProviderSource } from '@/api/providers/provider-client'
+import { clientFor } from '@/api/providers/client-for'
+import type { ProviderSource } from '@/api/providers/provider-client'
 import { fetchXtreamAccountInfo } from '@/api/providers/xtream/xtream-api'
 import { getErrorMessage } from '@/lib/errors'
 import { isFirebaseConfigured } from '@/lib/firebase'

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { useFakeProvider } from './testing/fake-provider'
-import { clientFor, type ProviderSource } from './provider-client'
+import { clientFor } from './client-for'
+import type { ProviderSource } from './provider-client'
 
 const MAC = '00:1A:79:00:00:01'
 const PLAYLIST = '#EXTM3U x-tvg-url="http://guide.example/epg.xml"\n#EXTINF:-1 group-title="News",One\nhttp://a/1\n'
