@@ -60,7 +60,6 @@ function playerLooks() {
       shadow: style('.video-container').boxShadow !== 'none',
       ratio: Math.round((frame.width / frame.height) * 100) / 100,
     },
-    panel: style('.glass-lg').backgroundColor,
     seekBar: style('.video-seek-bar').backgroundImage.startsWith('linear-gradient'),
     volume: { appearance: volume.appearance ?? volume.webkitAppearance, height: volume.height },
     controlButton: style('button[aria-label="Toggle favorite"]').borderTopLeftRadius,
@@ -93,7 +92,6 @@ async function checkTheme(d, name) {
   assert.deepEqual(await d.evaluate(playerLooks), {
     dark: name === 'dark',
     frame: { radius: '8px', shadow: true, ratio: 1.78 },
-    panel: theme.raised,
     seekBar: true,
     volume: { appearance: 'none', height: '11px' },
     controlButton: '9999px',

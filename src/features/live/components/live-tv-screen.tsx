@@ -72,7 +72,7 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
             hiddenCategories={props.hiddenCategories}
             onSetHiddenCategories={props.onSetHiddenCategories}
           />
-          <div className="glass-lg min-w-0 flex-1 rounded-2xl p-3 lg:self-start">
+          <div className="min-w-0 flex-1">
             {/* The player's code loads on its own; the list shows meanwhile. */}
             <Suspense fallback={null}>
               <VideoPlayer
