@@ -10,10 +10,12 @@ import { promisify } from 'node:util'
 import { build } from 'vite'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { machineLoad } from './page/support.mjs'
 
 const ENTRIES = Number(process.argv[2] ?? 100_000)
 const ROUNDS = 3
 const STEPS = 20
+const BURST_MS = 300
 const root = fileURLToPath(new URL('..', import.meta.url))
 
 async function referenceBundle() {
@@ -53,24 +55,30 @@ async function timeLoadToFirstRow(url) {
   return performance.now() - start
 }
 
-// Runs in the page: the controller's own work for one "next channel" (the key handler), and
-// the time until the frame after it, median of `steps` presses.
-async function timeNextChannel(steps) {
-  const own = []
-  const framed = []
-  for (let i = 0; i < steps; i++) {
-    const start = performance.now()
+// Runs in the page: the controller's own work for one "next channel" (the key handler), as the
+// mean over presses in a row for `burstMs` (one press takes less than the web view's 1 ms timer
+// resolution); then waits for the frames after them.
+async function timeNextChannelBurst(burstMs) {
+  const press = () =>
     document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }))
-    own.push(performance.now() - start)
-    await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
-    framed.push(performance.now() - start)
+  const burstStart = performance.now()
+  let presses = 0
+  while (presses < 10 || performance.now() - burstStart < burstMs) {
+    press()
+    presses++
   }
-  const median = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)]
-  return {
-    own: median(own),
-    framed: median(framed),
-    playing: document.querySelector('[data-active]')?.textContent,
-  }
+  const own = (performance.now() - burstStart) / presses
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+  return { own, presses }
+}
+
+// Runs in the page: one press, timed to the second frame after it (one call each, so that a slow
+// web view meets the driver's time limit per call).
+async function timeNextChannelFramed() {
+  const start = performance.now()
+  document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true, cancelable: true }))
+  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
+  return performance.now() - start
 }
 
 function clickByText(text) {
@@ -106,7 +114,10 @@ async function measure(run, reference, url) {
   }
   await run(clickByText, 'Live TV')
   await until('All Channels')
-  const step = await run(timeNextChannel, STEPS)
+  const burst = await run(timeNextChannelBurst, BURST_MS)
+  const framed = []
+  for (let i = 0; i < STEPS; i++) framed.push(await run(timeNextChannelFramed))
+  const step = { ...burst, framed: median(framed) }
   return { reference: median(references), load: median(loads), step }
 }
 
@@ -117,6 +128,7 @@ async function inNode(url) {
 }
 
 function report(where, { reference, load, step }, nodeMs) {
+  console.log(`${where}: (${machineLoad()})`)
   console.log(
     `${where}: Load → first Live TV row ${load.toFixed(0)} ms; fetch + parse alone ${reference.toFixed(0)} ms; ratio ${(load / reference).toFixed(2)}× (goal ≤ 1.3×)`,
   )
@@ -124,7 +136,7 @@ function report(where, { reference, load, step }, nodeMs) {
     `${where}: fetch + parse ${reference.toFixed(0)} ms; in Node ${nodeMs.toFixed(0)} ms; ratio ${(reference / nodeMs).toFixed(2)}× (goal ≤ 1.5×)`,
   )
   console.log(
-    `${where}: next channel with ${ENTRIES} loaded: controller work ${step.own.toFixed(2)} ms, to the next frame ${step.framed.toFixed(1)} ms (one frame: 16.7 ms)`,
+    `${where}: next channel with ${ENTRIES} loaded: controller work ${step.own.toFixed(3)} ms (mean of ${step.presses} presses in a row), to the next frame ${step.framed.toFixed(1)} ms (one frame: 16.7 ms)`,
   )
 }
 

@@ -5,15 +5,16 @@
 //
 // The reference is the same page a moment later with the same ten downloads held still: the server
 // stops sending but keeps the connections open, so the same rows stay on the same screen while no
-// progress event comes. The web view's CPU with the bytes flowing less its CPU held still is the
-// page's share; the host's, likewise, is its own transfer work. The web view is the browser with
-// its children (Chromium) or the program's child processes, WebKit's web and network processes
-// (the real window); the host is the loopback host or the program's own process, which in the real
-// window also draws the web view's frames. Between the two, the same downloads with the Home
-// screen shown: the page's work without the Downloads rows.
+// progress event comes. The page's CPU with the bytes flowing less its CPU held still is the
+// page's share; the host's, likewise, is its own transfer work. The page's CPU is the web view's:
+// the browser with its children (Chromium), or the program's child processes, WebKit's web and
+// network processes, together with the threads of the program's own process that draw the web
+// view's frames into the window (the real window). The host is the loopback host or the rest of
+// the program's process. Between the two, the same downloads with the Home screen shown: the
+// page's work without the Downloads rows.
 // Run: node bench/downloads-page.bench.mjs   (expects the test build)
 import { execFileSync } from 'node:child_process'
-import { readFileSync, truncateSync, writeFileSync } from 'node:fs'
+import { readFileSync, readdirSync, truncateSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { backHome } from '../tests/e2e/support/app_flows.mjs'
@@ -23,6 +24,7 @@ import { scratchFolder } from '../tests/e2e/support/paths.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { logIn } from '../tests/e2e/support/vod_flows.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { machineLoad } from './page/support.mjs'
 
 const TITLES = [1, 2, 3, 4].flatMap((i) => [`Movie 1.${i}`, `Movie 2.${i}`]).concat(['Movie 3.1', 'Movie 3.2'])
 // 8 KiB pieces (the fake provider's) 32 times a second: more often than the host's progress events
@@ -40,14 +42,18 @@ const TICKS = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }))
 
 const pause = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000))
 
-/** CPU seconds each process has used so far (utime + stime). */
+/** CPU seconds used so far (utime + stime) from a /proc stat line. */
+function statSeconds(stat) {
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+  return (Number(fields[11]) + Number(fields[12])) / TICKS
+}
+
+/** CPU seconds each process has used so far. */
 function cpuOf(pids) {
   const seconds = new Map()
   for (const pid of pids) {
     try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8')
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
-      seconds.set(pid, (Number(fields[11]) + Number(fields[12])) / TICKS)
+      seconds.set(pid, statSeconds(readFileSync(`/proc/${pid}/stat`, 'utf8')))
     } catch {
       // Gone meanwhile.
     }
@@ -55,18 +61,55 @@ function cpuOf(pids) {
   return seconds
 }
 
+// In the real window the program's own process shows the web view's frames: WebKit's compositor
+// in the web process hands each frame over, and the program's GTK thread (its main thread) draws
+// it into the window, paced by WebKit's VBlankMonitor thread and fed by its ReceiveQueue thread.
+// Those threads count to the page; the program's other threads (the shared runtime's workers,
+// the HTTP engine) are its own transfer work.
+const FRAME_THREADS = new Set(['VBlankMonitor', 'ReceiveQueue'])
+
+/** The host's CPU seconds so far, split into the frames it draws for the page and the rest. */
+function hostCpu(pid, drawsFrames) {
+  const split = { frames: 0, own: 0 }
+  let tasks = []
+  try {
+    tasks = readdirSync(`/proc/${pid}/task`)
+  } catch {
+    return split
+  }
+  for (const tid of tasks) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8')
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'))
+      const frames = drawsFrames && (Number(tid) === pid || FRAME_THREADS.has(name))
+      split[frames ? 'frames' : 'own'] += statSeconds(stat)
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  return split
+}
+
 const used = (before, after) => [...after].reduce((sum, [pid, seconds]) => sum + seconds - (before.get(pid) ?? 0), 0)
 
-/** The web view's and the host's CPU over the next `seconds` (after a moment to settle), as shares of one core. */
+/**
+ * Over the next `seconds` (after a moment to settle), as shares of one core: the web view's CPU,
+ * the host's frames for it, the page's (the two together) and the host's own.
+ */
 async function cpuShares(program, seconds) {
   await pause(SETTLE_SECONDS)
-  const snapshot = () => ({ webView: cpuOf(program.webViewPids()), host: cpuOf([program.hostPid]) })
+  const snapshot = () => ({
+    webView: cpuOf(program.webViewPids()),
+    host: hostCpu(program.hostPid, program.drawsFrames),
+  })
   const before = snapshot()
   const start = performance.now()
   await pause(seconds)
   const after = snapshot()
   const wall = (performance.now() - start) / 1000
-  return { webView: used(before.webView, after.webView) / wall, host: used(before.host, after.host) / wall }
+  const webView = used(before.webView, after.webView) / wall
+  const frames = (after.host.frames - before.host.frames) / wall
+  return { webView, frames, page: webView + frames, host: (after.host.own - before.host.own) / wall }
 }
 
 // Runs in the page: the longest gap between 5 ms ticks from now on, and long tasks where reported.
@@ -131,7 +174,16 @@ async function measure(run, program, mediaDir) {
     provider.ctx.pace.bytesPerSecond = (8 * 1024) / HOLD_SECONDS
     const held = await cpuShares(program, CPU_SECONDS)
     const heldStall = await longestStall(run)
-    return { shown, hidden, held, shownStall, heldStall, shownRunning, heldRunning: await running(d) }
+    return {
+      shown,
+      hidden,
+      held,
+      shownStall,
+      heldStall,
+      shownRunning,
+      heldRunning: await running(d),
+      drawsFrames: program.drawsFrames,
+    }
   } finally {
     await provider.close()
   }
@@ -141,15 +193,20 @@ const percent = (share) => `${(share * 100).toFixed(1)} %`
 const milliseconds = (ms) => `${ms.toFixed(0)} ms`
 
 function report(where, m) {
-  const page = m.shown.webView - m.held.webView
+  console.log(`${where}: (${machineLoad()})`)
+  const page = m.shown.page - m.held.page
   console.log(
-    `${where}: web view CPU with ${m.shownRunning} of ${TITLES.length} downloads running on the Downloads screen ${percent(m.shown.webView)} of one core; held still ${percent(m.held.webView)}; the page's share ${percent(page)} (goal ≤ 5 %)`,
+    `${where}: the page's CPU (web view${m.drawsFrames ? ' and the frames the program draws for it' : ''}) with ${m.shownRunning} of ${TITLES.length} downloads running on the Downloads screen ${percent(m.shown.page)} of one core; held still ${percent(m.held.page)}; the page's share ${percent(page)} (goal ≤ 5 %)`,
+  )
+  if (m.drawsFrames)
+    console.log(
+      `${where}: of it, the web view ${percent(m.shown.webView - m.held.webView)} and the program's frames for it ${percent(m.shown.frames - m.held.frames)}`,
+    )
+  console.log(
+    `${where}: with the Home screen shown instead (no Downloads rows) ${percent(m.hidden.page)}; its share ${percent(m.hidden.page - m.held.page)}`,
   )
   console.log(
-    `${where}: with the Home screen shown instead (no Downloads rows) ${percent(m.hidden.webView)}; its share ${percent(m.hidden.webView - m.held.webView)}`,
-  )
-  console.log(
-    `${where}: host CPU ${percent(m.shown.host)} running, ${percent(m.held.host)} held still: its own transfer work ${percent(m.shown.host - m.held.host)}; the page's share against it ${(page / (m.shown.host - m.held.host)).toFixed(2)}×`,
+    `${where}: host CPU besides the page's frames ${percent(m.shown.host)} running, ${percent(m.held.host)} held still: its own transfer work ${percent(m.shown.host - m.held.host)}; the page's share against it ${(page / (m.shown.host - m.held.host)).toFixed(2)}×`,
   )
   const longTask = (stall) => (stall.longTask > 0 ? `, longest reported long task ${milliseconds(stall.longTask)}` : '')
   console.log(

@@ -2,8 +2,8 @@
 // (WebKitGTK under Xvfb): from the page's request for the guide to the stored guide showing in the
 // now-playing bar (download, decode, parse, store), against `curl -o` of the same file plus saxes
 // parsing it in Node, in the same run; the program tree's peak memory; the longest stall of the
-// page's main thread; one channel's lookup through the "by-channel" index; the grid's row elements
-// while it scrolls 2,000 channels.
+// page's main thread; one channel's lookup; the grid's row elements while it scrolls 2,000 channels;
+// and, while a second playlist refreshes the guide, how long lookups waited or found no guide.
 // Run: node bench/guide.bench.mjs [channels] [programmes per channel]   (expects the test build);
 // GUIDE_BENCH_ONLY=chromium or =window measures one side only.
 import { createReadStream, statSync } from 'node:fs'
@@ -17,11 +17,13 @@ import { guidePath, playlistFor, writeGuide } from './guide/make-guide.mjs'
 import {
   gridRowsWhileScrolling,
   loadPlaylist,
+  lookupProbe,
+  refreshReport,
   startThreadWatch,
   threadReport,
-  timeLookups,
+  toPlaylists,
 } from './guide/page-probes.mjs'
-import { peakSampler, treeMemory } from './guide/process-tree.mjs'
+import { peakSampler, treeMemoryByProcess } from './guide/process-tree.mjs'
 
 const CHANNELS = Number(process.argv[2] ?? 2000)
 const PER_CHANNEL = Number(process.argv[3] ?? 450)
@@ -32,15 +34,17 @@ async function serveGuide(folder) {
   const arrivals = []
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://x').pathname
-    if (path === '/guide.xml') {
+    if (path === '/guide.xml' || path === '/guide2.xml') {
       arrivals.push(Date.now())
       response.writeHead(200, {
         'Content-Type': 'application/xml',
         'Content-Length': statSync(guidePath(folder)).size,
       })
       createReadStream(guidePath(folder), { highWaterMark: 1 << 20 }).pipe(response)
-    } else if (path === '/playlist.m3u') {
-      response.writeHead(200, { 'Content-Type': 'audio/x-mpegurl' }).end(playlistFor(CHANNELS, `${origin}/guide.xml`))
+    } else if (path === '/playlist.m3u' || path === '/playlist2.m3u') {
+      // The second playlist names the same guide under another address: loading it refreshes the guide.
+      const guide = path === '/playlist.m3u' ? 'guide.xml' : 'guide2.xml'
+      response.writeHead(200, { 'Content-Type': 'audio/x-mpegurl' }).end(playlistFor(CHANNELS, `${origin}/${guide}`))
     } else response.writeHead(404).end()
   })
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
@@ -83,23 +87,39 @@ async function measure(run, memory, server) {
   const peak = stop()
   const requestedAt = server.arrivals[asked]
   const thread = await run(threadReport, requestedAt)
-  const lookups = await run(timeLookups, 50)
+  const lookups = await run(lookupProbe, { mode: 'time', count: 50 })
   const rows = await run(gridRowsWhileScrolling).catch((failure) => ({ failure: String(failure).slice(0, 200) }))
-  return { seconds: (thread.barAt - requestedAt) / 1000, peak, thread, lookups, rows }
+  // A refresh: another playlist names the guide under another address; lookups go on meanwhile.
+  await run(toPlaylists)
+  await until(() => document.body.innerText.includes('M3U URL'), 'the Playlists screen')
+  await run(lookupProbe, { mode: 'watch' })
+  await run(loadPlaylist, `${server.origin}/playlist2.m3u`)
+  await until(() => globalThis.__refreshWatch.done, 'the refreshed guide', 6000)
+  const refresh = await run(refreshReport)
+  return { seconds: (thread.barAt - requestedAt) / 1000, peak, thread, lookups, rows, refresh }
 }
 
 function report(where, reference, figures) {
-  const { seconds, peak, thread, lookups, rows } = figures
+  const { seconds, peak, thread, lookups, rows, refresh } = figures
   console.log(
     `${where}: request → stored guide ${seconds.toFixed(2)} s; curl + saxes ${reference.toFixed(2)} s; ratio ${(seconds / reference).toFixed(2)}× (goal ≤ 1.5×)`,
   )
-  console.log(`${where}: peak memory of the program tree ${peak.toFixed(0)} MiB (goal ≤ 400 MB)`)
+  const largest = peak.shares
+    .slice(0, 4)
+    .map((share) => `${share.name} ${share.mib.toFixed(0)}`)
+    .join(', ')
+  console.log(
+    `${where}: peak memory of the program tree ${peak.total.toFixed(0)} MiB (goal ≤ 400 MB); largest: ${largest}`,
+  )
   const longTask = thread.longestTask > 0 ? `; longest reported long task ${thread.longestTask.toFixed(0)} ms` : ''
   console.log(
     `${where}: longest main-thread stall ${thread.longestGap.toFixed(0)} ms (between 5 ms ticks, goal ≤ 50 ms)${longTask}`,
   )
   console.log(
     `${where}: one channel's lookup (${lookups.perChannel} programmes) median ${lookups.median.toFixed(2)} ms (goal ≤ 5 ms)`,
+  )
+  console.log(
+    `${where}: during a refresh the old guide was unreadable ${refresh.emptyMs.toFixed(0)} ms (goal 0 ms); ${refresh.lookups} lookups, the longest ${refresh.longest.toFixed(0)} ms${refresh.failure ? `; failed: ${refresh.failure}` : ''}`,
   )
   if (rows.failure) console.log(`${where}: grid rows not measured: ${rows.failure}`)
   else
@@ -118,7 +138,7 @@ async function inChromium(server) {
     await page.goto(host.url)
     return await measure(
       (fn, arg) => page.evaluate(fn, arg),
-      () => treeMemory([host.pid], profile.path),
+      () => treeMemoryByProcess([host.pid], profile.path),
       server,
     )
   } finally {
@@ -136,7 +156,7 @@ async function inWindow(server) {
   try {
     return await measure(
       (fn, arg) => session.browser.execute(fn, arg),
-      () => treeMemory([session.pid()]),
+      () => treeMemoryByProcess([session.pid()]),
       server,
     )
   } finally {
@@ -150,11 +170,17 @@ const folder = scratchFolder('bench-guide')
 const server = await serveGuide(folder.path)
 try {
   const size = await writeGuide(guidePath(folder.path), CHANNELS, PER_CHANNEL)
-  const curl = await curlSeconds(`${server.origin}/guide.xml`)
-  const saxes = await saxesSeconds(guidePath(folder.path))
-  const reference = curl + saxes.seconds
+  // The reference is the median of three runs.
+  const runs = []
+  for (let run = 0; run < 3; run++) {
+    const curl = await curlSeconds(`${server.origin}/guide.xml`)
+    const saxes = await saxesSeconds(guidePath(folder.path))
+    runs.push({ curl, saxes: saxes.seconds, programmes: saxes.programmes, total: curl + saxes.seconds })
+  }
+  runs.sort((a, b) => a.total - b.total)
+  const { curl, saxes, programmes, total: reference } = runs[1]
   console.log(
-    `Guide benchmark: ${(size / 1e6).toFixed(0)} MB XMLTV, ${CHANNELS} channels, ${saxes.programmes} programmes; curl -o ${curl.toFixed(2)} s + saxes in Node ${saxes.seconds.toFixed(2)} s = ${reference.toFixed(2)} s`,
+    `Guide benchmark: ${(size / 1e6).toFixed(0)} MB XMLTV, ${CHANNELS} channels, ${programmes} programmes; curl -o ${curl.toFixed(2)} s + saxes in Node ${saxes.toFixed(2)} s = ${reference.toFixed(2)} s (median of 3)`,
   )
   if (process.env.GUIDE_BENCH_ONLY !== 'window') report('Chromium', reference, await inChromium(server))
   if (process.env.DISPLAY && process.env.GUIDE_BENCH_ONLY !== 'chromium')

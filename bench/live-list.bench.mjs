@@ -4,7 +4,7 @@
 // while scrolling through, and a search's work after the debounce.
 // Run: node bench/live-list.bench.mjs   (expects the test build, BUILD_DIR as for tests)
 import { inChromium, inWindow } from './page/page-sessions.mjs'
-import { bundleForPage, median } from './page/support.mjs'
+import { bundleForPage, machineLoad, median } from './page/support.mjs'
 
 const ROUNDS = 5
 
@@ -21,10 +21,12 @@ async function measure(run, bundle) {
   const bench = (name, arg) => run(...call(name, arg))
   const paint = { product: [], reference: [] }
   const toggles = { product: [], reference: [] }
+  const floors = []
   const firstSearches = []
   const searches = []
   let scroll
   for (let round = 0; round < ROUNDS; round++) {
+    floors.push(await bench('frameFloor'))
     paint.reference.push(await bench('firstPaint', 'reference'))
     toggles.reference.push(await bench('referenceToggle'))
     paint.product.push(await bench('firstPaint', 'product'))
@@ -36,6 +38,7 @@ async function measure(run, bundle) {
   return {
     paint: pair(paint.product, paint.reference, 'paint'),
     loadSort: medianOf(paint.product, 'loadSort'),
+    floor: medianOf(floors, 'floor'),
     open: pair(toggles.product, toggles.reference, 'open'),
     close: pair(toggles.product, toggles.reference, 'close'),
     scroll,
@@ -49,12 +52,21 @@ async function measure(run, bundle) {
 }
 
 function report(where, m) {
-  const ratio = ({ product, reference }, goal, what) =>
+  console.log(`${where}: (${machineLoad()})`)
+  // Each figure, and again beyond the two frames every one of them waits for (the floor).
+  const ratio = ({ product, reference }, goal, what) => {
+    const [ownNet, baseNet] = [product - m.floor, reference - m.floor]
     console.log(
-      `${where}: ${what} ${product.toFixed(1)} ms vs reference ${reference.toFixed(1)} ms; ratio ${(product / reference).toFixed(2)}× (goal ≤ ${goal}×)`,
+      `${where}: ${what} ${product.toFixed(1)} ms vs reference ${reference.toFixed(1)} ms; ratio ${(product / reference).toFixed(2)}× (goal ≤ ${goal}×); beyond the two-frame floor ${ownNet.toFixed(1)} vs ${baseNet.toFixed(1)} ms, ${(ownNet / baseNet).toFixed(2)}×`,
     )
-  ratio(m.paint, 1.5, 'first paint of the open "All Channels" list')
-  console.log(`${where}: (before it, the load's one A–Z sort of the list: ${m.loadSort.toFixed(1)} ms)`)
+  }
+  console.log(
+    `${where}: two-frame floor (a change that changes nothing, to the second frame after it) ${m.floor.toFixed(1)} ms`,
+  )
+  ratio(m.paint, 1.5, 'first paint of the open "All Channels" list, its A–Z sort included')
+  console.log(
+    `${where}: (of it, the load's one A–Z sort of the list: ${m.loadSort.toFixed(1)} ms; the reference lists the rows unsorted)`,
+  )
   ratio(m.open, 1.5, 'opening the "All Channels" group by its header')
   ratio(m.close, 1.5, 'closing it by its header')
   console.log(

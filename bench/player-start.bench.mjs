@@ -118,7 +118,7 @@ async function measure(where, openSide, launchReference, reference, provider) {
   return { times, hangs, signals: [...signals].join(', ') }
 }
 
-function report(where, { times, hangs, signals }, settleNote) {
+function report(where, { times, hangs, signals }, note) {
   const show = (list) =>
     list.length
       ? `median ${median(list).toFixed(0)} ms (${list.map((ms) => ms.toFixed(0)).join(', ')})`
@@ -132,15 +132,13 @@ function report(where, { times, hangs, signals }, settleNote) {
   console.log(
     `${where}: hung runs (no first frame within ${TIME_BOX_MS / 1000} s; that side was ended and opened anew): program ${hangs.program}, bare page ${hangs.reference}`,
   )
-  if (settleNote) console.log(`${where}: ${settleNote(hangs.reference)}`)
+  if (note) console.log(`${where}: ${note(hangs.reference)}`)
 }
 
-// In WebKit the program holds early seeks back until the pipeline has settled (at least 1 s after
-// the first fragment); the bare page runs hls.js as it comes.
-const webkitSettleNote = (hangs) =>
-  hangs
-    ? `the bare page hung ${hangs} time(s) where the program holds early seeks back at least 1 s (WebKit's pipeline can deadlock when flushed while it still plugs in decoders): a comparable bare page would need the same hold`
-    : "the bare page runs hls.js as it comes and did not hang here; the program's hold of early seeks, at least 1 s (against WebKit's pipeline deadlock), is part of its figure"
+// In WebKit the program plays a live channel through the host's relay (one MPEG-TS answer that
+// the element plays by its address: no Media Source, no start seek); the bare page runs hls.js.
+const webkitNote = (hangs) =>
+  `the program plays live HLS through the host's relay; the bare hls.js page hung ${hangs} time(s) here`
 
 // The bare page in a Chromium of its own, launched as the program's is.
 async function chromiumReference(url) {
@@ -181,7 +179,7 @@ try {
     report(
       'Real window',
       await measure('window', openWindowProgram, webkitReference, reference, provider),
-      webkitSettleNote,
+      webkitNote,
     )
   } else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
 } finally {

@@ -7,7 +7,7 @@
 import { buildMovieCatalogue } from '../tests/fake-provider/catalogue.mjs'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
-import { bundleForPage } from './page/support.mjs'
+import { bundleForPage, machineLoad } from './page/support.mjs'
 
 const TITLES = Number(process.argv[2] ?? 100_000)
 const CATEGORIES = 100
@@ -127,6 +127,7 @@ async function measure(run, bundle, server) {
 }
 
 function report(where, { real, reference, rows, referenceRows }) {
+  console.log(`${where}: (${machineLoad()})`)
   for (const [name, label] of [
     ['category', 'category switch'],
     ['search', 'search keystroke (after the 200 ms pause)'],

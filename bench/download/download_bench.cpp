@@ -85,22 +85,27 @@ Result measure(const fs::path& work, std::uint64_t mib, int copies) {
     return {mib, kelvo::bench::median(curl), kelvo::bench::median(manager)};
 }
 
+// The headline ratios set the whole manager process against the whole curl process, start
+// and exit included; the job alone in the running program stands beside them.
+// The headline ratios set the whole manager process against the whole curl process, start and
+// exit included; the job alone in the running program stands beside them.
 void print(const Result& r) {
     const double size = static_cast<double>(r.mib);
     const Run& c = r.curl;
     const Run& m = r.manager;
-    std::printf("%6llu MiB  curl -o: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak\n", static_cast<unsigned long long>(r.mib),
-                size / c.seconds, c.cpu_seconds, c.peak_kib / 1024.0);
-    std::printf(
-        "   download manager, whole process: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak"
-        " | speed ratio %.2f, CPU ratio %.2f, memory ratio %.2f\n",
-        size / m.seconds, m.cpu_seconds, m.peak_kib / 1024.0, c.seconds / m.seconds, m.cpu_seconds / c.cpu_seconds,
-        static_cast<double>(m.peak_kib) / static_cast<double>(c.peak_kib));
+    std::printf("%6llu MiB  curl -o, whole process: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak\n",
+                static_cast<unsigned long long>(r.mib), size / c.seconds, c.cpu_seconds, c.peak_kib / 1024.0);
+    std::printf("   download manager, whole process: %6.1f MiB/s %5.2f s CPU %5.1f MiB peak\n", size / m.seconds,
+                m.cpu_seconds, m.peak_kib / 1024.0);
     std::printf(
         "   download manager, the job in the running program: %6.1f MiB/s %5.2f s CPU, %+.1f MiB over the "
-        "program's %.1f MiB | speed ratio %.2f (goal >= 1), CPU ratio %.2f (goal <= 1.2)\n",
-        size / m.job_seconds, m.job_cpu_seconds, (m.peak_kib - m.start_kib) / 1024.0, m.start_kib / 1024.0,
-        c.seconds / m.job_seconds, m.job_cpu_seconds / c.cpu_seconds);
+        "program's %.1f MiB\n",
+        size / m.job_seconds, m.job_cpu_seconds, (m.peak_kib - m.start_kib) / 1024.0, m.start_kib / 1024.0);
+    std::printf(
+        "   manager/curl, whole process against whole process (the job alone): speed ratio %.2f (%.2f), goal >= 1;"
+        " CPU ratio %.2f (%.2f), goal <= 1.2; memory ratio %.2f\n",
+        c.seconds / m.seconds, c.seconds / m.job_seconds, m.cpu_seconds / c.cpu_seconds,
+        m.job_cpu_seconds / c.cpu_seconds, static_cast<double>(m.peak_kib) / static_cast<double>(c.peak_kib));
 }
 
 void print_at_once(const Result& r) {

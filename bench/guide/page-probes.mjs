@@ -39,32 +39,93 @@ export function threadReport(since) {
   return { barAt: watch.barAt, longestGap: longest(watch.gaps), longestTask: longest(watch.longTasks) }
 }
 
-/** Median time of one channel's lookup through the "by-channel" index, with the whole guide stored. */
-export async function timeLookups(count) {
+/**
+ * Lookups as the page makes them, in the raw: the current generation and one channel's chunks in
+ * one read-only transaction, turned into programme records. Runs in the page, in one of two modes:
+ * "time" gives the median of `count` lookups with the whole guide stored; "watch" looks one channel
+ * up again and again while a new guide imports, until the stored generation changes, recording how
+ * long each lookup waited and for how long the answers were empty (read with `refreshReport`).
+ */
+export async function lookupProbe({ mode, count }) {
   const db = await new Promise((resolve, reject) => {
     const request = indexedDB.open('duvetrax-epg')
     request.onsuccess = () => resolve(request.result)
     request.onerror = () => reject(request.error)
   })
-  const times = []
-  let found = 0
-  for (let i = 0; i < count; i++) {
-    const start = performance.now()
-    const list = await new Promise((resolve, reject) => {
-      const request = db
-        .transaction('programmes')
-        .objectStore('programmes')
-        .index('by-channel')
-        .getAll(`ch${(i * 97) % 2000}`)
-      request.onsuccess = () => resolve(request.result)
-      request.onerror = () => reject(request.error)
+  const lookup = (channelId) =>
+    new Promise((resolve, reject) => {
+      const tx = db.transaction(['guides', 'schedules'])
+      tx.onerror = () => reject(tx.error)
+      tx.objectStore('guides').get('current').onsuccess = (event) => {
+        const generation = event.target.result?.current ?? 0
+        const range = IDBKeyRange.bound([generation, channelId], [generation, channelId, []])
+        tx.objectStore('schedules').getAll(range).onsuccess = (read) => {
+          const programmes = []
+          for (const { titles, starts, stops, descriptions } of read.target.result)
+            for (let i = 0; i < titles.length; i++) {
+              const programme = { channelId, title: titles[i], start: starts[i], stop: stops[i] }
+              if (descriptions[i]) programme.description = descriptions[i]
+              programmes.push(programme)
+            }
+          resolve({ programmes, generation })
+        }
+      }
     })
-    times.push(performance.now() - start)
-    found += list.length
+  if (mode === 'time') {
+    const times = []
+    let found = 0
+    for (let i = 0; i < count; i++) {
+      const start = performance.now()
+      const { programmes } = await lookup(`ch${(i * 97) % 2000}`)
+      times.push(performance.now() - start)
+      found += programmes.length
+    }
+    db.close()
+    times.sort((x, y) => x - y)
+    return { median: times[Math.floor(times.length / 2)], perChannel: found / count }
   }
-  db.close()
-  times.sort((a, b) => a - b)
-  return { median: times[Math.floor(times.length / 2)], perChannel: found / count }
+  const watch = { lookups: 0, longest: 0, emptyMs: 0, done: false, failure: null }
+  globalThis.__refreshWatch = watch
+  const first = await lookup('ch7')
+  void (async () => {
+    try {
+      let answeredAt = performance.now()
+      for (;;) {
+        const start = performance.now()
+        const { programmes, generation } = await lookup('ch7')
+        const now = performance.now()
+        watch.lookups += 1
+        watch.longest = Math.max(watch.longest, now - start)
+        // An empty answer: the guide counts as unreadable since the answer before.
+        if (programmes.length === 0) watch.emptyMs += now - answeredAt
+        answeredAt = now
+        if (generation !== first.generation) break
+        await new Promise((resolve) => setTimeout(resolve, 20))
+      }
+    } catch (failure) {
+      watch.failure = String(failure)
+    }
+    watch.done = true
+    db.close()
+  })()
+  return { before: first.programmes.length }
+}
+
+export const refreshReport = () => globalThis.__refreshWatch
+
+/** Back to Home, then Playlists. */
+export function toPlaylists() {
+  document.querySelector('button[aria-label="Back to Home"]')?.click()
+  return new Promise((resolve) => {
+    const tick = () => {
+      const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim().startsWith('Playlists'))
+      if (button) {
+        button.click()
+        resolve(true)
+      } else setTimeout(tick, 50)
+    }
+    tick()
+  })
 }
 
 /** Opens the guide's grid and scrolls it; the most row elements seen against visible + overscan. */

@@ -45,15 +45,33 @@ export function treePids(roots, marker) {
 
 /** MiB resident in the trees under `roots` and under every process whose command line has `marker`. */
 export function treeMemory(roots, marker) {
-  let total = 0
-  for (const pid of treePids(roots, marker)) total += rssMiB(pid)
-  return total
+  return treeMemoryByProcess(roots, marker).total
 }
 
-/** Samples `measure()` every 100 ms until stopped; gives the peak. */
+/** The same total, with each process's share by the name of its program (largest first). */
+export function treeMemoryByProcess(roots, marker) {
+  const all = new Map(processes().map((p) => [p.pid, p.cmdline]))
+  const shares = []
+  let total = 0
+  for (const pid of treePids(roots, marker)) {
+    const mib = rssMiB(pid)
+    total += mib
+    // Chromium rewrites its command line with blanks between the arguments.
+    const program = (all.get(pid) ?? '').split(/[\0 ]/)[0].split('/').pop()
+    const type = /--type=([\w-]+)/.exec(all.get(pid) ?? '')?.[1]
+    shares.push({ name: type ? `${program} ${type}` : program, mib })
+  }
+  shares.sort((a, b) => b.mib - a.mib)
+  return { total, shares }
+}
+
+/** Samples `measure()` (giving `{ total, shares }`) every 100 ms until stopped; gives the peak sample. */
 export function peakSampler(measure) {
-  let peak = 0
-  const timer = setInterval(() => (peak = Math.max(peak, measure())), 100)
+  let peak = { total: 0, shares: [] }
+  const timer = setInterval(() => {
+    const sample = measure()
+    if (sample.total > peak.total) peak = sample
+  }, 100)
   return () => {
     clearInterval(timer)
     return peak

@@ -14,7 +14,6 @@ const GROUPS = 500
 const ROW = 44
 
 /** A list as a load hands it over: parsed text, so flat strings rather than a template's joins. */
-/** A list as a load hands it over: parsed text, so flat strings rather than a template's joins. */
 function makeChannels(): Channel[] {
   const made = Array.from({ length: CHANNELS }, (_, i) => {
     // Names out of order, as providers send them.
@@ -98,18 +97,29 @@ function box(): HTMLElement {
 
 /**
  * First paint of the whole list on a newly loaded list: the product's list with "All Channels"
- * open, or the reference. Loading a list puts it in A–Z order once (the first channel to play is
- * picked from that order), before any screen shows it; that sort is timed apart as `loadSort`.
+ * open, or the reference. The product shows the list in A–Z order: loading a list sorts it once
+ * (the first channel to play is picked from that order), and that sort counts in its first paint,
+ * as the reference's rows are the unsorted list; `loadSort` is the sort alone.
  */
 async function firstPaint(which: 'product' | 'reference'): Promise<{ paint: number; loadSort: number }> {
   channels = makeChannels()
-  const start = performance.now()
-  if (which === 'product') sortedOnce(channels)
-  const loadSort = performance.now() - start
   const r = freshRoot()
   await painted()
-  const paint = await timed(() => r.render(which === 'product' ? list(channels) : <ReferenceList rows={channels} />))
+  let loadSort = 0
+  const paint = await timed(() => {
+    if (which === 'product') {
+      const start = performance.now()
+      sortedOnce(channels)
+      loadSort = performance.now() - start
+    }
+    r.render(which === 'product' ? list(channels) : <ReferenceList rows={channels} />)
+  })
   return { paint, loadSort }
+}
+
+/** What every figure here holds besides the work: the two frames waited for after a change that changes nothing. */
+async function frameFloor(): Promise<{ floor: number }> {
+  return { floor: await timed(() => {}) }
 }
 
 /** At the top of the open list: a click on the "All Channels" header, closing it, then another opening it. */
@@ -168,5 +178,5 @@ async function searchKeystroke(term: string): Promise<{ filter: number; painted:
 }
 
 Object.assign(window, {
-  __liveListBench: { firstPaint, toggleGroup, referenceToggle, scrollThrough, searchKeystroke },
+  __liveListBench: { firstPaint, frameFloor, toggleGroup, referenceToggle, scrollThrough, searchKeystroke },
 })

@@ -23,6 +23,7 @@ export async function openChromium(name) {
       driver: playwrightDriver(page),
       hostPid: host.pid,
       webViewPids: () => treePids([], profile.path),
+      drawsFrames: false,
     },
     async close() {
       await context.close()
@@ -36,11 +37,12 @@ export async function openChromium(name) {
 /**
  * A fresh real window, as openChromium, with WebKit's processes (the program's children) as the
  * web view's; `close({ hung: true })` kills the program's tree instead of asking its page to close.
+ * `binary` is another build of the program (the build's own by default).
  */
-export async function openWindowProgram(name) {
+export async function openWindowProgram(name, binary) {
   const { openWindow } = await import('../../tests/window/support/window_session.mjs')
   const data = scratchFolder(`${name}-window`)
-  const session = await openWindow({ dataHome: data.path })
+  const session = await openWindow({ dataHome: data.path, ...(binary ? { binary } : {}) })
   const hostPid = session.pid()
   return {
     run: (fn, arg) => session.browser.execute(fn, arg),
@@ -48,12 +50,19 @@ export async function openWindowProgram(name) {
       driver: webdriverDriver(session.browser),
       hostPid,
       webViewPids: () => treePids([hostPid]).filter((pid) => pid !== hostPid),
+      // The program's own process draws the web view's frames into its window.
+      drawsFrames: true,
     },
     async close({ hung = false } = {}) {
       if (hung) for (const pid of treePids([hostPid])) killQuietly(pid)
       else await session.closeFromPage().catch(() => {})
       await session.close()
-      data.remove()
+      try {
+        data.remove()
+      } catch (error) {
+        // A killed program's last processes may still write there: the folder stays behind.
+        if (!hung) throw error
+      }
     },
   }
 }
@@ -78,7 +87,8 @@ const within = (open) => async (name, body) => {
 
 /**
  * Runs `body(run, program)` on a fresh page in Chromium; `run(fn, arg)` evaluates `fn` in the page;
- * `program` holds a driver of ui_driver.mjs, the host's pid and `webViewPids()`, the browser's processes.
+ * `program` holds a driver of ui_driver.mjs, the host's pid, `webViewPids()`, the browser's processes,
+ * and `drawsFrames`, whether the host's process draws the page's frames (the real window does).
  */
 export const inChromium = within(openChromium)
 

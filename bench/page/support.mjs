@@ -1,6 +1,7 @@
 // What the page benchmarks share: a file server for the web view's own fetch(), the shell's
 // page modules bundled for injection, the host's memory, and a display for the real window.
 import { execFile } from 'node:child_process'
+import os from 'node:os'
 import { createReadStream, readFileSync, readdirSync, statSync } from 'node:fs'
 import { createServer } from 'node:http'
 import { join } from 'node:path'
@@ -78,3 +79,6 @@ export async function curlSeconds(url) {
 }
 
 export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+
+/** The machine's load beside a figure: benchmarks on a shared machine are read against it. */
+export const machineLoad = () => `load ${os.loadavg()[0].toFixed(1)} on ${os.cpus().length} cores`

@@ -128,10 +128,14 @@ int main(int argc, char** argv) {
     line("recorder, the job in the running program", recorder.job_seconds, recorder.peak_kib);
     line("ffmpeg -c copy", ffmpeg.seconds, ffmpeg.peak_kib);
     line("curl (playlist + segments)", plain_curl.seconds, plain_curl.peak_kib);
-    std::printf("time ratio recorder/ffmpeg: whole process %.2f, job %.2f (goal <= 1)\n",
-                recorder.seconds / ffmpeg.seconds, recorder.job_seconds / ffmpeg.seconds);
-    std::printf("time ratio recorder/curl:   whole process %.2f, job %.2f (goal <= 1.3)\n",
-                recorder.seconds / plain_curl.seconds, recorder.job_seconds / plain_curl.seconds);
+    // The headline sets the whole recorder process against the whole reference process; the
+    // job alone in the running program stands beside it.
+    std::printf(
+        "time ratio recorder/ffmpeg, whole process against whole process: %.2f (goal <= 1); the job alone %.2f\n",
+        recorder.seconds / ffmpeg.seconds, recorder.job_seconds / ffmpeg.seconds);
+    std::printf(
+        "time ratio recorder/curl,   whole process against whole process: %.2f (goal <= 1.3); the job alone %.2f\n",
+        recorder.seconds / plain_curl.seconds, recorder.job_seconds / plain_curl.seconds);
     std::printf("recorder, %d segments: whole process %.3f s, job %.3f s\n", kShortSegments, short_recorder.seconds,
                 short_recorder.job_seconds);
     std::printf("recorder peak memory, %d segments: %.1f MiB; %d segments: %.1f MiB (growth %+.1f MiB)\n",

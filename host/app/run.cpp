@@ -5,6 +5,7 @@
 #include "app/invoke_handler.hpp"
 #include "config/application_context.hpp"
 #include "jobs/registries.hpp"
+#include "live/live_relay.hpp"
 #include "shell/app.hpp"
 #include "shell/error.hpp"
 #include "shell/plugins.hpp"
@@ -24,6 +25,7 @@ void run_with(shell::WebviewBackend& backend, const shell::assets::Table& assets
 
         builder.manage(std::make_shared<RecordingState>());
         builder.manage(std::make_shared<DownloadState>());
+        builder.manage(std::make_shared<live::LiveRelay>());
 
         builder.invoke_handler([](shell::ipc::Call& call) { return invoke_handler(command_table(), call); });
         builder.setup([](shell::AppHandle&) {});

@@ -19,12 +19,16 @@ asio::awaitable<void> download_job(std::shared_ptr<shell::AppHandle> app, std::s
 
 asio::awaitable<shell::ipc::Reply> start_download(shell::ipc::Call& call) {
     auto state = jobs::registry_arg<DownloadState>(call);
-    co_return co_await jobs::start_job(call, *state, "StartDownloadArgs", "dl_", download_job);
+    co_return co_await jobs::start_job(call, state, "StartDownloadArgs", "dl_", download_job);
 }
 
 asio::awaitable<shell::ipc::Reply> cancel_download(shell::ipc::Call& call) {
     auto state = jobs::registry_arg<DownloadState>(call);
     co_return co_await jobs::raise_job_flag(call, *state, "downloadId", "No active download with that id.");
+}
+
+asio::awaitable<shell::ipc::Reply> running_downloads(shell::ipc::Call& call) {
+    co_return co_await jobs::running_jobs_reply(*jobs::registry_arg<DownloadState>(call));
 }
 
 asio::awaitable<shell::ipc::Reply> delete_download(shell::ipc::Call& call) {

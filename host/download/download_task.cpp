@@ -24,8 +24,9 @@ const Outcome kCancelled{Status::Cancelled, std::nullopt};
 
 bool raised(const JobFlag& flag) { return flag->load(std::memory_order_relaxed); }
 
-// The body, streamed into the already created file. The transfer is aborted by the cancel
-// flag, so a cancel ends the wait even while the server sends nothing.
+// The body, written into the already created file by the HTTP thread as it arrives (no copy,
+// no hand-over); this task only hears how far it got, for the progress events. The transfer
+// is aborted by the cancel flag, so a cancel ends the wait even while the server sends nothing.
 asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& response,
                                      std::optional<std::uint64_t> total) {
     jobs::Step<jobs::OutputFile> created = co_await jobs::create_output_file(*job.app, job.output_path, "downloads");
@@ -34,19 +35,19 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
     std::optional<jobs::FileWriter> file(std::move(std::get<jobs::OutputFile>(created).writer));
 
     ProgressThrottle throttle;
+    // Reports come a few times per event interval, so that the events keep to their spacing.
+    response.drain_into(jobs::direct_writer(*file), ProgressThrottle::kInterval / 4);
     std::uint64_t written = 0;
-    // Three buffers take turns (the transfer fills one, the writer writes one, one waits), so
-    // no piece of the body is read into fresh memory.
-    std::string chunk;
     for (;;) {
         std::optional<std::string> failure;
+        http::DrainReport report;
         try {
-            if (!co_await response.read_chunk_into(chunk)) break;
+            report = co_await response.next_report();
         } catch (const http::HttpError& error) {
             failure = error.what();
         }
         if (raised(job.cancel)) {
-            file.reset();  // closed without a flush, then deleted
+            file.reset();  // closed once the transfer lets go of it, then deleted
             try {
                 co_await jobs::delete_file(output);
             } catch (const shell::Error&) {
@@ -54,16 +55,17 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
             }
             co_return kCancelled;
         }
-        if (failure) co_return failed("Download failed: ", *failure);
-
-        const std::size_t length = chunk.size();
-        try {
-            co_await jobs::write_all_to_file(*file, std::move(chunk));
-        } catch (const shell::Error& error) {
-            co_return failed("Failed to write file: ", error.what());
+        if (failure) {
+            // A failed write ends the transfer: then that failure is the reason.
+            try {
+                co_await jobs::flush_file(*file);
+            } catch (const shell::Error& error) {
+                co_return failed("Failed to write file: ", error.what());
+            }
+            co_return failed("Download failed: ", *failure);
         }
-        chunk = jobs::reusable_buffer(*file);
-        written += length;
+        written = report.bytes;
+        if (report.ended) break;
         if (throttle.due()) {
             emit_download_progress(*job.app, job.id, written, total);
             throttle.emitted();

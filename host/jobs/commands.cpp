@@ -8,16 +8,20 @@
 
 namespace kelvo::jobs {
 
-asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, JobRegistry& registry, std::string_view record,
-                                             std::string_view prefix, JobTaskMaker task) {
+asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, std::shared_ptr<JobRegistry> registry,
+                                             std::string_view record, std::string_view prefix, JobTaskMaker task) {
     StartArgs args = read_start_args(call, record);
     auto flag = std::make_shared<std::atomic<bool>>(false);
-    std::string id = co_await register_job(registry, prefix, flag);
+    std::string id = co_await register_job(*registry, prefix, flag);
     // The page holds the id before the job's first event can reach it.
-    after_reply(call, [task, app = call.app, id, args = std::move(args), flag] {
-        shell::runtime::spawn_detached(task(app, id, args, flag));
+    after_reply(call, [task, registry, app = call.app, id, args = std::move(args), flag] {
+        shell::runtime::spawn_detached(run_job(registry, id, task(app, id, args, flag)));
     });
     co_return shell::ipc::Reply::text(id);
+}
+
+asio::awaitable<shell::ipc::Reply> running_jobs_reply(JobRegistry& registry) {
+    co_return shell::ipc::Reply::json(co_await running_jobs(registry));
 }
 
 asio::awaitable<shell::ipc::Reply> raise_job_flag(shell::ipc::Call& call, JobRegistry& registry,

@@ -20,8 +20,11 @@ using JobTaskMaker = asio::awaitable<void> (*)(std::shared_ptr<shell::AppHandle>
 // Reads the start record named `record` ({url, outputPath}), enters a new job under an id made
 // from `prefix` and answers with the id; the job's task, made by `task`, starts once the page
 // holds the id.
-asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, JobRegistry& registry, std::string_view record,
-                                             std::string_view prefix, JobTaskMaker task);
+asio::awaitable<shell::ipc::Reply> start_job(shell::ipc::Call& call, std::shared_ptr<JobRegistry> registry,
+                                             std::string_view record, std::string_view prefix, JobTaskMaker task);
+
+// Answers with the ids of the registry's jobs that still run, as a JSON array of texts.
+asio::awaitable<shell::ipc::Reply> running_jobs_reply(JobRegistry& registry);
 
 // Raises the flag of the job named by the argument `id_key`; `unknown` is the text for an id
 // the registry does not hold.

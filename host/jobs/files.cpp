@@ -192,6 +192,16 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
 
 std::string reusable_buffer(FileWriter& file) { return take_spare(*file.state_); }
 
+std::function<bool(std::string_view)> direct_writer(FileWriter& file) {
+    return [state = file.state_](std::string_view bytes) {
+        std::optional<shell::Error> error = state->write_all(bytes);
+        if (!error) return true;
+        std::lock_guard lock(state->mutex);
+        if (!state->failure) state->failure = std::move(error);
+        return false;
+    };
+}
+
 asio::awaitable<void> delete_file(std::filesystem::path path) {
     auto remove = [path = std::move(path)] {
         if (::unlink(path.c_str()) != 0) throw os_error(errno);

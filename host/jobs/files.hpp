@@ -4,6 +4,7 @@
 #include <asio.hpp>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ private:
     friend asio::awaitable<void> flush_file(FileWriter&);
     friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
     friend std::string reusable_buffer(FileWriter&);
+    friend std::function<bool(std::string_view)> direct_writer(FileWriter&);
     static void queue_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
 };
@@ -55,6 +57,11 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
 // An emptied buffer of a finished write, capacity kept (else an empty string): a caller that
 // takes its next buffer this way allocates nothing once the buffers in turn have grown.
 std::string reusable_buffer(FileWriter& file);
+
+// Writes what it is given at once, on the calling thread: for a thread that may block briefly
+// (the HTTP thread writing a download's body as it arrives), on a file with no writes queued.
+// False once a write failed; the failure surfaces at the next call that waits (flush_file).
+std::function<bool(std::string_view)> direct_writer(FileWriter& file);
 
 asio::awaitable<void> delete_file(std::filesystem::path path);
 // Creates the folder and its missing parents; an existing folder is success.

@@ -1,10 +1,12 @@
 #pragma once
 // The two job registries: an asynchronous one-permit mutex over a map from job id to the
-// job's shared stop/cancel flag. Entries are added by start commands and never removed.
+// job's shared stop/cancel flag, and the ids whose task has not ended yet. Map entries are
+// added by start commands and never removed; an id leaves `running` when its task returns.
 #include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "shell/async_mutex.hpp"
 
@@ -15,6 +17,7 @@ using JobFlag = std::shared_ptr<std::atomic<bool>>;
 struct JobRegistry {
     shell::AsyncMutex mutex;
     std::unordered_map<std::string, JobFlag> jobs;  // guarded by `mutex`
+    std::unordered_set<std::string> running;        // guarded by `mutex`
 };
 
 struct RecordingState : JobRegistry {

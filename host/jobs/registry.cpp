@@ -1,6 +1,8 @@
 #include "jobs/registry.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace kelvo::jobs {
 namespace {
@@ -22,7 +24,30 @@ asio::awaitable<std::string> register_job(JobRegistry& registry, std::string_vie
         id = std::string(prefix) + std::to_string(millis++);
     } while (registry.jobs.contains(id));
     registry.jobs.emplace(id, std::move(flag));
+    registry.running.insert(id);
     co_return id;
+}
+
+asio::awaitable<void> run_job(std::shared_ptr<JobRegistry> registry, std::string id, asio::awaitable<void> task) {
+    // A task reports its failures in its finished event; anything else it throws still ends it.
+    std::exception_ptr thrown;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    {
+        auto guard = co_await registry->mutex.lock();
+        registry->running.erase(id);
+    }
+    if (thrown) std::rethrow_exception(thrown);
+}
+
+asio::awaitable<std::vector<std::string>> running_jobs(JobRegistry& registry) {
+    auto guard = co_await registry.mutex.lock();
+    std::vector<std::string> ids(registry.running.begin(), registry.running.end());
+    std::ranges::sort(ids);
+    co_return ids;
 }
 
 asio::awaitable<bool> raise_flag(JobRegistry& registry, const std::string& id) {

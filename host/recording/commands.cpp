@@ -19,12 +19,16 @@ asio::awaitable<void> recording_job(std::shared_ptr<shell::AppHandle> app, std::
 
 asio::awaitable<shell::ipc::Reply> start_recording(shell::ipc::Call& call) {
     auto state = jobs::registry_arg<RecordingState>(call);
-    co_return co_await jobs::start_job(call, *state, "StartRecordingArgs", "rec_", recording_job);
+    co_return co_await jobs::start_job(call, state, "StartRecordingArgs", "rec_", recording_job);
 }
 
 asio::awaitable<shell::ipc::Reply> stop_recording(shell::ipc::Call& call) {
     auto state = jobs::registry_arg<RecordingState>(call);
     co_return co_await jobs::raise_job_flag(call, *state, "recordingId", "No active recording with that id.");
+}
+
+asio::awaitable<shell::ipc::Reply> running_recordings(shell::ipc::Call& call) {
+    co_return co_await jobs::running_jobs_reply(*jobs::registry_arg<RecordingState>(call));
 }
 
 asio::awaitable<shell::ipc::Reply> delete_recording(shell::ipc::Call& call) {

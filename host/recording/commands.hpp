@@ -10,6 +10,8 @@ namespace kelvo::recording {
 asio::awaitable<shell::ipc::Reply> start_recording(shell::ipc::Call& call);
 // {recordingId} → null; raises the job's stop flag.
 asio::awaitable<shell::ipc::Reply> stop_recording(shell::ipc::Call& call);
+// {} → the ids of the recordings whose task still runs, in order.
+asio::awaitable<shell::ipc::Reply> running_recordings(shell::ipc::Call& call);
 // {filePath} → null; removes one regular file directly inside the recordings folder.
 asio::awaitable<shell::ipc::Reply> delete_recording(shell::ipc::Call& call);
 // {} → the recordings folder's path, created when missing.

@@ -114,6 +114,26 @@ asio::awaitable<bool> Response::read_chunk_into(std::string& chunk) {
     co_return true;
 }
 
+void Response::drain_into(BodySink sink, std::chrono::milliseconds report_every) {
+    {
+        // The HTTP thread resumes a paused transfer once the sink is in place.
+        std::lock_guard lock(transfer_->mutex);
+        transfer_->paused = false;
+    }
+    detail::drain_transfer(transfer_, std::move(sink), report_every);
+}
+
+asio::awaitable<DrainReport> Response::next_report() {
+    Transfer& transfer = *transfer_;
+    co_await wait_until(transfer, [&] {
+        return transfer.error.has_value() || (transfer.sink_ready && (transfer.report_due || transfer.finished));
+    });
+    std::lock_guard lock(transfer.mutex);
+    if (transfer.error) throw detached(*transfer.error);
+    transfer.report_due = false;
+    co_return DrainReport{transfer.reported, transfer.finished};
+}
+
 void Response::abort() {
     if (transfer_) detail::abort_transfer(transfer_);
 }

@@ -64,6 +64,7 @@ void finish(Transfer& transfer) {
     {
         std::lock_guard lock(transfer.mutex);
         transfer.finished = true;
+        transfer.reported = transfer.sunk;
     }
     transfer.notify();
 }
@@ -97,6 +98,35 @@ public:
 
     void resume(const std::shared_ptr<Transfer>& transfer) {
         if (active_.contains(transfer->easy)) curl_easy_pause(transfer->easy, CURLPAUSE_CONT);
+    }
+
+    void drain(const std::shared_ptr<Transfer>& transfer, BodySink sink, std::chrono::milliseconds report_every) {
+        Transfer& t = *transfer;
+        t.sink = std::move(sink);
+        t.report_every = report_every;
+        t.last_report = std::chrono::steady_clock::now();
+        std::string early;
+        {
+            std::lock_guard lock(t.mutex);
+            early.swap(t.buffer);
+        }
+        const bool taken = early.empty() || t.sink(early);
+        if (taken) t.sunk += early.size();
+        early.clear();
+        {
+            std::lock_guard lock(t.mutex);
+            t.buffer.swap(early);  // its memory goes back with the transfer
+            t.sink_ready = true;
+            if (t.finished) t.reported = t.sunk;
+        }
+        if (!taken) {
+            drop(transfer);
+            fail(t, ErrorKind::Body);
+            return;
+        }
+        // Paused for a reader that no longer reads: what libcurl held back goes to the sink now.
+        resume(transfer);
+        t.notify();
     }
 
     // Whether the transfer was still running.
@@ -293,6 +323,13 @@ void resume_transfer(std::shared_ptr<Transfer> transfer) {
 void cancel_transfer(std::shared_ptr<Transfer> transfer) {
     auto& engine = engine_of(*transfer);
     engine.post([&engine, transfer = std::move(transfer)] { engine.drop(transfer); });
+}
+
+void drain_transfer(std::shared_ptr<Transfer> transfer, BodySink sink, std::chrono::milliseconds report_every) {
+    auto& engine = engine_of(*transfer);
+    engine.post([&engine, transfer = std::move(transfer), sink = std::move(sink), report_every]() mutable {
+        engine.drain(transfer, std::move(sink), report_every);
+    });
 }
 
 void abort_transfer(std::shared_ptr<Transfer> transfer) {

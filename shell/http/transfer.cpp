@@ -97,6 +97,18 @@ void Transfer::notify() {
 }
 
 void Transfer::notify_if_buffered() {
+    if (sink) {
+        const auto now = std::chrono::steady_clock::now();
+        if (sunk == reported || now - last_report < report_every) return;
+        last_report = now;
+        {
+            std::lock_guard lock(mutex);
+            reported = sunk;
+            report_due = true;
+        }
+        notify();
+        return;
+    }
     {
         std::lock_guard lock(mutex);
         if (whole_body || buffer.empty() || !waiter) return;
@@ -132,6 +144,12 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const size_t length = size * count;
     if (transfer.redirect_to) return length;
+    if (transfer.sink) {
+        // Anything but `length` makes libcurl end the transfer with a write error.
+        if (!transfer.sink(std::string_view(data, length))) return 0;
+        transfer.sunk += length;
+        return length;
+    }
     bool refuse, pause_after = false;
     {
         std::lock_guard lock(transfer.mutex);

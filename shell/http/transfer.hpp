@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,12 @@ struct Transfer {
     bool head_published = false;
     int redirect_status = 0;
     std::optional<Url> redirect_to;  // set while a redirect's body is skipped
+    // Set by the HTTP thread for Response::drain_into: body pieces go straight to the sink,
+    // and the reader hears of them at most every `report_every`.
+    BodySink sink;
+    std::chrono::milliseconds report_every{0};
+    std::chrono::steady_clock::time_point last_report;
+    std::uint64_t sunk = 0;
 
     // Shared with the reader, under `mutex`.
     std::mutex mutex;
@@ -79,12 +86,16 @@ struct Transfer {
     bool finished = false;
     std::optional<HttpError> error;
     bool paused = false;
+    bool sink_ready = false;     // the sink took what had arrived before it
+    std::uint64_t reported = 0;  // bytes the sink took, as last reported (written by the HTTP thread)
+    bool report_due = false;
     std::function<void()> waiter;
 
     // Wakes the reader, if it waits.
     void notify();
-    // Wakes a waiting streaming reader when body bytes are buffered: called once per pass
-    // of the HTTP thread, so the reader takes what arrived in the pass, not one piece each.
+    // Wakes a waiting streaming reader when body bytes are buffered, or a draining reader
+    // when its report is due: called once per pass of the HTTP thread, so the reader takes
+    // what arrived in the pass, not one piece each.
     void notify_if_buffered();
 };
 
@@ -109,6 +120,8 @@ unsigned next_lane();
 void start_transfer(std::shared_ptr<Transfer> transfer);
 void resume_transfer(std::shared_ptr<Transfer> transfer);
 void cancel_transfer(std::shared_ptr<Transfer> transfer);
+// Hands what is buffered, then every piece that arrives, to `sink` (Response::drain_into).
+void drain_transfer(std::shared_ptr<Transfer> transfer, BodySink sink, std::chrono::milliseconds report_every);
 // Drops the transfer at once and wakes its reader with an Aborted error.
 void abort_transfer(std::shared_ptr<Transfer> transfer);
 

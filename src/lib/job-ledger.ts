@@ -1,7 +1,8 @@
 // What the page knows of its recording or download jobs beyond their stored rows. Events may
 // name a job whose row is not in the list yet (the start has not added it) or not in the list
-// shown (another profile's), so they are kept here and applied whenever the row is present;
-// a running row that no job of this page run stands behind was cut short by an earlier run.
+// shown (another profile's), so they are kept here and applied whenever the row is present.
+// A running row whose job neither this page started nor the host still ran when the page
+// loaded was cut short when the program ended; a reloaded page keeps following the others.
 
 interface JobRow {
   id: string
@@ -25,6 +26,8 @@ export interface JobList<Row extends JobRow, Updates> {
 export interface JobLedger<Row, Updates> {
   /** A job of this page run; its row is added next. */
   started: (id: string) => void
+  /** The jobs the host runs as the page loads; until they are known no row is cut short. */
+  stillRunning: (ids: readonly string[]) => void
   progress: (id: string, outcome: Outcome<Row, Updates>) => void
   finished: (id: string, outcome: Outcome<Row, Updates>) => void
   /** Brings the running rows of the list up to date; call it whenever the list changes. */
@@ -32,7 +35,8 @@ export interface JobLedger<Row, Updates> {
 }
 
 export function createJobLedger<Row extends JobRow, Updates>(list: JobList<Row, Updates>): JobLedger<Row, Updates> {
-  const startedThisRun = new Set<string>()
+  const alive = new Set<string>()
+  let aliveKnown = false
   const pending = new Map<string, Pending<Row, Updates>>()
   let reconciling = false
 
@@ -47,7 +51,7 @@ export function createJobLedger<Row extends JobRow, Updates>(list: JobList<Row, 
         if (outcome) {
           pending.delete(row.id)
           list.update(row.id, { ...outcome.progress?.(row), ...outcome.finished?.(row) } as Updates)
-        } else if (!startedThisRun.has(row.id)) {
+        } else if (aliveKnown && !alive.has(row.id)) {
           list.update(row.id, list.interrupted)
         }
       }
@@ -62,7 +66,12 @@ export function createJobLedger<Row extends JobRow, Updates>(list: JobList<Row, 
   }
 
   return {
-    started: (id) => startedThisRun.add(id),
+    started: (id) => alive.add(id),
+    stillRunning: (ids) => {
+      for (const id of ids) alive.add(id)
+      aliveKnown = true
+      reconcile()
+    },
     progress: (id, outcome) => note(id, 'progress', outcome),
     finished: (id, outcome) => note(id, 'finished', outcome),
     reconcile,

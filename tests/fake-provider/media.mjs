@@ -30,10 +30,16 @@ function placeholderLivePlaylist(name) {
   ].join('\n')
 }
 
-/** kind 'live' answers an HLS playlist, 'file' a media file. */
+// Where a stream of the media folder is: live HLS, a title as VOD HLS, or a title as a file.
+function mediaLocation(kind, name) {
+  if (kind === 'live') return '/media/live/index.m3u8'
+  return /\.m3u8$/i.test(name) ? '/media/vod/master.m3u8' : '/media/movie.mp4'
+}
+
+/** kind 'live' answers an HLS playlist, 'file' a media file (or a VOD HLS for an .m3u8 title). */
 export function sendStream(req, res, kind, name, ctx) {
   if (ctx.mediaDir) {
-    res.writeHead(302, { Location: kind === 'live' ? '/media/live/index.m3u8' : '/media/movie.mp4' })
+    res.writeHead(302, { Location: mediaLocation(kind, name) })
     res.end()
   } else if (kind === 'live') {
     sendText(res, 200, placeholderLivePlaylist(name), TYPES['.m3u8'])

@@ -68,3 +68,22 @@ TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
         failure_of([]() -> asio::awaitable<void> { co_await jobs::create_file("/nonexistent-folder/file.bin"); }()),
         "No such file or directory (os error 2)");
 }
+
+TEST(JobFileWriter, ADirectWriteWritesAtOnceAndAFailureSurfacesAtTheFlush) {
+    const fs::path path = fs::temp_directory_path() / "kelvo-writer-direct.bin";
+    const std::string failure = failure_of([&]() -> asio::awaitable<void> {
+        auto file = co_await jobs::create_file(path);
+        const auto write = jobs::direct_writer(file);
+        EXPECT_TRUE(write("abc"));
+        EXPECT_TRUE(write("def"));
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdef") << "written before the call returned";
+        co_await jobs::flush_file(file);
+
+        auto full = co_await jobs::create_file("/dev/full");
+        EXPECT_FALSE(jobs::direct_writer(full)("abc"));
+        co_await jobs::flush_file(full);
+    }());
+    EXPECT_EQ(failure, "No space left on device (os error 28)");
+    fs::remove(path);
+}

@@ -204,6 +204,14 @@ TEST_F(DownloadTask, CancelAbortsAStalledTransferAndDeletesThePartialFile) {
     }
 }
 
+TEST_F(DownloadTask, RunningListsADownloadUntilItsTaskEnds) {
+    const std::string id = app.start(server->url("/stall-body"), output());
+    EXPECT_EQ(app.running_until("running_downloads", Json::array({id})), Json::array({id}));
+    EXPECT_EQ(app.invoke("cancel_download", Json{{"downloadId", id}}).body, "null");
+    app.finished(id, std::chrono::seconds(5));
+    EXPECT_EQ(app.running_until("running_downloads", Json::array()), Json::array());
+}
+
 TEST_F(DownloadTask, ACancelAfterTheEndChangesNothing) {
     const std::string id = app.start(server->url("/big?size=1000"), output());
     ASSERT_EQ(app.finished(id)["status"], "completed");

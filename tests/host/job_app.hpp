@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "app/command_table.hpp"
 #include "app/invoke_handler.hpp"
@@ -103,6 +104,19 @@ public:
         });
         if (!seen) ADD_FAILURE() << "no " << names_.finished_event << " for " << id;
         return found;
+    }
+
+    // Asks `command` ("running_recordings", …) until it answers `ids` or `limit` passes; returns
+    // the last answer. A task leaves the list just after its finished event.
+    shell::Json running_until(const std::string& command, const shell::Json& ids,
+                              std::chrono::seconds limit = std::chrono::seconds(5)) {
+        const auto until = Clock::now() + limit;
+        shell::Json answer = shell::Json::parse(invoke(command, shell::Json::object()).body);
+        while (answer != ids && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            answer = shell::Json::parse(invoke(command, shell::Json::object()).body);
+        }
+        return answer;
     }
 
     // Waits until an entry of the log matches; false when `limit` passes first.

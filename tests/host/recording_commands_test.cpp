@@ -107,6 +107,24 @@ TEST_F(RecordingCommands, StopRaisesTheFlagOfExactlyThatId) {
     EXPECT_EQ(app.registry().jobs.size(), 1u);
 }
 
+TEST_F(RecordingCommands, RunningListsTheRecordingsWhoseTaskHasNotEnded) {
+    EXPECT_EQ(app.running_until("running_recordings", Json::array()), Json::array());
+    const std::string ended = app.start(app.server().url("/files/vod/index.m3u8"), "ended.ts");
+    ASSERT_EQ(app.finished(ended)["status"], "completed");
+    const std::string first = app.start(app.server().url("/stall-head"), "first.ts");
+    const std::string second = app.start(app.server().url("/stall-head"), "second.ts");
+    EXPECT_EQ(app.running_until("running_recordings", Json::array({first, second})), Json::array({first, second}));
+
+    EXPECT_EQ(stop(Json{{"recordingId", first}}).body, "null");
+    app.finished(first, std::chrono::seconds(3));
+    EXPECT_EQ(app.running_until("running_recordings", Json::array({second})), Json::array({second}));
+    EXPECT_EQ(stop(Json{{"recordingId", second}}).body, "null");
+    app.finished(second, std::chrono::seconds(3));
+    EXPECT_EQ(app.running_until("running_recordings", Json::array()), Json::array());
+    // A stop after the end still finds the job.
+    EXPECT_EQ(stop(Json{{"recordingId", first}}).body, "null");
+}
+
 TEST_F(RecordingCommands, DirectoryIsMadeOnDemandBelowTheLocalDataFolder) {
     std::filesystem::remove_all(app.data_home() / "com.brunmoltexar.kelvo");
     for (int i = 0; i < 2; ++i) {

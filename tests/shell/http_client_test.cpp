@@ -209,6 +209,74 @@ TEST_F(HttpClientTest, ASlowReaderGetsEveryByteInOrderAndTheBodyRunsAheadOnlyByI
     }
 }
 
+TEST_F(HttpClientTest, ADrainedBodyReachesTheSinkWholeAndInOrderWithSpacedReports) {
+    struct Case {
+        std::string path;
+        std::size_t size;
+        std::chrono::milliseconds wait_before;  // bytes buffered, even the whole body, before the drain
+    };
+    const std::chrono::milliseconds none{0}, long_wait{300};
+    for (const Case& c : {Case{"/big?size=6291579", 6291579, none}, Case{"/big?size=6291579", 6291579, long_wait},
+                          Case{"/big?size=3000", 3000, long_wait}, Case{"/big?size=0", 0, none},
+                          // ~440 ms: reports come before the end.
+                          Case{"/drip?count=12&size=500&every=40&chunked=1", 6000, none}}) {
+        std::string sunk;
+        std::vector<DrainReport> reports;
+        std::vector<std::chrono::steady_clock::time_point> times;
+        run_sync([&]() -> asio::awaitable<void> {
+            Request request{"GET", server->url(c.path), {}, "", nullptr};
+            Response response = co_await client.send(std::move(request));
+            co_await shell::runtime::sleep_for(c.wait_before);
+            response.drain_into(
+                [&sunk](std::string_view bytes) {
+                    sunk.append(bytes);
+                    return true;
+                },
+                std::chrono::milliseconds(100));
+            do {
+                reports.push_back(co_await response.next_report());
+                times.push_back(std::chrono::steady_clock::now());
+            } while (!reports.back().ended);
+        }());
+        ASSERT_EQ(sunk.size(), c.size) << c.path;
+        for (std::size_t i = 0; i < c.size; ++i) {
+            const char expected =
+                c.path.starts_with("/big") ? static_cast<char>(i % 256) : static_cast<char>((i / 500 + i % 500) % 256);
+            ASSERT_EQ(sunk[i], expected) << c.path << " byte " << i;
+        }
+        EXPECT_EQ(reports.back().bytes, c.size) << c.path;
+        for (std::size_t i = 1; i < reports.size(); ++i) {
+            EXPECT_GT(reports[i].bytes, reports[i - 1].bytes) << c.path << " report " << i;
+            // Each report but the last waits for the interval (the wake-up may come later).
+            if (i + 1 < reports.size()) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(90));
+        }
+    }
+}
+
+TEST_F(HttpClientTest, ASinkThatRefusesEndsTheTransferWithABodyError) {
+    for (const std::size_t refuse_after : {std::size_t{0}, std::size_t{1} << 20}) {
+        std::size_t sunk = 0;
+        try {
+            run_sync([&]() -> asio::awaitable<void> {
+                Request request{"GET", server->url("/big?size=6291579"), {}, "", nullptr};
+                Response response = co_await client.send(std::move(request));
+                response.drain_into(
+                    [&](std::string_view bytes) {
+                        if (sunk >= refuse_after) return false;
+                        sunk += bytes.size();
+                        return true;
+                    },
+                    std::chrono::milliseconds(100));
+                while (!(co_await response.next_report()).ended) {}
+            }());
+            ADD_FAILURE() << "the body ended without an error";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::Body) << refuse_after;
+        }
+        EXPECT_LT(sunk, std::size_t{6291579}) << refuse_after;
+    }
+}
+
 TEST_F(HttpClientTest, ARaisedAbortFlagEndsAStalledTransferAtOnce) {
     for (const char* path : {"/stall-head", "/stall-body"}) {
         auto flag = std::make_shared<std::atomic<bool>>(false);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -65,6 +66,15 @@ namespace detail {
 struct Transfer;
 }
 
+// Takes body bytes on the HTTP thread as they arrive; false ends the transfer with HttpError
+// (Body).
+using BodySink = std::function<bool(std::string_view bytes)>;
+
+struct DrainReport {
+    std::uint64_t bytes = 0;  // handed to the sink so far
+    bool ended = false;       // the whole body was handed over
+};
+
 class Response {
 public:
     explicit Response(std::shared_ptr<detail::Transfer> transfer);
@@ -90,6 +100,15 @@ public:
     // Ends the transfer at once, whatever the server does; a read waiting for the body (in
     // any coroutine) fails with HttpError (Aborted).
     void abort();
+
+    // From now on the HTTP thread hands the rest of the body to `sink` itself, each piece as
+    // libcurl reads it (what arrived before goes first): no copy, no hand-over to another
+    // thread, no wake-up of the reader per piece. The sink runs on the HTTP thread, so it may
+    // block only briefly (a write to a regular file). No reads after this.
+    void drain_into(BodySink sink, std::chrono::milliseconds report_every);
+    // After drain_into: the bytes handed over so far, once `report_every` has passed since the
+    // last report and more came, or at the end of the body. Throws HttpError (Body, Aborted).
+    asio::awaitable<DrainReport> next_report();
 
     // The rest of the body. A body past `limit` bytes fails with HttpError (Body).
     asio::awaitable<std::string> read_all(std::size_t limit = std::numeric_limits<std::size_t>::max());

@@ -22,29 +22,36 @@ const kinds = [
   [
     'recording',
     recordingHost,
-    ['recordings_directory', 'start_recording', 'stop_recording', 'delete_recording'],
+    ['recordings_directory', 'start_recording', 'stop_recording', 'delete_recording', 'running_recordings'],
     'recordingId',
   ],
   [
     'download',
     downloadHost,
-    ['downloads_directory', 'start_download', 'cancel_download', 'delete_download'],
+    ['downloads_directory', 'start_download', 'cancel_download', 'delete_download', 'running_downloads'],
     'downloadId',
   ],
 ] as const
 
-describe.each(kinds)('the %s commands', (_kind, host, [directory, start, end, remove], idKey) => {
+describe.each(kinds)('the %s commands', (_kind, host, [directory, start, end, remove, running], idKey) => {
   it('send the argument objects the host reads and check its answers', async () => {
-    shell.invoke.mockResolvedValueOnce('/data/jobs').mockResolvedValueOnce('job_1').mockResolvedValue(null)
+    shell.invoke
+      .mockResolvedValueOnce('/data/jobs')
+      .mockResolvedValueOnce('job_1')
+      .mockResolvedValueOnce(null)
+      .mockResolvedValueOnce(null)
+      .mockResolvedValueOnce(['job_1'])
     await expect(host.directory()).resolves.toBe('/data/jobs')
     await expect(host.start({ url: 'http://a/s.m3u8', outputPath: '/data/jobs/a.ts' })).resolves.toBe('job_1')
     await host.end('job_1')
     await host.remove('/data/jobs/a.ts')
+    await expect(host.running()).resolves.toEqual(['job_1'])
     expect(shell.invoke.mock.calls).toEqual([
       [directory, {}],
       [start, { args: { url: 'http://a/s.m3u8', outputPath: '/data/jobs/a.ts' } }],
       [end, { [idKey]: 'job_1' }],
       [remove, { filePath: '/data/jobs/a.ts' }],
+      [running, {}],
     ])
   })
 

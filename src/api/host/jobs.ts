@@ -46,6 +46,7 @@ interface JobNames<Progress, Finished> {
   /** Stops a recording or cancels a download. */
   end: string
   remove: string
+  running: string
   idKey: string
   progress: readonly [event: string, payload: z.ZodType<Progress>]
   finished: readonly [event: string, payload: z.ZodType<Finished>]
@@ -61,6 +62,8 @@ function jobHost<Args, Progress, Finished>(names: JobNames<Progress, Finished>) 
     end: (id: string) => invokeChecked(names.end, { [names.idKey]: id }, z.null()),
     /** Deletes one of the job's files by its full path. */
     remove: (filePath: string) => invokeChecked(names.remove, { filePath }, z.null()),
+    /** The ids of the jobs the host still runs, started by this page or by one before a reload. */
+    running: () => invokeChecked(names.running, {}, z.array(z.string())),
     onProgress: (handler: (event: Progress) => void) => listenChecked(...names.progress, handler),
     onFinished: (handler: (event: Finished) => void) => listenChecked(...names.finished, handler),
   }
@@ -71,6 +74,7 @@ export const recordingHost = jobHost<StartRecordingArgs, RecordingProgressEvent,
   start: 'start_recording',
   end: 'stop_recording',
   remove: 'delete_recording',
+  running: 'running_recordings',
   idKey: 'recordingId',
   progress: ['recording-progress', RecordingProgressEventSchema],
   finished: ['recording-finished', RecordingFinishedEventSchema],
@@ -81,6 +85,7 @@ export const downloadHost = jobHost<StartDownloadArgs, DownloadProgressEvent, Do
   start: 'start_download',
   end: 'cancel_download',
   remove: 'delete_download',
+  running: 'running_downloads',
   idKey: 'downloadId',
   progress: ['download-progress', DownloadProgressEventSchema],
   finished: ['download-finished', DownloadFinishedEventSchema],

@@ -27,6 +27,8 @@ export function handleToggleLayoutDensity(): void {
   setLayoutDensity(layoutDensity === 'compact' ? 'comfortable' : 'compact')
 }
 
+const NO_GROUPS: string[] = []
+
 /** Category names of a list, each once, in code-unit order. */
 function groupNames(channels: readonly { group?: string }[]): string[] {
   const names = new Set<string>()
@@ -85,7 +87,12 @@ export function useController() {
     onToggleFullscreen: toggleFullscreen,
   })
 
-  const liveGroups = useMemo(() => groupNames(settings.channels), [settings.channels])
+  // Only the parental settings dialog lists them: a newly loaded list of 100,000 channels is not
+  // grouped again for a closed dialog before its first rows show.
+  const liveGroups = useMemo(
+    () => (navigation.parentalSettingsOpen ? groupNames(settings.channels) : NO_GROUPS),
+    [navigation.parentalSettingsOpen, settings.channels],
+  )
   const lockableVodCategories = useMemo(() => {
     const seen = new Set<string>()
     return [...playlist.vodCategories, ...playlist.seriesCategories].filter((category) => {

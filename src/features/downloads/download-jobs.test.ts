@@ -10,9 +10,11 @@ vi.mock('@shell/event', async () => (await shell).event)
 const NOW = Date.UTC(2024, 0, 31, 18, 5, 7, 123)
 const URL_MKV = 'http://vod.test/movie/u/p/1234.mkv'
 
-async function freshPage() {
+/** A page (re)loaded while the host runs the downloads its `running` answer names. */
+async function freshPage({ running = async (): Promise<string[]> => [] } = {}) {
   const host = await shell
   host.reset()
+  host.answers.set('running_downloads', running)
   host.answers.set('downloads_directory', () => '/data/downloads')
   host.answers.set('cancel_download', () => null)
   host.answers.set('start_download', () => 'dl_1')
@@ -55,7 +57,9 @@ describe('downloads', () => {
     page.emit('download-progress', { downloadId: 'dl_1', bytesWritten: 500, totalBytes: 1000 })
     page.emit('download-progress', { downloadId: 'dl_other', bytesWritten: 9, totalBytes: null })
     expect(page.rows()[0].bytesWritten).toBe(0)
-    act(() => vi.advanceTimersByTime(250))
+    act(() => vi.advanceTimersByTime(999))
+    expect(page.rows()[0].bytesWritten).toBe(0)
+    act(() => vi.advanceTimersByTime(1))
     expect(page.rows()[0]).toMatchObject({ bytesWritten: 500, totalBytes: 1000, status: 'downloading' })
     page.emit('download-progress', { downloadId: 'dl_1', bytesWritten: 1000, totalBytes: 1000 })
     page.emit('download-finished', { downloadId: 'dl_1', status: 'completed', error: null })
@@ -93,20 +97,47 @@ describe('downloads', () => {
     })
   })
 
-  it('rows an earlier run left downloading read "Interrupted" at page start', async () => {
-    const left: Download = {
-      id: 'dl_0',
+  describe('rows left downloading when the page (re)loads', () => {
+    const left = (id: string): Download => ({
+      id,
       title: 'Old',
       sourceUrl: URL_MKV,
-      filePath: '/d/old.mkv',
+      filePath: `/d/${id}.mkv`,
       startedAt: 1,
       bytesWritten: 10,
       totalBytes: 100,
       status: 'downloading',
-    }
-    localStorage.setItem('duvetrax:profile:default:downloads', JSON.stringify([left]))
-    const page = await freshPage()
-    expect(page.rows()).toEqual([{ ...left, status: 'error', errorMessage: 'Interrupted' }])
+    })
+    const interrupted = (id: string) => ({ ...left(id), status: 'error', errorMessage: 'Interrupted' })
+    beforeEach(() => {
+      const stored = [left('dl_7'), left('dl_8'), left('dl_9')]
+      localStorage.setItem('duvetrax:profile:default:downloads', JSON.stringify(stored))
+    })
+
+    it('stay as they are until the host tells which still run; those go on and can be cancelled', async () => {
+      let answer = (_ids: string[]) => {}
+      const page = await freshPage({ running: () => new Promise((resolve) => (answer = resolve)) })
+      expect(page.rows()).toEqual([left('dl_7'), left('dl_8'), left('dl_9')])
+      // A job that ended while the host was being asked.
+      page.emit('download-finished', { downloadId: 'dl_8', status: 'completed', error: null })
+      answer(['dl_9'])
+      await vi.waitFor(() => expect(page.rows()[0]).toEqual(interrupted('dl_7')))
+      expect(page.rows().slice(1)).toEqual([{ ...left('dl_8'), status: 'completed', errorMessage: null }, left('dl_9')])
+
+      await page.jobs.cancel('dl_9')
+      expect(page.host.invoke).toHaveBeenLastCalledWith('cancel_download', { downloadId: 'dl_9' })
+      page.emit('download-finished', { downloadId: 'dl_9', status: 'cancelled', error: null })
+      expect(page.rows()[2]).toMatchObject({ id: 'dl_9', status: 'cancelled' })
+    })
+
+    it.each([
+      ['the host runs none of them', async () => []],
+      ['the host cannot tell', async () => Promise.reject('command running_downloads not found')],
+    ])('read "Interrupted" when %s', async (_case, running) => {
+      vi.spyOn(console, 'error').mockImplementation(() => {})
+      const page = await freshPage({ running })
+      await vi.waitFor(() => expect(page.rows()).toEqual(['dl_7', 'dl_8', 'dl_9'].map(interrupted)))
+    })
   })
 
   it('a failing start rejects with the host’s text and adds nothing; unmounting stops following', async () => {

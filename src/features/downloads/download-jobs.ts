@@ -11,8 +11,10 @@ const app = () => useAppStore.getState()
 
 // Each download reports its progress several times a second, so ten of them would redraw the
 // Downloads screen at almost every frame. The latest progress of each is applied in one batch
-// this often instead; an end applies what is waiting first.
-const PROGRESS_APPLY_MS = 250
+// once a second instead, as download lists commonly refresh: in the real window every redraw of
+// the screen is a frame drawn in software, and four a second cost the page a quarter of a core.
+// An end applies what is waiting first.
+const PROGRESS_APPLY_MS = 1000
 
 const ledger = createJobLedger<Download, DownloadUpdates>({
   rows: () => app().downloads,
@@ -72,6 +74,7 @@ export function followDownloads(): () => void {
         ledger.finished(downloadId, () => ({ status, errorMessage: error }))
       }),
     ],
+    downloadHost.running,
   )
   return () => {
     stop()

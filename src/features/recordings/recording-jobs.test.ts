@@ -14,10 +14,12 @@ vi.mock('@/api/providers/stalker/stalker-api', () => ({
 const NOW = Date.UTC(2024, 0, 31, 18, 5, 7, 123)
 const key = (suffix: string, profile = 'default') => `duvetrax:profile:${profile}:${suffix}`
 
-async function freshPage() {
+/** A page (re)loaded while the host runs the recordings `running`. */
+async function freshPage({ running = [] as string[] } = {}) {
   const host = await shell
   host.reset()
   host.answerRecorder()
+  host.answers.set('running_recordings', () => running)
   const stores = await freshStores()
   const jobs = await import('./recording-jobs')
   const { useRecording } = await import('./hooks/use-recording')
@@ -136,18 +138,29 @@ describe('finished events and stored rows', () => {
     expect(rows(page)).toEqual([])
   })
 
-  it('rows an earlier run left recording read "Interrupted"; this run’s rows keep running', async () => {
-    const left: Recording = {
-      id: 'rec_0',
+  it('rows whose job the host no longer runs read "Interrupted"; the others go on and can be stopped', async () => {
+    const left = (id: string): Recording => ({
+      id,
       channelName: 'Old',
-      filePath: '/r/old.ts',
+      filePath: `/r/${id}.ts`,
       startedAt: 1,
       status: 'recording',
-    }
-    const done: Recording = { ...left, id: 'rec_00', status: 'completed', durationSeconds: 5 }
-    localStorage.setItem(key('recordings'), JSON.stringify([left, done]))
-    const page = await freshPage()
-    expect(rows(page)).toEqual([{ ...left, status: 'error', errorMessage: 'Interrupted' }, done])
+    })
+    const done: Recording = { ...left('rec_00'), status: 'completed', durationSeconds: 5 }
+    localStorage.setItem(key('recordings'), JSON.stringify([left('rec_0'), left('rec_9'), done]))
+    const page = await freshPage({ running: ['rec_9'] })
+    await vi.waitFor(() =>
+      expect(rows(page)).toEqual([
+        { ...left('rec_0'), status: 'error', errorMessage: 'Interrupted' },
+        left('rec_9'),
+        done,
+      ]),
+    )
+
+    await page.jobs.stopRecording('rec_9')
+    expect(page.host.invoke).toHaveBeenLastCalledWith('stop_recording', { recordingId: 'rec_9' })
+    page.finish('rec_9', 'stopped')
+    expect(rows(page)[1]).toMatchObject({ id: 'rec_9', status: 'stopped', errorMessage: null })
     await page.jobs.startRecording('News', undefined, 'http://live.test/news.m3u8')
     expect(rows(page)[0]).toMatchObject({ id: 'rec_1', status: 'recording' })
   })

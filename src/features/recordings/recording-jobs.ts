@@ -78,5 +78,6 @@ export function followRecordings(): () => void {
         if (active === recordingId) useActiveRecordingStore.setState({ activeRecordingId: null })
       }),
     ],
+    recordingHost.running,
   )
 }

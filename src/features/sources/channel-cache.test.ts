@@ -92,6 +92,16 @@ describe('channel cache', () => {
     db.close()
   })
 
+  it('gives back a list packed over many slices as saved, shared starts running across the slices', async () => {
+    const many: Channel[] = Array.from({ length: 4501 }, (_, i) => ({
+      name: `Channel ${i}`,
+      url: `http://provider.example/live/user/pass/${i}.ts`,
+      ...(i % 3 === 0 ? { group: `Group ${i % 7}`, tvArchive: true, tvArchiveDuration: i % 5 } : {}),
+    }))
+    await saveCachedChannels(many)
+    await expect(readCachedChannels()).resolves.toEqual(many)
+  })
+
   it('reads a damaged packed list as nothing, and drops an entry whose number is no number', async () => {
     const key = `duvetrax:profile:${useProfileStore.getState().activeProfileId}:channelCache`
     await saveCachedChannels([])

@@ -2,7 +2,7 @@ import { openDB, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
 import { profileKey } from '@/features/profiles'
 import { ChannelSchema, type Channel } from '@/domain/channel'
-import { isPackedChannels, packChannels, unpackChannels } from './packed-channels'
+import { isPackedChannels, packChannelsInSlices, unpackChannels } from './packed-channels'
 
 const DATABASE = 'kelvo-cache'
 const STORE = 'channels'
@@ -34,12 +34,13 @@ async function withCache<T>(fallback: T, step: (db: IDBPDatabase) => Promise<T>)
 
 // Each operation takes its key when called, so a profile switch during it cannot misfile the list.
 
-// The list is stored packed into one text (see packed-channels); a list that cannot be packed
-// is stored as JSON text, which reads back the same way.
-export function saveCachedChannels(channels: Channel[]): Promise<void> {
+// The list is stored packed into one text (see packed-channels), packed a slice at a time so
+// that the page goes on drawing meanwhile; a list that cannot be packed is stored as JSON text,
+// which reads back the same way.
+export async function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
+  const value = (await packChannelsInSlices(channels)) ?? JSON.stringify(channels)
   return withCache(undefined, async (db) => {
-    const value = packChannels(channels) ?? JSON.stringify(channels)
     const tx = db.transaction(STORE, 'readwrite')
     await Promise.all([tx.store.put(value, key), tx.done])
   })

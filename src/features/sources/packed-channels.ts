@@ -33,11 +33,19 @@ const SEPARATOR = '\0'
 // character; an absent value is empty.
 const MAX_SHARED = 0xfe
 
-/** The list packed, or null when a value holds the separator (the caller stores it otherwise). */
-export function packChannels(channels: Channel[]): PackedChannels | null {
+// Channels packed between two looks at the clock by the sliced packing.
+const SLICE = 2000
+
+/**
+ * Packs the list a slice at a time, yielding after each slice; returns the packed list, or null
+ * when a value holds the separator (the caller stores it otherwise).
+ */
+function* packing(channels: readonly Channel[]): Generator<void, PackedChannels | null> {
   const parts: string[] = []
   const previous = FIELDS.map(() => '')
-  for (const channel of channels) {
+  for (let at = 0; at < channels.length; at++) {
+    if (at > 0 && at % SLICE === 0) yield
+    const channel = channels[at]
     for (let i = 0; i < FIELDS.length; i++) {
       const value = channel[FIELDS[i]]
       if (value === undefined) {
@@ -52,6 +60,20 @@ export function packChannels(channels: Channel[]): PackedChannels | null {
     }
   }
   return { layout: 'front-coded', count: channels.length, text: parts.join(SEPARATOR) }
+}
+
+/**
+ * The list packed, or null when a value holds the separator (the caller stores it otherwise).
+ * The page draws and answers between slices: a list of 100,000 channels would take its thread
+ * for most of a second in one piece.
+ */
+export async function packChannelsInSlices(channels: readonly Channel[]): Promise<PackedChannels | null> {
+  const steps = packing(channels)
+  for (;;) {
+    const step = steps.next()
+    if (step.done) return step.value
+    await new Promise((resolve) => setTimeout(resolve, 0))
+  }
 }
 
 function sharedLength(before: string, text: string): number {

@@ -33,6 +33,22 @@ export async function backHome(d) {
   await d.waitFor(ui.homeTiles)
 }
 
+/** Loads the page again while the program runs on (as after a web process that was replaced), and goes Home. */
+export async function reloadPage(d) {
+  await d.evaluate(() => {
+    window.beforeReload = true
+    setTimeout(() => location.reload(), 0)
+  })
+  const end = Date.now() + 20_000
+  while (await d.evaluate(() => window.beforeReload === true || document.readyState !== 'complete').catch(() => true)) {
+    if (Date.now() > end) throw new Error('the page did not load again')
+    await new Promise((resolve) => setTimeout(resolve, 100))
+  }
+  // The page starts where the program starts: on Home, or on Live TV with the last channel.
+  await d.waitFor(`${ui.homeTiles} | ${ui.button('Back to Home')}`)
+  if (!(await d.count(ui.homeTiles))) await backHome(d)
+}
+
 // Runs in the page: a key pressed on whatever has the focus, or on the named field.
 function pressKey({ key, field }) {
   const target = field

@@ -8,7 +8,7 @@ import { test } from 'node:test'
 import { deleteJob, jobAction, jobFiles, jobFolder, jobRow, jobStatus } from './job_rows.mjs'
 import { playsPast } from './player_flows.mjs'
 import { ui } from './ui_driver.mjs'
-import { backHome } from './app_flows.mjs'
+import { backHome, reloadPage } from './app_flows.mjs'
 import { logIn, openFromHome } from './vod_flows.mjs'
 
 const MOVIE_BYTES = (mediaDir) => statSync(join(mediaDir, 'movie.mp4')).size
@@ -107,10 +107,31 @@ export function downloadFlowTests(current, mediaDir) {
     assert.equal(fileOf(dataHome, 'Movie 2.2'), undefined)
   })
 
+  test('a reloaded page follows the download the host still runs, and cancels it', async () => {
+    const { d, provider, dataHome } = current()
+    provider.ctx.pace.bytesPerSecond = 4 * 1024
+    await backHome(d)
+    await startDownload(d, 'Movie 2.4')
+    await reloadPage(d)
+    await openDownloads(d)
+    const share = async () => Number(/^Downloading… (\d+)%$/.exec(await d.text(jobStatus('Movie 2.4')))?.[1])
+    const first = await share()
+    assert.ok(first >= 0 && first < 100, `still downloading after the reload: ${await d.text(jobStatus('Movie 2.4'))}`)
+    for (let polls = 0; (await share()) <= first; polls++) {
+      assert.ok(polls < 100, 'the progress goes on after the reload')
+      await new Promise((resolve) => setTimeout(resolve, 100))
+    }
+    await d.click(jobAction('Cancel download of', 'Movie 2.4'))
+    await d.waitFor(`${jobStatus('Movie 2.4')}[normalize-space(.)="Cancelled"]`)
+    provider.ctx.pace = {}
+    assert.equal(fileOf(dataHome, 'Movie 2.4'), undefined)
+  })
+
   test('deleting the rows removes their files', async () => {
     const { d, dataHome } = current()
     await deleteJob(d, 'Movie 1.2')
     await deleteJob(d, 'Movie 1.4')
+    await deleteJob(d, 'Movie 2.4')
     assert.deepEqual(filesIn(dataHome), [])
     await d.waitFor(ui.text('No downloads yet'))
     await backHome(d)

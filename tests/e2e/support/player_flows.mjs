@@ -54,6 +54,11 @@ async function select(d, name) {
   await d.waitFor(`${nowPlaying}[normalize-space(.)="${name}"]`)
 }
 
+// Runs in the page: whether the controls show the seek row (the time and the seek track).
+function hasSeekRow() {
+  return document.querySelector('[role="slider"][aria-label="Seek"]') !== null
+}
+
 /** A live HLS channel plays through hls.js and the host's loader; Next and Previous switch. */
 async function livePlaysAndSwitches(d, provider) {
   await openPlaylists(d)
@@ -61,6 +66,7 @@ async function livePlaysAndSwitches(d, provider) {
   await d.waitFor(`${nowPlaying}[normalize-space(.)="Alpha Live"]`)
   const first = await playsPast(d, 0.5)
   await playsPast(d, first + 1)
+  assert.equal(await d.evaluate(hasSeekRow), false, 'a live channel shows a seek row')
   await d.click(ui.button('Next'))
   await d.waitFor(`${nowPlaying}[normalize-space(.)="Bravo Live"]`)
   await playsPast(d, 0.5)
@@ -84,6 +90,7 @@ async function fileAndVodPlay(d) {
   await playsPast(d, 0.5)
   await select(d, 'Echo Series')
   await playsPast(d, 0.5)
+  assert.equal(await d.evaluate(hasSeekRow), true, 'a VOD HLS shows no seek row')
 }
 
 // The subtitle file the host's open dialog answers with in test builds.
@@ -278,6 +285,50 @@ async function movieResumes(d, provider) {
   await backHome(d)
 }
 
+// Runs in the page: resolves at the first position update of the player's new source (the
+// moment the engine could first report a position).
+async function firstTimeUpdate() {
+  const end = Date.now() + 20_000
+  let video = null
+  while (Date.now() < end && !(video = document.querySelector('video'))?.currentSrc) {
+    await new Promise((resolve) => setTimeout(resolve, 10))
+  }
+  await new Promise((resolve) => {
+    video?.addEventListener('timeupdate', resolve, { once: true })
+    setTimeout(resolve, Math.max(0, end - Date.now()))
+  })
+}
+
+/**
+ * A VOD HLS title (after 'resume', with the account logged in) resumes at its stored position;
+ * left at its first position update, before its resume seek could land, it keeps that position.
+ */
+async function hlsTitleResumes(d, provider) {
+  const { catalogue } = provider.ctx.xtream
+  const movie = catalogue.vodStreams.find((entry) => entry.name === 'Movie 1.3')
+  movie.container_extension = 'm3u8'
+  catalogue.vodInfo[String(movie.stream_id)].movie_data.container_extension = 'm3u8'
+  await d.click(ui.buttonStarting('Movies'))
+  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.3"]')
+  await d.waitFor(ui.text('Director: C'))
+  await d.click(ui.button('Play'))
+  await playsPast(d, 0.5)
+  await d.evaluate(() => (document.querySelector('video').currentTime = 20))
+  await playsPast(d, 20.5)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.buttonStarting('Resume at 0:2'))
+  await d.click(ui.buttonStarting('Resume at 0:2'))
+  await d.evaluate(firstTimeUpdate)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.buttonStarting('Resume at 0:2'))
+  await d.click(ui.buttonStarting('Resume at 0:2'))
+  await playsPast(d, 20)
+  await d.click(ui.button('Back'))
+  await d.waitFor(ui.buttonStarting('Resume at'))
+  await d.click(ui.button('Back'))
+  await backHome(d)
+}
+
 /** An episode near its end shows the Up Next card and then plays the next episode. */
 async function episodeAdvancesAtTheEnd(d) {
   await d.click(ui.buttonStarting('Series'))
@@ -310,6 +361,10 @@ const FLOWS = {
   resume: [
     'a movie resumes at its stored position and stores a new one on Back',
     ({ d, provider }) => movieResumes(d, provider),
+  ],
+  'hls-resume': [
+    'a VOD HLS title resumes at its stored position, also when left before the seek landed',
+    ({ d, provider }) => hlsTitleResumes(d, provider),
   ],
   episodes: ['an episode row plays the next episode at the end', ({ d }) => episodeAdvancesAtTheEnd(d)],
 }

@@ -6,7 +6,7 @@ import { statSync } from 'node:fs'
 import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { backHome, load, openPlaylists } from './app_flows.mjs'
+import { backHome, load, openPlaylists, reloadPage } from './app_flows.mjs'
 import { flowSession } from './flow_session.mjs'
 import { deleteJob, jobAction, jobFiles, jobFolder, jobStatus } from './job_rows.mjs'
 import { scratchFolder } from './paths.mjs'
@@ -70,6 +70,23 @@ export function recordFlowTests(where, name, playsRecording) {
       (size) => size > first,
       'later segments',
     )
+    await backHome(d)
+  })
+
+  test('a reloaded page still shows the recording running while its file grows', async () => {
+    const { d, dataHome } = current()
+    await reloadPage(d)
+    await d.click(ui.buttonStarting('Recordings'))
+    await d.waitFor(ui.heading('Recordings'))
+    await d.waitFor(`${jobStatus(CHANNEL)}[contains(., "Recording…")]`)
+    const [file] = recordings(dataHome)
+    const before = sizeOf(dataHome, file)
+    await waitForValue(
+      () => sizeOf(dataHome, file),
+      (size) => size > before,
+      'segments after the reload',
+    )
+    assert.match(await d.text(jobStatus(CHANNEL)), /Recording…/)
     await backHome(d)
   })
 

@@ -1,25 +1,30 @@
 import 'fake-indexeddb/auto'
 import { openDB } from 'idb'
+import { createServer } from 'node:http'
+import type { AddressInfo } from 'node:net'
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
-import { afterEach, describe, expect, it, vi } from 'vitest'
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
+import { DB_VERSION } from '../lib/epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
-import { FRESHNESS_WINDOW_MS, isFresh } from '../lib/guide-refresh'
+import { GUIDE_LIMITS } from '../lib/guide-limits'
+import { GuideWriter } from '../lib/guide-writer'
+import { FRESHNESS_WINDOW_MS, isFresh, refreshGuide } from '../lib/guide-refresh'
 import { XmltvError } from '../lib/xmltv-parser'
 import { GuideImport } from '../worker/guide-import'
 import { useEpg } from './use-epg'
 
 // The worker's own code, run in this thread: jsdom has no workers.
 vi.mock('../lib/guide-import-client', () => ({
-  startGuideImport: (contentType: string | null) => {
-    const guide = new GuideImport(contentType)
+  startGuideImport: (contentType: string | null, maxProgrammes: number) => {
+    const guide = new GuideImport(contentType, maxProgrammes)
     return {
       pushBytes: async (bytes: Uint8Array) => guide.pushBytes(bytes),
       pushText: async (text: string) => guide.pushText(text),
       finish: async () => guide.finish(),
       store: (epgUrl: string) => guide.store(epgUrl),
-      dispose: () => guide.dispose(),
+      dispose: () => void guide.dispose(),
     }
   },
 }))
@@ -54,9 +59,17 @@ const requestsFor = (name: string) => provider.current.requests.filter((r) => r.
 const titles = async (channel: string) => (await getProgrammesForChannel(channel)).map((p) => p.title)
 
 async function setFetchedAt(epgUrl: string, fetchedAt: number) {
-  const db = await openDB('duvetrax-epg', 1)
+  const db = await openDB('duvetrax-epg', DB_VERSION)
   await db.put('meta', { epgUrl, fetchedAt }, 'source')
   db.close()
+}
+
+// The generations that have chunks stored.
+async function storedGenerations(): Promise<number[]> {
+  const db = await openDB('duvetrax-epg', DB_VERSION)
+  const keys = (await db.getAllKeys('schedules')) as unknown as [number, string, number][]
+  db.close()
+  return [...new Set(keys.map(([generation]) => generation))]
 }
 
 async function loadGuide(name: string) {
@@ -182,7 +195,7 @@ describe('GuideImport of a large guide', () => {
 
   it('stores it whole, written while it parses, each channel in document order', async () => {
     await saveProgrammes('old', [{ channelId: 'gone', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport('text/xml')
+    const guide = new GuideImport('text/xml', GUIDE_LIMITS.programmes)
     await feed(guide)
     expect(guide.finish()).toBe(COUNT)
     await guide.store('large')
@@ -199,10 +212,71 @@ describe('GuideImport of a large guide', () => {
 
   it('leaves the previous guide when the body breaks after the writes began', async () => {
     await saveProgrammes('old', [{ channelId: 'ch1', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport('text/xml')
+    const guide = new GuideImport('text/xml', GUIDE_LIMITS.programmes)
     await feed(guide, '<programme')
     expect(() => guide.finish()).toThrow(XmltvError)
     expect(await titles('ch1')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
   })
+})
+
+describe('refreshGuide past its limits', () => {
+  // A guide that never ends, as a broken or hostile provider sends it: programmes for as long as
+  // the connection stays open, at full speed or a trickle.
+  let endless: { url: string; open: () => number; close: () => Promise<void> }
+  beforeAll(async () => {
+    let connections = 0
+    const server = createServer((request, response) => {
+      connections += 1
+      const trickle = request.url === '/trickle.xml'
+      response.writeHead(200, { 'Content-Type': 'application/xml' })
+      response.write('<?xml version="1.0"?><tv>')
+      const timer = setInterval(
+        () => response.write(entry('endless', 'More').repeat(trickle ? 1 : 200)),
+        trickle ? 20 : 1,
+      )
+      response.on('close', () => {
+        clearInterval(timer)
+        connections -= 1
+      })
+    })
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve))
+    const { port } = server.address() as AddressInfo
+    endless = {
+      url: `http://127.0.0.1:${port}`,
+      open: () => connections,
+      close: () => new Promise((resolve) => server.close(() => resolve())),
+    }
+  })
+  afterAll(() => endless.close())
+
+  it.each([
+    // Both past the programmes held at a time: chunks of the new guide are written before the stop.
+    ['size', 'guide.xml', { bytes: 4 * 1024 ** 2 }, 'The guide was not stored: it is larger than 4 MB.'],
+    [
+      'programme count',
+      'guide.xml',
+      { programmes: 25_000 },
+      'The guide was not stored: it has more than 25,000 programmes.',
+    ],
+    ['time', 'trickle.xml', { ms: 500 }, 'The guide was not stored: it took longer than 0.5 seconds to load.'],
+  ])(
+    'stops at the %s limit with its text, ends the download and keeps the stored guide',
+    async (_, name, limit, text) => {
+      await saveProgrammes('old', [{ channelId: 'endless', title: 'Kept', start: 1, stop: 2 }])
+      const before = await storedGenerations()
+      const written = vi.spyOn(GuideWriter.prototype, 'write')
+      await expect(refreshGuide(`${endless.url}/${name}`, () => true, { ...GUIDE_LIMITS, ...limit })).rejects.toThrow(
+        text,
+      )
+      expect(await titles('endless')).toEqual(['Kept'])
+      expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
+      if (name === 'guide.xml') expect(written).toHaveBeenCalled()
+      // The download is ended and what the import wrote is removed.
+      await waitFor(async () => {
+        expect(endless.open()).toBe(0)
+        expect(await storedGenerations()).toEqual(before)
+      })
+    },
+  )
 })

@@ -1,191 +1,34 @@
-import { openDB, unwrap, type DBSchema, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
+import { channelRange, database, GUIDES, META, META_KEY, POINTER_KEY, SCHEDULES, type EpgMeta } from './epg-database'
 import type { EpgProgramme } from './epg-programme'
+import { GuideWriter } from './guide-writer'
+import { programmesOf, ScheduleChunker } from './schedule-chunker'
 
-const DB_NAME = 'duvetrax-epg'
-const DB_VERSION = 1
-const META_KEY = 'source'
-const PROGRAMMES = 'programmes'
-const META = 'meta'
-const BY_CHANNEL = 'by-channel'
-// Programmes queued or in flight before the parse waits for the database to catch up.
-const BACKLOG_LIMIT = 20_000
-// Read chains that take turns writing, each a small batch at a time: the database always has the
-// next batch queued, and no burst of requests floods a thread that relays them (WebKit passes a
-// worker's requests through the page's main thread).
-const CHAINS = 4
-const BATCH = 200
-// Put programmes are dropped from the front of the queue this many at a time.
-const COMPACT_FROM = 8_192
+export type { EpgMeta } from './epg-database'
 
-export interface EpgMeta {
-  epgUrl: string
-  fetchedAt: number
-}
-
-interface EpgSchema extends DBSchema {
-  programmes: { key: number; value: EpgProgramme; indexes: { 'by-channel': string } }
-  meta: { key: string; value: EpgMeta }
-}
-
-const ProgrammeRecord = z.object({
-  channelId: z.string(),
-  title: z.string(),
-  start: z.number(),
-  stop: z.number(),
-  description: z.string().optional(),
-})
 const MetaRecord = z.object({ epgUrl: z.string(), fetchedAt: z.number() })
 
-let connection: Promise<IDBPDatabase<EpgSchema>> | undefined
-
-// One connection for the lifetime of the page (or of the worker that imports a guide).
-function database(): Promise<IDBPDatabase<EpgSchema>> {
-  connection ??= openDB<EpgSchema>(DB_NAME, DB_VERSION, {
-    upgrade(db) {
-      const programmes = db.createObjectStore(PROGRAMMES, { autoIncrement: true })
-      programmes.createIndex(BY_CHANNEL, 'channelId', { unique: false })
-      db.createObjectStore(META)
-    },
-  }).catch((failure: unknown) => {
-    connection = undefined
-    throw failure
-  })
-  return connection
-}
-
-/**
- * One replacement of the stored guide in one transaction, fed while the guide is still being
- * parsed: the old guide is cleared and the programmes put in document order, none awaited alone.
- * Requests can only be made while the transaction is active, inside one of its own callbacks, and
- * it commits by itself once nothing is pending; so chains of small reads keep it open, and each
- * read's success puts the next few queued programmes. Nothing shows before commit: a failed open, a
- * record that cannot be stored, abort() or the end of the worker leave the previous guide and
- * meta as they were.
- */
-export class GuideWriter {
-  private tx: IDBTransaction | undefined
-  private queue: EpgProgramme[] = []
-  // The first queued programme not yet put.
-  private next = 0
-  private issued = 0
-  // Reads pending whose success writes the next batch.
-  private chains = 0
-  private stored = 0
-  private epgUrl: string | undefined
-  private finished = false
-  private failure: unknown
-  private waiters: { resolve: () => void; reject: (failure: unknown) => void }[] = []
-  private readonly done: Promise<void>
-
-  constructor() {
-    this.done = database().then(
-      (db) =>
-        new Promise<void>((resolve, reject) => {
-          if (this.finished) throw this.failure
-          const tx = unwrap(db).transaction([PROGRAMMES, META], 'readwrite')
-          this.tx = tx
-          tx.oncomplete = () => resolve()
-          tx.onabort = () =>
-            reject(this.failure ?? tx.error ?? new DOMException('The guide was not stored.', 'AbortError'))
-          tx.objectStore(PROGRAMMES).clear()
-          for (let chain = 0; chain < CHAINS; chain += 1) this.ping()
-        }),
-    )
-    this.done.then(
-      () => this.release(),
-      (failure: unknown) => {
-        this.finished = true
-        this.failure ??= failure
-        for (const waiter of this.waiters.splice(0)) waiter.reject(failure)
-      },
-    )
-  }
-
-  write(programme: EpgProgramme): void {
-    this.queue.push(programme)
-  }
-
-  /** Resolves once the database is within the backlog limit; rejects when the replacement failed. */
-  caughtUp(): Promise<void> {
-    if (this.finished && this.failure !== undefined) return Promise.reject(this.failure)
-    if (this.backlog() <= BACKLOG_LIMIT) return Promise.resolve()
-    return new Promise((resolve, reject) => this.waiters.push({ resolve, reject }))
-  }
-
-  /** Puts the rest and the meta record and commits; rejects, with nothing stored, when the replacement failed. */
-  commit(epgUrl: string): Promise<void> {
-    this.epgUrl = epgUrl
-    return this.done
-  }
-
-  abort(failure: unknown = new DOMException('The guide was not stored.', 'AbortError')): void {
-    if (this.finished) return
-    this.finished = true
-    this.failure = failure
-    this.tx?.abort()
-  }
-
-  private release(): void {
-    for (const waiter of this.waiters.splice(0)) waiter.resolve()
-  }
-
-  private backlog(): number {
-    return this.queue.length - this.next + this.issued - this.stored
-  }
-
-  private ping(): void {
-    const upTo = this.issued
-    this.chains += 1
-    this.tx!.objectStore(META).get(META_KEY).onsuccess = () => {
-      this.chains -= 1
-      this.writeQueued(upTo)
-    }
-  }
-
-  // Runs inside a request's success: everything issued before that request is stored.
-  private writeQueued(storedUpTo: number): void {
-    this.stored = Math.max(this.stored, storedUpTo)
-    if (this.finished) return
-    const programmes = this.tx!.objectStore(PROGRAMMES)
-    const end = Math.min(this.next + BATCH, this.queue.length)
-    try {
-      // put, not add: the keys are generated, so none can exist already, and put skips that lookup.
-      for (let index = this.next; index < end; index += 1) programmes.put(this.queue[index])
-    } catch (failure) {
-      this.abort(failure)
-      return
-    }
-    this.issued += end - this.next
-    this.next = end
-    if (this.next >= COMPACT_FROM || this.next === this.queue.length) {
-      this.queue = this.queue.slice(this.next)
-      this.next = 0
-    }
-    if (this.backlog() <= BACKLOG_LIMIT) this.release()
-    const queued = this.queue.length > this.next
-    if (this.epgUrl !== undefined && !queued) {
-      this.finished = true
-      this.tx!.objectStore(META).put({ epgUrl: this.epgUrl, fetchedAt: Date.now() } satisfies EpgMeta, META_KEY)
-      this.tx!.commit()
-      return
-    }
-    // With nothing queued one chain keeps the transaction open; the rest come back with the next programmes.
-    for (let chains = this.chains; chains < (queued ? CHAINS : 1); chains += 1) this.ping()
-  }
-}
-
 /** Replaces the stored guide with a list already in memory; on any failure the previous guide and meta stay. */
-export function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
+export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
   const writer = new GuideWriter()
-  for (const programme of programmes) writer.write(programme)
-  return writer.commit(epgUrl)
+  const chunker = new ScheduleChunker((records) => writer.write(records))
+  try {
+    for (const programme of programmes) chunker.add(programme)
+    chunker.flush()
+    await writer.commit(epgUrl)
+  } catch (failure) {
+    await writer.discard().catch(() => {})
+    throw failure
+  }
 }
 
-/** A channel's programmes in storing order (document order), unsorted; damaged records are left out. */
+/** A channel's programmes in storing order (document order), unsorted; damaged chunks are left out. */
 export async function getProgrammesForChannel(channelId: string): Promise<EpgProgramme[]> {
-  const stored = await (await database()).getAllFromIndex(PROGRAMMES, BY_CHANNEL, channelId)
-  return stored.filter((record) => ProgrammeRecord.safeParse(record).success)
+  // The pointer and the chunks in one transaction: a switch to a new guide lands wholly before or after.
+  const tx = (await database()).transaction([GUIDES, SCHEDULES], 'readonly')
+  const pointer = await tx.objectStore(GUIDES).get(POINTER_KEY)
+  if (!pointer) return []
+  return programmesOf(channelId, await tx.objectStore(SCHEDULES).getAll(channelRange(pointer.current, channelId)))
 }
 
 export async function getMeta(): Promise<EpgMeta | undefined> {

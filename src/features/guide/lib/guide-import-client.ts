@@ -7,7 +7,9 @@ export interface GuideImporter {
   pushText(text: string): Promise<void>
   /** Resolves with the number of programmes, rejects when the body was not a well-formed guide. */
   finish(): Promise<number>
-  store(epgUrl: string): Promise<void>
+  /** Resolves true once stored, false when an import started later was stored first. */
+  store(epgUrl: string): Promise<boolean>
+  /** Ends the import; what it wrote is removed unless it was stored. Pending calls reject. */
   dispose(): void
 }
 
@@ -22,16 +24,17 @@ class WorkerGuideImporter implements GuideImporter {
     name: 'guide-import',
   })
   private inFlight = 0
+  private disposed = false
   private failure: Error | undefined
   private waiter: { kind: Awaited; resolve: (reply: GuideReply) => void; reject: (failure: Error) => void } | undefined
 
-  constructor(contentType: string | null) {
+  constructor(contentType: string | null, maxProgrammes: number) {
     this.worker.onmessage = (event: MessageEvent<GuideReply>) => this.receive(event.data)
     this.worker.onerror = (event) => {
       event.preventDefault()
       this.fail(new Error(event.message || 'The guide worker stopped.'))
     }
-    this.send({ kind: 'start', contentType })
+    this.send({ kind: 'start', contentType, maxProgrammes })
   }
 
   async pushBytes(bytes: Uint8Array): Promise<void> {
@@ -50,13 +53,18 @@ class WorkerGuideImporter implements GuideImporter {
     return reply.kind === 'parsed' ? reply.count : 0
   }
 
-  async store(epgUrl: string): Promise<void> {
+  async store(epgUrl: string): Promise<boolean> {
     this.send({ kind: 'store', epgUrl })
-    await this.until('stored')
+    const reply = await this.until('stored')
+    return reply.kind === 'stored' && !reply.superseded
   }
 
   dispose(): void {
-    this.worker.terminate()
+    if (this.disposed) return
+    this.disposed = true
+    // The worker cleans up and closes itself.
+    this.worker.postMessage({ kind: 'discard' } satisfies GuideRequest)
+    this.fail(new DOMException('The guide import was ended.', 'AbortError'))
   }
 
   private send(request: GuideRequest, transfer: Transferable[] = []): void {
@@ -88,12 +96,12 @@ class WorkerGuideImporter implements GuideImporter {
   }
 
   private fail(failure: Error): void {
-    this.failure = failure
-    this.waiter?.reject(failure)
+    this.failure ??= failure
+    this.waiter?.reject(this.failure)
     this.waiter = undefined
   }
 }
 
-export function startGuideImport(contentType: string | null): GuideImporter {
-  return new WorkerGuideImporter(contentType)
+export function startGuideImport(contentType: string | null, maxProgrammes: number): GuideImporter {
+  return new WorkerGuideImporter(contentType, maxProgrammes)
 }

@@ -1,6 +1,7 @@
 import { fetchPlaylistBody } from '@/api/providers/playlist'
 import { getMeta, type EpgMeta } from './epg-db'
 import { startGuideImport, type GuideImporter } from './guide-import-client'
+import { GUIDE_LIMITS, tooLarge, tooSlow, type GuideLimits } from './guide-limits'
 
 export const FRESHNESS_WINDOW_MS = 12 * 60 * 60 * 1000
 
@@ -11,37 +12,77 @@ export function isFresh(meta: EpgMeta | undefined, epgUrl: string, now: number):
   return age >= 0 && age < FRESHNESS_WINDOW_MS
 }
 
-async function feedBody(importer: GuideImporter, body: Response | string): Promise<void> {
+/** Hands the body to the importer piece by piece, up to the size limit; the reader ends with it. */
+async function feedBody(
+  importer: GuideImporter,
+  body: Response | string,
+  limits: GuideLimits,
+  reader: ReadableStreamDefaultReader<Uint8Array> | undefined,
+): Promise<void> {
   if (typeof body === 'string') {
+    if (body.length > limits.bytes) throw tooLarge(limits)
     await importer.pushText(body)
     return
   }
-  const reader = body.body?.getReader()
   if (!reader) return
+  let received = 0
   for (;;) {
     const { done, value } = await reader.read()
     if (done) return
+    received += value.byteLength
+    if (received > limits.bytes) throw tooLarge(limits)
     await importer.pushBytes(value)
+  }
+}
+
+/** Runs `work`, or rejects with `expired()` once `ms` have passed, whichever comes first. */
+async function withinTime<T>(ms: number, expired: () => Error, work: Promise<T>): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined
+  const deadline = new Promise<never>((_, reject) => (timer = setTimeout(() => reject(expired()), ms)))
+  try {
+    return await Promise.race([work, deadline])
+  } finally {
+    clearTimeout(timer)
   }
 }
 
 /**
  * Makes the stored guide the one at epgUrl: confirmed when fresh, else downloaded, parsed and
  * stored whole. Resolves true when the guide is confirmed or replaced while the URL is still
- * current, false when a newer URL took over; rejects on a failed read, download, parse or store,
- * in which case the stored guide stays as it was.
+ * current, false when a newer URL or import took over; rejects on a failed read, download, parse
+ * or store, or past a limit, in which case the stored guide stays as it was.
  */
-export async function refreshGuide(epgUrl: string, isCurrent: () => boolean): Promise<boolean> {
+export async function refreshGuide(
+  epgUrl: string,
+  isCurrent: () => boolean,
+  limits: GuideLimits = GUIDE_LIMITS,
+): Promise<boolean> {
   if (isFresh(await getMeta(), epgUrl, Date.now())) return true
-  const body = await fetchPlaylistBody(epgUrl)
-  const importer = startGuideImport(typeof body === 'string' ? null : body.headers.get('content-type'))
-  try {
-    await feedBody(importer, body)
+  let importer: GuideImporter | undefined
+  let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
+  let ended = false
+  // A body left unread (a failure, a limit) ends its transfer; an unstored import its writes.
+  const release = () => {
+    ended = true
+    reader?.cancel().catch(() => {})
+    importer?.dispose()
+  }
+  const download = async () => {
+    const body = await fetchPlaylistBody(epgUrl)
+    if (typeof body !== 'string') reader = body.body?.getReader()
+    if (ended) {
+      release()
+      return false
+    }
+    importer = startGuideImport(typeof body === 'string' ? null : body.headers.get('content-type'), limits.programmes)
+    await feedBody(importer, body, limits, reader)
     await importer.finish()
     if (!isCurrent()) return false
-    await importer.store(epgUrl)
-    return isCurrent()
+    return (await importer.store(epgUrl)) && isCurrent()
+  }
+  try {
+    return await withinTime(limits.ms, () => tooSlow(limits), download())
   } finally {
-    importer.dispose()
+    release()
   }
 }

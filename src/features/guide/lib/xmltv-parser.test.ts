@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs'
 import { describe, expect, it } from 'vitest'
-import { parseXmltv, XmltvError } from './xmltv-parser'
+import { MAX_OPEN_PROGRAMMES, parseXmltv, XmltvError, XmltvStreamParser } from './xmltv-parser'
 import { XmlTextDecoder } from './xml-text-decoder'
 import { parseXmltvDate } from './xmltv-date'
 import type { EpgProgramme } from './epg-programme'
@@ -141,5 +141,31 @@ describe('parseXmltv', () => {
 
   it('gives an empty list for a well-formed guide without programmes', () => {
     expect(parseXmltv(guide('<channel id="one"/>'))).toEqual([])
+  })
+
+  describe('programme elements inside one another', () => {
+    const open = (title: string) =>
+      `<programme start="20240101100000" stop="20240101110000" channel="one"><title>${title}</title>`
+
+    it('gives each inner one as it closes: nothing waits for an outer one that stays open', () => {
+      const seen: string[] = []
+      const parser = new XmltvStreamParser((entry) => seen.push(entry.title))
+      parser.write(`<tv>${open('Outer')}`)
+      for (let index = 0; index < 20_000; index += 1) parser.write(`${open(`Inner ${index}`)}</programme>`)
+      expect(seen).toHaveLength(20_000)
+      expect(seen.at(-1)).toBe('Inner 19999')
+      parser.write('</programme></tv>')
+      parser.close()
+      expect(seen.at(-1)).toBe('Outer')
+    })
+
+    it(`reads the outer ${MAX_OPEN_PROGRAMMES} of a deep nest and passes over the rest as plain elements`, () => {
+      const depth = 5_000
+      const body = `<tv>${Array.from({ length: depth }, (_, index) => open(`Level ${index}`)).join('')}${'</programme>'.repeat(depth)}</tv>`
+      const levels = parseXmltv(body).map((entry) => entry.title)
+      expect(levels).toEqual(
+        Array.from({ length: MAX_OPEN_PROGRAMMES }, (_, index) => `Level ${MAX_OPEN_PROGRAMMES - 1 - index}`),
+      )
+    })
   })
 })

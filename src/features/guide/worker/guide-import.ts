@@ -1,29 +1,31 @@
-import { GuideWriter } from '../lib/epg-db'
-import type { EpgProgramme } from '../lib/epg-programme'
+import { tooManyProgrammes } from '../lib/guide-limits'
+import { GuideWriter } from '../lib/guide-writer'
+import { ScheduleChunker } from '../lib/schedule-chunker'
 import { XmlTextDecoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
 
-// Programmes held before the database is touched: a guide this small is stored in one go at the
-// end, without holding a transaction open through its download; a larger one is written as it parses.
-const WRITE_AS_PARSED_FROM = 20_000
-
-/** One guide download's body: decoded, parsed and handed to the store as it arrives; committed at the end. */
+/**
+ * One guide download's body: decoded, parsed and written as a new generation while it arrives,
+ * a bounded number of programmes held at a time; stored (switched to) at the end.
+ */
 export class GuideImport {
-  private held: EpgProgramme[] = []
-  private writer: GuideWriter | undefined
+  private readonly writer = new GuideWriter()
+  private readonly chunker = new ScheduleChunker((records) => this.writer.write(records))
   private count = 0
   private readonly parser = new XmltvStreamParser((programme) => {
     this.count += 1
-    if (this.writer) this.writer.write(programme)
-    else this.held.push(programme)
+    this.chunker.add(programme)
   })
   private readonly decoder: XmlTextDecoder
 
-  constructor(contentType: string | null) {
+  constructor(
+    contentType: string | null,
+    private readonly maxProgrammes: number,
+  ) {
     this.decoder = new XmlTextDecoder(contentType)
   }
 
-  /** Resolves once the store has room for more; rejects when the body or the store failed. */
+  /** Resolves once the store has room for more; rejects when the body, a limit or the store failed. */
   pushBytes(bytes: Uint8Array): Promise<void> {
     return this.parse(() => this.parser.write(this.decoder.push(bytes)))
   }
@@ -38,40 +40,33 @@ export class GuideImport {
     this.guarded(() => {
       this.parser.write(this.decoder.end())
       this.parser.close()
+      this.chunker.flush()
     })
     return this.count
   }
 
-  /** Commits the guide; nothing of it is stored when that fails. */
-  store(epgUrl: string): Promise<void> {
-    return this.startWriter().commit(epgUrl)
+  /** Switches the stored guide to this one; false when an import started later was stored first. */
+  store(epgUrl: string): Promise<boolean> {
+    return this.writer.commit(epgUrl)
   }
 
   /** Drops the import: the previous guide stays. */
-  dispose(): void {
-    this.writer?.abort()
+  dispose(): Promise<void> {
+    return this.writer.discard()
   }
 
   private async parse(step: () => void): Promise<void> {
     this.guarded(step)
-    if (!this.writer && this.held.length >= WRITE_AS_PARSED_FROM) this.startWriter()
-    await this.writer?.caughtUp()
+    await this.writer.caughtUp()
   }
 
   private guarded(step: () => void): void {
     try {
       step()
+      if (this.count > this.maxProgrammes) throw tooManyProgrammes({ programmes: this.maxProgrammes })
     } catch (failure) {
-      this.dispose()
+      void this.dispose().catch(() => {})
       throw failure
     }
-  }
-
-  private startWriter(): GuideWriter {
-    if (this.writer) return this.writer
-    this.writer = new GuideWriter()
-    for (const programme of this.held) this.writer.write(programme)
-    this.held = []
-    return this.writer
   }
 }

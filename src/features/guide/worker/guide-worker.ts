@@ -14,13 +14,19 @@ function fail(failure: unknown): void {
   reply({ kind: 'failed', message: failure instanceof Error ? failure.message : String(failure) })
 }
 
+// Removes what an unfinished import wrote (nothing once it is stored), then ends the worker.
+function discard(): void {
+  void (guide?.dispose() ?? Promise.resolve()).finally(() => self.close())
+}
+
 self.onmessage = (event: MessageEvent<GuideRequest>) => {
   const request = event.data
+  if (request.kind === 'discard') return discard()
   if (failed) return
   try {
     switch (request.kind) {
       case 'start':
-        guide = new GuideImport(request.contentType)
+        guide = new GuideImport(request.contentType, request.maxProgrammes)
         break
       case 'bytes':
         guide!.pushBytes(request.bytes).then(ack, fail)
@@ -32,7 +38,7 @@ self.onmessage = (event: MessageEvent<GuideRequest>) => {
         reply({ kind: 'parsed', count: guide!.finish() })
         break
       case 'store':
-        guide!.store(request.epgUrl).then(() => reply({ kind: 'stored' }), fail)
+        guide!.store(request.epgUrl).then((stored) => reply({ kind: 'stored', superseded: !stored }), fail)
         break
     }
   } catch (failure) {

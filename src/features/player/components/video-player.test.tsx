@@ -33,9 +33,19 @@ async function freshPlayer() {
   const view = render(<Page {...props} offersRecording />)
   await vi.waitFor(() => expect(host.listenerCount('recording-finished')).toBe(1))
   const show = (more: Partial<VideoPlayerProps>) => view.rerender(<Page {...props} {...more} />)
+  // The element's clock, as playback would move it.
+  const playAt = (currentTime: number, duration: number) => {
+    const video = props.videoRef.current!
+    Object.defineProperty(video, 'duration', { configurable: true, value: duration })
+    Object.defineProperty(video, 'currentTime', { configurable: true, writable: true, value: currentTime })
+    act(() => {
+      video.dispatchEvent(new Event('durationchange'))
+      video.dispatchEvent(new Event('timeupdate'))
+    })
+  }
   const finish = (recordingId: string) =>
     act(() => host.emit('recording-finished', { recordingId, status: 'completed', error: null }))
-  return { host, show, finish }
+  return { host, show, finish, playAt, props }
 }
 
 const button = (name: string) => screen.queryByRole('button', { name })
@@ -77,5 +87,26 @@ describe('the Record control', () => {
     page.show({})
     expect(button('Record')).toBeNull()
     expect(screen.getByRole('button', { name: 'Toggle favorite' })).toBeTruthy()
+  })
+})
+
+describe('the Up-Next card', () => {
+  it('comes back, with the advance at the end, after any change of URL, also back to the dismissed one', async () => {
+    const page = await freshPlayer()
+    const episode = (url: string) => ({ activeChannelUrl: url, nextUpTitle: 'Episode 2' })
+    page.show(episode('http://vod.test/e1.mp4'))
+    page.playAt(95, 100)
+    expect(screen.queryByText('Up Next')).toBeTruthy()
+    await click('Dismiss')
+    expect(screen.queryByText('Up Next')).toBeNull()
+    act(() => page.props.videoRef.current!.dispatchEvent(new Event('ended')))
+    expect(page.props.onNext).not.toHaveBeenCalled()
+
+    page.show(episode('http://vod.test/e2.mp4'))
+    page.show(episode('http://vod.test/e1.mp4'))
+    page.playAt(95, 100)
+    expect(screen.queryByText('Up Next')).toBeTruthy()
+    act(() => page.props.videoRef.current!.dispatchEvent(new Event('ended')))
+    expect(page.props.onNext).toHaveBeenCalledTimes(1)
   })
 })

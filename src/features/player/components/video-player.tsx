@@ -88,7 +88,7 @@ export function VideoPlayer(props: VideoPlayerProps) {
     [loadingMessage, errorMessage, onPlaybackStatusChange],
   )
 
-  const controls = useVideoControls(videoRef)
+  const controls = useVideoControls(videoRef, engine.live)
   const { visible, onActivity } = useAutoHideControls(controls.paused)
   const fullscreen = useFullscreen(frameRef)
   const pip = usePictureInPicture(videoRef)
@@ -114,9 +114,10 @@ export function VideoPlayer(props: VideoPlayerProps) {
     if (file) await external.loadFromFile(file).catch(() => {})
   }, [external])
 
-  // The dismissal holds for the URL it was made on.
-  const [dismissedUrl, setDismissedUrl] = useState<string | null>(null)
-  const nextUpDismissed = dismissedUrl === url
+  // A dismissal holds for the item it was made on, until the URL changes (also back to it).
+  const [dismissal, setDismissal] = useState({ url, dismissed: false })
+  if (dismissal.url !== url) setDismissal({ url, dismissed: false })
+  const nextUpDismissed = dismissal.url === url && dismissal.dismissed
   const advance = Boolean(props.nextUpTitle) && !nextUpDismissed
   useEffect(() => {
     const video = videoRef.current
@@ -158,7 +159,11 @@ export function VideoPlayer(props: VideoPlayerProps) {
           </div>
         )}
         {showUpNext && props.nextUpTitle && (
-          <UpNextCard title={props.nextUpTitle} onPlayNow={onNext} onDismiss={() => setDismissedUrl(url)} />
+          <UpNextCard
+            title={props.nextUpTitle}
+            onPlayNow={onNext}
+            onDismiss={() => setDismissal({ url, dismissed: true })}
+          />
         )}
         {!url && <EmptyState />}
       </div>

@@ -1,4 +1,5 @@
 import Hls, { Events, PlaylistLevelType, type FragBufferedData } from 'hls.js'
+import { webKitMediaStack } from './media-stack'
 
 // WebKit's GStreamer pipeline can deadlock its web process when a seek flushes it while it is
 // building its decoders and sinks for the first appended data: the flush waits on a stream
@@ -89,7 +90,7 @@ function holdSeeksWhileSettling(hls: Hls) {
 }
 
 /** Only WebKit's media stack needs this; Chromium's takes a seek at any time. */
-const needsSettledStart = !/\bChrome\//.test(navigator.userAgent)
+const needsSettledStart = webKitMediaStack
 
 export const settledStartConfig = needsSettledStart ? { gapController: SettledStartGapController } : {}
 

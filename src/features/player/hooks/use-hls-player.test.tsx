@@ -200,6 +200,27 @@ describe('position reports', () => {
   })
 })
 
+describe('the resume position', () => {
+  it('is not reported over before the resume seek has landed, not even at a tear-down', async () => {
+    const report = vi.fn()
+    const held = mount({ url: 'http://a/film.m3u8', startAt: 600, onProgress: report })
+    await flush()
+    // The duration is known and the seek is asked for, but the element still plays from 0.
+    held.at(0, 3000)
+    held.at(0.4)
+    held.hook.unmount()
+    expect(report).not.toHaveBeenCalled()
+
+    const landed = mount({ url: 'http://a/film.m3u8', startAt: 600, onProgress: report })
+    await flush()
+    landed.at(0, 3000)
+    expect(landed.media.currentTime).toBe(600)
+    act(() => landed.video.dispatchEvent(new Event('seeked')))
+    landed.at(600.4)
+    expect(report).toHaveBeenCalledWith(600.4, 3000)
+  })
+})
+
 describe('the media keys', () => {
   it('belong to the owning instance only, and go with it when it unmounts', async () => {
     const handlers = new Map<string, (() => void) | null>()

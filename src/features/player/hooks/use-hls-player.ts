@@ -1,14 +1,16 @@
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
 import type Hls from 'hls.js'
-import type { ErrorData, Level, MediaPlaylist } from 'hls.js'
+import type { ErrorData, MediaPlaylist } from 'hls.js'
 import { STALKER_URL_PREFIX } from '@/api/providers/stalker/stalker-urls'
 import { getErrorMessage } from '@/lib/errors'
 import { isHlsUrl } from '../engine/classify'
+import { closeRelay, openRelay, relaysLive } from '../engine/live-relay'
 import { installMediaKeys, releaseMediaKeys, writeNowPlaying } from '../engine/media-session'
 import { playbackFailedMessage } from '../engine/element-error'
 import {
   computeRetryDelayMs,
   finalErrorMessage,
+  type FatalError,
   isRetryable,
   LOADING_MESSAGE,
   MAX_RETRIES,
@@ -17,11 +19,14 @@ import {
   PROGRESS_REPORT_INTERVAL_MS,
   reconnectingMessage,
 } from '../engine/retry-ladder'
+import type { LevelInfo } from '../seek-bar/track-options'
 
 export type ProgressCallback = (currentTime: number, duration: number) => void
 
 interface TrackPart {
-  levels: Level[]
+  /** Whether the stream is live: its controls show no length, whatever the element says. */
+  live: boolean
+  levels: LevelInfo[]
   currentLevel: number
   audioTracks: MediaPlaylist[]
   audioTrack: number
@@ -41,6 +46,7 @@ export interface PlaybackStatus extends TrackPart, StatusTexts {
 }
 
 export const EMPTY_STATUS: TrackPart = {
+  live: false,
   levels: [],
   currentLevel: -1,
   audioTracks: [],
@@ -53,9 +59,28 @@ const IDLE: TrackPart & StatusTexts = { ...EMPTY_STATUS, loadingMessage: null, e
 
 const loadRuntime = () => import('../engine/hls-runtime')
 
+// How near the resume position a seek must end to count as the resume seek having landed.
+const RESUME_LANDED_SECONDS = 2
+
 interface Load {
   cancelled: boolean
   retryTimer?: ReturnType<typeof setTimeout>
+  /** The relay's level choice: opens the stream anew with that variant. */
+  chooseVariant?: (index: number) => void
+}
+
+// A relayed stream that fails or ends is a network failure of the stream: the ladder reopens it.
+const relayOpenFailed = (status: number): FatalError => ({
+  type: NETWORK_ERROR,
+  details: 'manifestLoadError',
+  response: { code: status },
+})
+const RELAY_STREAM_FAILED: FatalError = { type: NETWORK_ERROR, details: 'fragLoadError' }
+
+// The reason of a refused start, as text: the console shows a DOMException as "{}".
+function refusalText(error: unknown): string {
+  const name = error instanceof Error || error instanceof DOMException ? error.name : ''
+  return name ? `${name}: ${getErrorMessage(error)}` : getErrorMessage(error)
 }
 
 /**
@@ -76,6 +101,7 @@ export function useHlsPlayer(
 ): PlaybackStatus {
   const [status, setStatus] = useState(IDLE)
   const hlsRef = useRef<Hls | null>(null)
+  const loadRef = useRef<Load | null>(null)
   const retries = useRef(0)
   const fresh = useRef({ startAt, onProgress, enableMediaSession })
   useEffect(() => {
@@ -90,6 +116,7 @@ export function useHlsPlayer(
       return
     }
     const load: Load = { cancelled: false }
+    loadRef.current = load
     // Bound now: the reports of this item, the last one included, go where this item's go.
     const { onProgress: report, startAt: resumeAt } = fresh.current
     retries.current = 0
@@ -100,13 +127,18 @@ export function useHlsPlayer(
     const texts = (loadingMessage: string | null, errorMessage: string | null) =>
       setStatus((s) => ({ ...s, loadingMessage, errorMessage }))
     const succeed = () => {
-      video.play().catch((error: unknown) => console.error('Auto-play failed:', error))
+      video.play().catch((error: unknown) => console.error('Auto-play failed:', refusalText(error)))
       retries.current = 0
       texts(null, null)
     }
 
+    // No report before the resume position has landed: the position until then is the start
+    // of the stream, and a report of it would forget the stored one.
+    const resumes = resumeAt !== undefined && resumeAt > 0
+    let landed = !resumes
     let lastReport = 0
     const onTimeUpdate = () => {
+      if (!landed) return
       const now = Date.now()
       if (lastReport !== 0 && now - lastReport < PROGRESS_REPORT_INTERVAL_MS) return
       lastReport = now
@@ -117,17 +149,39 @@ export function useHlsPlayer(
       // A duration can be announced before the element can seek; such a seek may be lost.
       if (seekDone || video.readyState < HTMLMediaElement.HAVE_METADATA || !Number.isFinite(video.duration)) return
       seekDone = true
-      if (resumeAt !== undefined && resumeAt > 0 && resumeAt < video.duration) video.currentTime = resumeAt
+      if (resumes && resumeAt < video.duration) video.currentTime = resumeAt
+      else landed = true
+    }
+    const onSeeked = () => {
+      if (seekDone && resumes && Math.abs(video.currentTime - resumeAt) < RESUME_LANDED_SECONDS) landed = true
     }
     const onElementError = () => texts(null, playbackFailedMessage(video.error))
     video.addEventListener('timeupdate', onTimeUpdate)
     video.addEventListener('durationchange', resumeSeek)
     video.addEventListener('loadedmetadata', resumeSeek)
+    video.addEventListener('seeked', onSeeked)
 
     const startPlain = (url: string) => {
       video.addEventListener('loadedmetadata', succeed)
       video.addEventListener('error', onElementError)
       video.src = url
+    }
+
+    // The retry ladder: `retry` runs after the wait of its attempt, `stop` before the final text.
+    const ladder = (error: FatalError, retry: (attempt: number) => void, stop: () => void) => {
+      // One wait at a time: a second failure while waiting is the same outage.
+      if (load.retryTimer !== undefined) return
+      if (isRetryable(error) && retries.current < MAX_RETRIES) {
+        const attempt = retries.current++
+        texts(reconnectingMessage(attempt), null)
+        load.retryTimer = setTimeout(() => {
+          load.retryTimer = undefined
+          if (!load.cancelled) retry(attempt)
+        }, computeRetryDelayMs(attempt))
+        return
+      }
+      stop()
+      texts(null, finalErrorMessage(error))
     }
 
     const onHlsError = (hls: Hls, url: string, data: ErrorData) => {
@@ -137,25 +191,73 @@ export function useHlsPlayer(
         return
       }
       console.error('Fatal HLS error:', data)
-      // One wait at a time: a second failure while waiting is the same outage.
-      if (load.retryTimer !== undefined) return
-      if (isRetryable(data) && retries.current < MAX_RETRIES) {
-        const attempt = retries.current++
-        texts(reconnectingMessage(attempt), null)
-        load.retryTimer = setTimeout(() => {
-          load.retryTimer = undefined
-          if (load.cancelled || hlsRef.current !== hls) return
+      ladder(
+        data,
+        (attempt) => {
+          if (hlsRef.current !== hls) return
           if (data.type === NETWORK_ERROR) hls.loadSource(url)
           else if (data.type === MEDIA_ERROR) {
             if (attempt > 0) hls.swapAudioCodec()
             hls.recoverMediaError()
           }
-        }, computeRetryDelayMs(attempt))
-        return
+        },
+        () => {
+          hlsRef.current = null
+          hls.destroy()
+        },
+      )
+    }
+
+    // The relay's stream: the element plays its address; a failure or an end reopens it.
+    let relayAddress: string | undefined
+    const dropRelay = () => {
+      video.removeEventListener('error', onRelayLost)
+      video.removeEventListener('ended', onRelayLost)
+      if (relayAddress) closeRelay(relayAddress)
+      relayAddress = undefined
+    }
+    let relayUrl = ''
+    let relayVariant: number | undefined
+    const onRelayLost = () => {
+      if (load.cancelled) return
+      console.error('Live relay stream lost:', video.error?.message || (video.ended ? 'ended' : 'error'))
+      dropRelay()
+      ladder(RELAY_STREAM_FAILED, () => void startRelay(relayUrl, relayVariant), dropRelay)
+    }
+    // Resolves false when the stream is not the relay's to play (the page's player takes it).
+    const startRelay = async (url: string, variant?: number): Promise<boolean> => {
+      relayUrl = url
+      relayVariant = variant
+      // A multiview tile never needs more picture than its own size.
+      const opened = await openRelay(url, variant, tile)
+      if (load.cancelled) {
+        if (opened.kind === 'relay') closeRelay(opened.address)
+        return true
       }
-      hlsRef.current = null
-      hls.destroy()
-      texts(null, finalErrorMessage(data))
+      if (opened.kind === 'player') return false
+      if (opened.kind === 'failed') {
+        console.error('Live relay could not open the stream:', opened.reason)
+        ladder(
+          relayOpenFailed(opened.status),
+          () => void startRelay(url, variant),
+          () => {},
+        )
+        return true
+      }
+      dropRelay()
+      relayAddress = opened.address
+      setStatus((s) => ({ ...s, live: true, levels: opened.variants, currentLevel: opened.chosen }))
+      load.chooseVariant = (index) => {
+        if (load.cancelled || index === relayVariant) return
+        dropRelay()
+        video.removeEventListener('loadedmetadata', succeed)
+        void startRelay(url, Math.max(index, 0))
+      }
+      video.addEventListener('error', onRelayLost)
+      video.addEventListener('ended', onRelayLost)
+      video.addEventListener('loadedmetadata', succeed, { once: true })
+      video.src = opened.address
+      return true
     }
 
     // Resolves false when the load stopped with its status set (or was torn down).
@@ -182,6 +284,9 @@ export function useHlsPlayer(
         }))
       })
       hls.on(Events.LEVELS_UPDATED, (_, data) => setStatus((s) => ({ ...s, levels: data.levels })))
+      hls.on(Events.LEVEL_LOADED, (_, data) => {
+        if (data.details.live) setStatus((s) => (s.live ? s : { ...s, live: true }))
+      })
       hls.on(Events.LEVEL_SWITCHED, (_, data) => setStatus((s) => ({ ...s, currentLevel: data.level })))
       hls.on(Events.AUDIO_TRACK_SWITCHED, (_, data) =>
         setStatus((s) => ({ ...s, audioTracks: hls.audioTracks, audioTrack: data.id })),
@@ -208,7 +313,9 @@ export function useHlsPlayer(
         if (load.cancelled) return
       }
       if (isHlsUrl(url)) {
-        if (!(await startHls(url))) return
+        const relayed = relaysLive && (await startRelay(url))
+        if (load.cancelled) return
+        if (!relayed && !(await startHls(url))) return
       } else startPlain(url)
       if (fresh.current.enableMediaSession) writeNowPlaying(activeChannelName, channelLogo)
     }
@@ -217,6 +324,7 @@ export function useHlsPlayer(
     return () => {
       load.cancelled = true
       clearTimeout(load.retryTimer)
+      dropRelay()
       // Read before hls.js lets go of the element, which rewinds it.
       const { currentTime, duration } = video
       const hls = hlsRef.current
@@ -226,12 +334,13 @@ export function useHlsPlayer(
         ['loadedmetadata', succeed],
         ['loadedmetadata', resumeSeek],
         ['durationchange', resumeSeek],
+        ['seeked', onSeeked],
         ['timeupdate', onTimeUpdate],
         ['error', onElementError],
       ] as const) {
         video.removeEventListener(event, listener)
       }
-      if (currentTime > 0) report?.(currentTime, duration)
+      if (currentTime > 0 && landed) report?.(currentTime, duration)
       // Nothing of this stream may play on, not even from a media key.
       video.removeAttribute('src')
       video.load()
@@ -247,6 +356,7 @@ export function useHlsPlayer(
 
   const setLevel = useCallback((index: number) => {
     if (hlsRef.current) hlsRef.current.currentLevel = index
+    else loadRef.current?.chooseVariant?.(index)
   }, [])
   const setAudioTrack = useCallback((id: number) => {
     if (hlsRef.current) hlsRef.current.audioTrack = id

@@ -34,8 +34,11 @@ const INITIAL: Mirror = {
 const clamp = (value: number, low: number, high: number) => Math.min(high, Math.max(low, value))
 const finiteOrZero = (value: number) => (Number.isFinite(value) ? value : 0)
 
-/** The element's state mirrored through its events, with the actions on it. */
-export function useVideoControls(videoRef: RefObject<HTMLVideoElement | null>): VideoControlsState {
+/**
+ * The element's state mirrored through its events, with the actions on it. A `live` stream has
+ * no length to show, whatever the element reports (hls.js gives live a growing finite one).
+ */
+export function useVideoControls(videoRef: RefObject<HTMLVideoElement | null>, live = false): VideoControlsState {
   const [mirror, setMirror] = useState(INITIAL)
 
   useEffect(() => {
@@ -100,5 +103,5 @@ export function useVideoControls(videoRef: RefObject<HTMLVideoElement | null>): 
     }),
   }))
 
-  return { ...mirror, ...actions }
+  return { ...mirror, ...(live ? { duration: 0 } : {}), ...actions }
 }

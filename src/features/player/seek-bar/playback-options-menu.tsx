@@ -14,9 +14,17 @@ import {
   Settings2,
 } from 'lucide-react'
 import type { ReactNode } from 'react'
-import type { Level, MediaPlaylist } from 'hls.js'
+import type { MediaPlaylist } from 'hls.js'
 import { SUBTITLE_OFFSET_STEP } from '../subtitles/constants'
-import { formatOffset, levelLabel, PLAYBACK_RATES, rateLabel, SKIP_SECONDS, trackLabel } from './track-options'
+import {
+  formatOffset,
+  levelLabel,
+  PLAYBACK_RATES,
+  rateLabel,
+  SKIP_SECONDS,
+  trackLabel,
+  type LevelInfo,
+} from './track-options'
 import { MENU_ITEM, RADIO_ITEM, TrackSubMenu } from './track-sub-menu'
 
 export interface PlaybackOptionsProps {
@@ -26,7 +34,7 @@ export interface PlaybackOptionsProps {
   skip: (deltaSeconds: number) => void
   playbackRate: number
   setPlaybackRate: (rate: number) => void
-  levels: Level[]
+  levels: LevelInfo[]
   currentLevel: number
   setLevel: (index: number) => void
   audioTracks: MediaPlaylist[]

@@ -44,6 +44,7 @@ export const fakeRuntime = () => ({
     LEVEL_SWITCHED: 'hlsLevelSwitched',
     AUDIO_TRACK_SWITCHED: 'hlsAudioTrackSwitched',
     SUBTITLE_TRACK_SWITCH: 'hlsSubtitleTrackSwitch',
+    LEVEL_LOADED: 'hlsLevelLoaded',
     ERROR: 'hlsError',
   },
   createHls: (tile: boolean) => new FakeHls(tile),

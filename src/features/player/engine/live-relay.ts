@@ -1,0 +1,24 @@
+import { liveHost, type OpenedStream } from '@/api/host/live'
+import { isDesktopShell } from '@/lib/desktop-shell'
+import { webKitMediaStack } from './media-stack'
+
+// WebKit's GStreamer media stack can hang the whole web process when it is flushed while it
+// builds its pipeline for Media Source data, which hls.js's start seeks do on live streams. In
+// the desktop window a live channel therefore plays through the host's relay instead: one
+// endless MPEG-TS answer that the element plays by its address, with no Media Source and no
+// seek at all. Chromium plays everything through hls.js.
+export const relaysLive = isDesktopShell && webKitMediaStack
+
+/** The relay's answer; a host without the relay leaves the stream to the page's player. */
+export async function openRelay(url: string, variant?: number, small = false): Promise<OpenedStream> {
+  try {
+    return await liveHost.open(url, variant, small)
+  } catch (error) {
+    console.warn('Live relay unavailable:', error instanceof Error ? error.message : String(error))
+    return { kind: 'player', variants: [], chosen: -1 }
+  }
+}
+
+export function closeRelay(address: string): void {
+  liveHost.close(address).catch(() => {})
+}
