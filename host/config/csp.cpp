@@ -6,7 +6,9 @@ namespace {
 
 // Scripts: the analytics tag loader and, in a build with casting, the Cast sender (which pulls
 // its framework from the same host). Sign-in frames come from the hosting service's reserved
-// path. Local files and the command bridge are the web view's own schemes.
+// path. Local files and the command bridge are the web view's own schemes. Images come from
+// any web host, plain http included: most providers serve posters and logos that way, and an
+// image runs no code.
 #if KELVO_CASTING
 #define KELVO_CAST_SCRIPT_HOST " https://www.gstatic.com"
 #else
@@ -18,7 +20,7 @@ constexpr std::string_view kPolicy =
     "; "
     "style-src 'self' https://fonts.googleapis.com; "
     "font-src 'self' data: https://fonts.gstatic.com; "
-    "img-src 'self' data: https:; "
+    "img-src 'self' data: https: http:; "
     "media-src 'self' blob: https: http: asset: asset://localhost; "
     "connect-src 'self' https: http: ipc: ipc://localhost; "
     "frame-src https://*.firebaseapp.com/__/; "

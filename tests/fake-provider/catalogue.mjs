@@ -1,4 +1,7 @@
 // A small, provider-shaped catalogue: ids and dates as text where real panels send text.
+
+/** Where posters and covers live unless the server serves them itself. */
+const POSTER_HOST = 'https://posters.example.com'
 const GENRES = ['News', 'Sports', 'Kids', 'Documentary', 'Music', 'Movies', 'Series', 'Local']
 
 function categories(count, offset) {
@@ -32,7 +35,7 @@ function liveStreams(cats, perCategory) {
   })
 }
 
-function vodStreams(cats, perCategory) {
+function vodStreams(cats, perCategory, posters) {
   // Ids stay unique when a category holds more than 100 movies.
   const stride = Math.max(100, perCategory)
   return itemsPerCategory(cats, perCategory, (cat, c, i) => {
@@ -42,7 +45,7 @@ function vodStreams(cats, perCategory) {
       name: `Movie ${c + 1}.${i + 1}`,
       stream_type: 'movie',
       stream_id: id,
-      stream_icon: `https://posters.example.com/${id}.jpg`,
+      stream_icon: `${posters}/${id}.jpg`,
       rating: String(5 + (i % 5) / 2),
       rating_5based: 2.5,
       added: String(1710000000 + id),
@@ -52,14 +55,14 @@ function vodStreams(cats, perCategory) {
   })
 }
 
-function seriesList(cats, perCategory) {
+function seriesList(cats, perCategory, posters) {
   return itemsPerCategory(cats, perCategory, (cat, c, i) => {
     const id = 70000 + c * 100 + i
     return {
       num: id,
       name: `Series ${c + 1}.${i + 1}`,
       series_id: id,
-      cover: `https://posters.example.com/s${id}.jpg`,
+      cover: `${posters}/s${id}.jpg`,
       rating: '8',
       last_modified: String(1720000000 + id),
       category_id: cat.category_id,
@@ -67,7 +70,7 @@ function seriesList(cats, perCategory) {
   })
 }
 
-function seriesInfo(series) {
+function seriesInfo(series, posters) {
   const episodes = {}
   for (const season of [1, 2]) {
     episodes[String(season)] = [1, 2, 3].map((n) => ({
@@ -77,7 +80,7 @@ function seriesInfo(series) {
       container_extension: 'mp4',
       info: {
         duration: '00:42:00',
-        movie_image: `https://posters.example.com/e${series.series_id}-${season}-${n}.jpg`,
+        movie_image: `${posters}/e${series.series_id}-${season}-${n}.jpg`,
       },
       season,
     }))
@@ -110,13 +113,16 @@ function vodInfo(movie) {
   }
 }
 
-/** Builds the default catalogue; every part may be replaced through the server options. */
-export function buildCatalogue({ categoryCount = 3, perCategory = 4 } = {}) {
+/**
+ * Builds the default catalogue; every part may be replaced through the server options. `posters`:
+ * the address that poster and cover names are appended to.
+ */
+export function buildCatalogue({ categoryCount = 3, perCategory = 4 } = {}, posters = POSTER_HOST) {
   const liveCategories = categories(categoryCount, 0)
   const vodCategories = categories(categoryCount, 100)
   const seriesCategories = categories(categoryCount, 200)
-  const series = seriesList(seriesCategories, perCategory)
-  const vod = vodStreams(vodCategories, perCategory)
+  const series = seriesList(seriesCategories, perCategory, posters)
+  const vod = vodStreams(vodCategories, perCategory, posters)
   return {
     liveCategories,
     liveStreams: liveStreams(liveCategories, perCategory),
@@ -125,14 +131,14 @@ export function buildCatalogue({ categoryCount = 3, perCategory = 4 } = {}) {
     vodInfo: Object.fromEntries(vod.map((movie) => [String(movie.stream_id), vodInfo(movie)])),
     seriesCategories,
     series,
-    seriesInfo: Object.fromEntries(series.map((s) => [String(s.series_id), seriesInfo(s)])),
+    seriesInfo: Object.fromEntries(series.map((s) => [String(s.series_id), seriesInfo(s, posters)])),
   }
 }
 
 /** Only the movie half of a catalogue, for large generated ones: no series details to build. */
 export function buildMovieCatalogue({ categoryCount, perCategory }) {
   const vodCategories = categories(categoryCount, 100)
-  return { vodCategories, vodStreams: vodStreams(vodCategories, perCategory), vodInfo: {} }
+  return { vodCategories, vodStreams: vodStreams(vodCategories, perCategory, POSTER_HOST), vodInfo: {} }
 }
 
 /** Portal-shaped genres and channels. */

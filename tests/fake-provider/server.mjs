@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // Fake IPTV provider for tests and for trying the program by hand, on 127.0.0.1 only.
 //   node tests/fake-provider/server.mjs [--port 8089] [--media-dir DIR]
-// Serves: /playlist.m3u, /generated.m3u?entries=N, /m3u/<fixture file>; an Xtream Codes panel
+// Serves: /playlist.m3u, /generated.m3u?entries=N, /m3u/<fixture file>, /images/<name> (posters); an Xtream Codes panel
 // (/player_api.php, /xmltv.php, /live|movie|series/<user>/<pass>/<id>.<ext>, /timeshift/...; account user/pass);
 // a Stalker portal (<any path>/portal.php; MAC 00:1A:79:00:00:01); the hosted playlist proxy
 // (POST /.netlify/functions/fetchPlaylist). Media answers follow ctx.pace (paced.mjs). Failure modes by hand:
@@ -12,6 +12,7 @@ import { dirname, resolve } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { buildCatalogue, buildPortal } from './catalogue.mjs'
 import { applyFailure, FailureRules } from './failures.mjs'
+import { handleImage } from './images.mjs'
 import { sendMediaFile } from './media.mjs'
 import { handlePlaylist } from './playlists.mjs'
 import { handleProxy } from './proxy.mjs'
@@ -33,9 +34,9 @@ function control(res, query, failures) {
   sendJson(res, 200, { ok: true })
 }
 
-function buildContext(options) {
+function buildContext(options, origin) {
   return {
-    port: 0,
+    port: Number(new URL(origin).port),
     fixturesDir: options.fixturesDir ?? process.env.KELVO_FIXTURES_DIR ?? resolve(here, '../fixtures/real'),
     mediaDir: options.mediaDir,
     pace: {},
@@ -44,7 +45,7 @@ function buildContext(options) {
       accounts: options.xtream?.accounts ?? [
         { username: 'user', password: 'pass', expDate: String(Math.floor(Date.now() / 1000) + THIRTY_DAYS) },
       ],
-      catalogue: { ...buildCatalogue(options.xtream?.size), ...options.xtream?.catalogue },
+      catalogue: { ...buildCatalogue(options.xtream?.size, `${origin}/images`), ...options.xtream?.catalogue },
     },
     stalker: {
       macAddresses: options.stalker?.macAddresses ?? ['00:1A:79:00:00:01'],
@@ -64,7 +65,8 @@ function buildContext(options) {
  * requests logs { method, path, headers } and stats.maxInFlight the highest concurrency seen.
  */
 export async function startFakeProvider(options = {}) {
-  const ctx = buildContext(options)
+  // Built once the port is known: the catalogue's posters point back at this server.
+  let ctx
   const failures = new FailureRules()
   const requests = []
   const stats = { inFlight: 0, maxInFlight: 0 }
@@ -76,6 +78,7 @@ export async function startFakeProvider(options = {}) {
     requests.push({ method: req.method, path, headers: req.headers })
     const rule = failures.take(path)
     if (rule && (await applyFailure(rule, res))) return
+    if (handleImage(res, url)) return
     if (url.pathname.startsWith('/media/')) return sendMediaFile(req, res, url.pathname.slice('/media/'.length), ctx)
     if (await handleProxy(req, res, url)) return
     if (handleXtream(req, res, url, ctx) || handleTimeshift(req, res, url, ctx) || handleStalker(req, res, url, ctx))
@@ -97,7 +100,7 @@ export async function startFakeProvider(options = {}) {
     server.once('error', reject)
     server.listen(options.port ?? 0, '127.0.0.1', resolveListen)
   })
-  ctx.port = server.address().port
+  ctx = buildContext(options, `http://127.0.0.1:${server.address().port}`)
   return {
     url: `http://127.0.0.1:${ctx.port}`,
     port: ctx.port,

@@ -42,7 +42,7 @@ constexpr std::string_view kCastHost = "https://www.gstatic.com";
 
 TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
     const std::string policy(kelvo::config::content_security_policy());
-    EXPECT_EQ(policy.size(), kCasting ? 418u : 418u - 1 - kCastHost.size());
+    EXPECT_EQ(policy.size(), kCasting ? 424u : 424u - 1 - kCastHost.size());
     EXPECT_EQ(policy.find(kCastHost) != std::string::npos, kCasting);
     EXPECT_EQ(policy.find("  "), std::string::npos);
     EXPECT_NE(policy.back(), ';');
@@ -64,7 +64,7 @@ TEST(ApplicationConfig, PolicyHasTheDirectivesInOrderAndItsFixedLength) {
     ASSERT_EQ(d[3].sources.size(), 3u);
     EXPECT_EQ(Sources(d[3].sources.begin(), d[3].sources.begin() + 2), Sources({"'self'", "data:"}));
     EXPECT_TRUE(is_https_host(d[3].sources[2]));
-    EXPECT_EQ(d[4].sources, Sources({"'self'", "data:", "https:"}));
+    EXPECT_EQ(d[4].sources, Sources({"'self'", "data:", "https:", "http:"}));
     EXPECT_EQ(d[5].sources, Sources({"'self'", "blob:", "https:", "http:", "asset:", "asset://localhost"}));
     EXPECT_EQ(d[6].sources, Sources({"'self'", "https:", "http:", "ipc:", "ipc://localhost"}));
     ASSERT_EQ(d[7].sources.size(), 1u);

@@ -54,6 +54,16 @@ test('the page is a secure context', async () => {
   })
 })
 
+test('the linked web manifest is a manifest, and the icons it names are served', async () => {
+  const manifest = await browser.execute(async () => {
+    const response = await fetch(document.querySelector('link[rel="manifest"]').href)
+    const body = await response.json()
+    const icons = await Promise.all(body.icons.map(async (icon) => (await fetch(icon.src)).headers.get('content-type')))
+    return { type: response.headers.get('content-type'), name: body.name, icons }
+  })
+  assert.deepEqual(manifest, { type: 'application/manifest+json', name: 'Kelvo', icons: ['image/png', 'image/png'] })
+})
+
 test('commands give their results, and refusals their exact text', async () => {
   const [directory, title, refused, unknown] = await browser.execute(invokeEach, [
     ['recordings_directory', {}],

@@ -4,12 +4,11 @@ import { m3u, settle, useFreshController } from '@/app/testing/controller-harnes
 
 const h = useFreshController()
 
-it("a switch puts the playlist away (keeping its cache), stops playback, goes home and restores the new profile's own source", async () => {
+it("a switch stops playback and goes home, keeping the loaded list under the new profile's lock", async () => {
   renderHook(() => {
     h.profileSwitch.useProfileSwitchReaction()
     h.sources.usePlaylistLoading()
   })
-  h.auth.getState().setUser({ uid: 'u1', email: 'a@b.c' })
   await act(async () => {
     const load = h.sources.handleXtreamLogin({ server: 'http://x', username: 'u', password: 'p' })
     h.lastRequest().respond(200, '[{"category_id":"1","category_name":"News"}]')
@@ -21,31 +20,33 @@ it("a switch puts the playlist away (keeping its cache), stops playback, goes ho
   })
   h.playback.setState({ selectedSeriesItem: { id: 's', name: 'S', categoryId: 'c' } })
   h.session.setState({ vodItems: [{ id: 'm', name: 'M', categoryId: 'c', url: 'http://m' }] })
-  const adultProfile = h.profiles.getState().activeProfileId
+  const before = h.session.getState()
+  expect(h.app.getState().activeChannelName).toBe('News 1')
 
+  // A Kids profile with its own source and a lock on the loaded list's group.
   const kids = h.profiles.getState().createProfile('Kids', true, '#000000')
-  localStorage.setItem(
-    `duvetrax:profile:${kids.id}:lastLoadedSource`,
-    JSON.stringify({ kind: 'url', url: 'http://kids/list.m3u' }),
-  )
+  const key = (suffix: string) => `duvetrax:profile:${kids.id}:${suffix}`
+  localStorage.setItem(key('lastLoadedSource'), JSON.stringify({ kind: 'url', url: 'http://kids/list.m3u' }))
+  localStorage.setItem(key('parentalLock'), JSON.stringify({ pinHash: 'h', lockedGroups: ['News'] }))
   const requestsBefore = h.requests.length
   await act(async () => {
     h.profiles.getState().switchProfile(kids.id)
     await settle()
   })
 
-  expect(h.app.getState()).toMatchObject({ channels: [], activeChannelUrl: '', activeChannelName: '' })
-  expect(h.session.getState()).toMatchObject({ epgUrl: undefined, xtreamExpiresAt: null, vodItems: [] })
-  expect(h.playback.getState().selectedSeriesItem).toBeNull()
-  expect(h.navigation.getState().desktopScreen).toBe('home')
-  // The new profile's source is restored (no cache of its own: a full load)…
-  expect(h.requests.slice(requestsBefore).map((request) => request.url)).toEqual(['http://kids/list.m3u'])
-  // …and the adult profile's cached list is still there for its return.
-  await act(async () => {
-    h.profiles.getState().switchProfile(adultProfile)
-    await settle()
-  })
+  expect(h.app.getState()).toMatchObject({ activeChannelUrl: '', activeChannelName: '', activeChannelId: '' })
   expect(h.app.getState().channels.map((channel) => channel.name)).toEqual(['News 1'])
+  expect(h.session.getState()).toMatchObject({
+    epgUrl: before.epgUrl,
+    xtreamExpiresAt: before.xtreamExpiresAt,
+    vodItems: before.vodItems,
+  })
+  expect(before.epgUrl).toBeDefined()
+  expect(h.playback.getState().selectedSeriesItem).toMatchObject({ id: 's' })
+  expect(h.navigation.getState().desktopScreen).toBe('home')
+  // The restore already ran this session: the new profile's source is not loaded over the list.
+  expect(h.requests.length).toBe(requestsBefore)
+  expect(h.actions.isChannelLockedNow(h.app.getState().channels[0])).toBe(true)
 })
 
 it('signing out clears the playlist and re-arms the restore; the screen stays', async () => {

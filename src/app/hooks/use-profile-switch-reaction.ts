@@ -1,17 +1,16 @@
 import { useEffect } from 'react'
+import { useAppStore } from '@/features/app-state'
 import { useProfileStore } from '@/features/profiles'
 import { setDialogOpen, showScreen } from '@/features/navigation'
-import { rearmRestore, unloadPlaylist } from '@/features/sources'
 
 /**
- * After a switch of the active profile (its stores have already reloaded): nothing plays, the
- * playlist of the profile before is put away (its cache stays), the new profile's own source may
- * be restored, and the home screen shows. A Kids profile never keeps the list loaded for another
- * profile, whose locks no longer apply.
+ * After a switch of the active profile (its stores, the parental lock included, have already
+ * reloaded): nothing plays and the home screen shows. The loaded list, guide and catalogues stay;
+ * what the screens show of them passes the new profile's lock, and a PIN prompt opened for the
+ * profile before goes.
  */
 export function reactToProfileSwitch(): void {
-  unloadPlaylist()
-  rearmRestore()
+  useAppStore.getState().selectChannel('', '', '')
   setDialogOpen('pinModalOpen', false)
   showScreen('home')
 }

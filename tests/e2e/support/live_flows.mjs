@@ -117,9 +117,15 @@ async function groupsOpenAndClose(d) {
   await backHome(d)
 }
 
-/** Search expands every group and disables the headers; clearing it leaves "All Channels" open. */
+/**
+ * Search expands every group and disables the headers; clearing it leaves "All Channels" open,
+ * whatever was open before the search.
+ */
 async function searchAndClear(d) {
   await openLiveTv(d)
+  await d.click(header('All Channels'))
+  await d.click(header('News'))
+  await waitForList(d, (s) => s.channels.join() === 'Bbc News,Cnn,Sky News', 'News alone open')
   await d.evaluate(setSearch, 'SKY')
   const found = await waitForList(d, (s) => s.channels.length === 4, 'the search hits')
   assert.deepEqual(found.channels, ['Sky News', 'Sky Sports', 'Sky News', 'Sky Sports'])

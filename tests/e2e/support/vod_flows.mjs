@@ -41,6 +41,18 @@ function resumeWidth(name) {
   return bar ? bar.style.width : null
 }
 
+// Runs in the page: a tile's poster address and, once it has loaded or failed, its width (0 when
+// it failed or the page refused it).
+async function posterOf(name) {
+  const image = document.querySelector(`[data-testid="poster-grid"] button[aria-label="${name}"] img`)
+  if (!image.complete)
+    await new Promise((resolve) => {
+      image.addEventListener('load', resolve, { once: true })
+      image.addEventListener('error', resolve, { once: true })
+    })
+  return { scheme: new URL(image.src).protocol, width: image.naturalWidth }
+}
+
 // Runs in the page: once the player's video knows its length, moves it to 40 % of it.
 async function seekToFortyPercent() {
   const video = document.querySelector('video')
@@ -79,6 +91,8 @@ export async function logIn(d, provider) {
 async function browseAndResumeAMovie(d) {
   await openFromHome(d, 'Movies', 'Movies')
   await d.waitFor(caption('All (12)'))
+  // The panel serves its posters over plain http, as most providers do.
+  assert.deepEqual(await d.evaluate(posterOf, 'Movie 1.1'), { scheme: 'http:', width: 40 })
   await d.click(categoryEntry('Sports'))
   await d.waitFor(caption('Sports (4)'))
   assert.deepEqual(await d.evaluate(tileNames), ['Movie 2.4', 'Movie 2.3', 'Movie 2.2', 'Movie 2.1'])

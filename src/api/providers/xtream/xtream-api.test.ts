@@ -160,7 +160,7 @@ describe('movie and series catalogues', () => {
     expect(movies[0]).toEqual({
       id: '50000',
       name: 'Movie 1.1',
-      poster: 'https://posters.example.com/50000.jpg',
+      poster: `${provider.current.url}/images/50000.jpg`,
       rating: 5,
       addedAt: 1710050000,
       categoryId: '101',

@@ -14,8 +14,7 @@ const TABS: ReadonlyArray<readonly [AuthMode, string]> = [
   ['signup', 'Sign up'],
 ]
 
-const TAB_LOOK =
-  'flex-1 rounded-lg px-3 py-1.5 text-sm font-medium text-custom-secondary data-[state=active]:bg-fill-subtle data-[state=active]:text-custom-primary'
+const TAB_LOOK = 'tab flex-1 px-3 py-1.5 text-sm'
 
 export function AuthModal({ open, onOpenChange }: AuthModalProps) {
   const signedIn = useAuthStore((state) => state.user !== null)
@@ -34,7 +33,7 @@ export function AuthModal({ open, onOpenChange }: AuthModalProps) {
     <Dialog open={open} onOpenChange={handleOpenChange} title="Sign in to sync" className="gap-4">
       {/* Only the shown tab's form exists: changing tabs starts the other one empty. */}
       <Tabs.Root defaultValue="signin" onValueChange={() => useAuthStore.getState().clearAuthError()}>
-        <Tabs.List aria-label="Account" className="mb-4 flex gap-1 rounded-xl bg-glass-surface p-1">
+        <Tabs.List aria-label="Account" className="tab-container mb-4">
           {TABS.map(([mode, title]) => (
             <Tabs.Trigger key={mode} value={mode} className={TAB_LOOK}>
               <span>{title}</span>

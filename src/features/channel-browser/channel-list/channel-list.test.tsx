@@ -67,7 +67,16 @@ it('marks the lock before the play mark, and keeps the open groups until a diffe
   expect(header('Even').getAttribute('aria-expanded')).toBe('true')
   rerender(<ChannelList {...props({ activeChannelUrl: active.url })} />)
   expect(header('Even').getAttribute('aria-expanded')).toBe('true')
-  rerender(<ChannelList {...props({ channels: [...many] })} />)
+  const copy = [...many]
+  rerender(<ChannelList {...props({ channels: copy })} />)
+  expect(header('All Channels').getAttribute('aria-expanded')).toBe('true')
+  fireEvent.click(header('All Channels'))
+  expect(header('Even').getAttribute('aria-expanded')).toBe('false')
+
+  // A search (a filtered array) that ends on the very array it began with starts afresh too.
+  fireEvent.click(header('Even'))
+  rerender(<ChannelList {...props({ channels: many.slice(0, 2), expandAll: true })} />)
+  rerender(<ChannelList {...props({ channels: copy })} />)
   expect(header('All Channels').getAttribute('aria-expanded')).toBe('true')
   fireEvent.click(header('All Channels'))
   expect(header('Even').getAttribute('aria-expanded')).toBe('false')

@@ -28,9 +28,14 @@ export interface ChannelListProps {
 
 const kindOf = (row: Row) => (isChannelRow(row) ? 'channel' : row.kind)
 
-/** The open groups, back to "All Channels" alone whenever a different channel array arrives. */
+/**
+ * The open groups, back to "All Channels" alone whenever a different channel array arrives. The
+ * array last seen is kept, so that a search that ends on the very array it began with (the
+ * filter hands back the unfiltered list) still starts afresh.
+ */
 function useOpenGroups(channels: readonly Channel[]) {
   const [state, setState] = useState({ of: channels, open: INITIAL_OPEN })
+  if (state.of !== channels) setState({ of: channels, open: INITIAL_OPEN })
   const open = state.of === channels ? state.open : INITIAL_OPEN
   const toggle = useCallback(
     (key: string) =>

@@ -61,7 +61,8 @@ export function HeaderRow({ group, label, count, open, locked, searching, compac
       {!searching && (
         <ChevronDown
           size={iconSize}
-          className={`shrink-0 text-custom-secondary transition-transform ${open ? 'rotate-180' : ''}`}
+          data-open={open ? '' : undefined}
+          className="chevron-icon shrink-0 text-custom-secondary"
           aria-hidden
         />
       )}

@@ -80,11 +80,12 @@ export function ChannelSidebar(props: ChannelSidebarProps) {
           </IconButton>
           <ChevronDown
             size={18}
-            className={`shrink-0 text-custom-secondary transition-transform ${listOpen ? 'rotate-180' : ''}`}
+            data-open={listOpen ? '' : undefined}
+            className="chevron-icon shrink-0 text-custom-secondary"
             aria-hidden
           />
         </div>
-        <Collapsible.Content className="slide-collapsible flex min-h-0 flex-col overflow-hidden lg:flex-1">
+        <Collapsible.Content className="collapsible-content flex min-h-0 flex-col overflow-hidden lg:flex-1">
           <ChannelList
             channels={listed}
             favorites={props.favorites}

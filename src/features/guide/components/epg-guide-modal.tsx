@@ -41,18 +41,18 @@ export function EpgGuideModal(props: EpgGuideModalProps) {
         <RadixDialog.Overlay className="dialog-overlay" />
         <RadixDialog.Content
           aria-describedby={undefined}
-          className="fixed inset-4 z-(--z-index-modal) flex flex-col gap-4 rounded-2xl border border-hairline bg-glass-modal p-5 text-custom-primary shadow-lg backdrop-blur-2xl"
+          className="dialog-content-fullscreen flex flex-col gap-4 p-5 text-custom-primary"
         >
           <div className="flex items-center gap-3">
             <RadixDialog.Title className="text-lg font-semibold">TV Guide</RadixDialog.Title>
-            <div className="ml-auto flex gap-1 rounded-lg bg-fill-subtle p-1">
+            <div className="tab-container ml-auto">
               {MODES.map(([mode, label]) => (
                 <button
                   key={mode}
                   type="button"
                   aria-pressed={viewMode === mode}
                   onClick={() => setViewMode(mode)}
-                  className="rounded-md px-3 py-1 text-sm aria-pressed:bg-primary aria-pressed:text-white"
+                  className="tab px-3 py-1 text-sm"
                 >
                   {label}
                 </button>

@@ -9,7 +9,7 @@ export interface PlayerControlsProps {
   isRecording: boolean
 }
 
-const BUTTON = 'flex items-center gap-1.5 rounded-lg px-2.5 py-1.5 text-sm hover:bg-fill-subtle'
+const BUTTON = 'player-control-btn h-9 min-w-9 gap-1.5 px-2.5 text-sm'
 
 /** The subtitle-file and Record buttons under the picture. */
 export function PlayerControls(props: PlayerControlsProps) {

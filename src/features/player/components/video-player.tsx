@@ -130,18 +130,14 @@ export function VideoPlayer(props: VideoPlayerProps) {
 
   return (
     <div className="flex min-h-0 flex-col">
-      <div
-        ref={attachFrame}
-        className="video-container relative aspect-video w-full overflow-hidden bg-black"
-        onMouseMove={onActivity}
-        onMouseEnter={onActivity}
-      >
-        <video ref={videoRef} autoPlay playsInline onClick={controls.togglePlay} className="size-full object-contain" />
+      <div ref={attachFrame} className="video-container w-full" onMouseMove={onActivity} onMouseEnter={onActivity}>
+        <video ref={videoRef} autoPlay playsInline onClick={controls.togglePlay} />
         {props.showStatus && <StatusLayer loading={loadingMessage} error={errorMessage} />}
         {url && (
           <div
             onMouseMove={onActivity}
-            className={`absolute inset-x-0 bottom-0 z-20 bg-gradient-to-t from-black/80 to-transparent px-3 pt-8 pb-2 transition-opacity duration-250 ${visible ? 'opacity-100' : 'pointer-events-none opacity-0'}`}
+            data-hidden={visible ? undefined : ''}
+            className="video-controls-overlay absolute inset-x-0 bottom-0 z-20"
           >
             <VideoSeekBar
               {...controls}
@@ -204,7 +200,7 @@ export function VideoPlayer(props: VideoPlayerProps) {
               aria-label="Toggle favorite"
               title="Toggle favorite"
               onClick={props.onToggleFavorite}
-              className="rounded-lg p-1.5 hover:bg-fill-subtle"
+              className="player-control-btn size-9"
             >
               <Star
                 size={18}

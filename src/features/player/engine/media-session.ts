@@ -2,16 +2,12 @@ import { PRODUCT_NAME } from '@/lib/brand'
 
 const ARTWORK_SIZES = [96, 128, 192, 256, 384, 512]
 
-// Plain squares in the accent colour, made here rather than fetched from an image service.
-function artworkImage(size: number): string {
-  const svg = `<svg xmlns="http://www.w3.org/2000/svg" width="${size}" height="${size}"><rect width="100%" height="100%" fill="#E0208B"/><text x="50%" y="50%" fill="#FFFFFF" font-family="sans-serif" font-size="${size / 5}" text-anchor="middle" dominant-baseline="central">${PRODUCT_NAME}</text></svg>`
-  return `data:image/svg+xml,${encodeURIComponent(svg)}`
-}
-
+// The product name in white on the accent colour, shipped with the page (public/) rather than
+// fetched from an image service.
 export const MEDIA_SESSION_ARTWORK: MediaImage[] = ARTWORK_SIZES.map((size) => ({
-  src: artworkImage(size),
+  src: `/media-artwork-${size}.png`,
   sizes: `${size}x${size}`,
-  type: 'image/svg+xml',
+  type: 'image/png',
 }))
 
 function session(): MediaSession | undefined {

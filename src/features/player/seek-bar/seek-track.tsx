@@ -48,7 +48,7 @@ export function SeekTrack({ currentTime, duration, buffered, seek }: SeekTrackPr
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}
       onPointerUp={onPointerUp}
-      className="group relative h-4 flex-1 cursor-pointer touch-none"
+      className="relative h-4 flex-1 cursor-pointer touch-none"
     >
       <div className="absolute inset-x-0 top-1/2 h-1 -translate-y-1/2 rounded-full bg-white/20">
         <div
@@ -57,7 +57,8 @@ export function SeekTrack({ currentTime, duration, buffered, seek }: SeekTrackPr
         />
         <div className="absolute inset-y-0 left-0 rounded-full bg-primary" style={{ width: share(shown, duration) }} />
         <div
-          className={`absolute top-1/2 size-3 -translate-x-1/2 -translate-y-1/2 rounded-full bg-white transition-opacity duration-150 group-hover:opacity-100 ${dragTime !== null ? 'opacity-100' : 'opacity-0'}`}
+          data-dragging={dragTime !== null ? '' : undefined}
+          className="seek-thumb absolute top-1/2 size-3 -translate-x-1/2 -translate-y-1/2 rounded-full bg-white"
           style={{ left: share(shown, duration) }}
         />
       </div>

@@ -42,7 +42,7 @@ export function VideoSeekBar(props: VideoSeekBarProps) {
   })
   const hasMenu = seekable || props.pipSupported || props.castSupported || trackGroup
   return (
-    <div className="flex items-center gap-2 text-sm text-white">
+    <div className="video-seek-bar flex items-center gap-2 px-3 pt-8 pb-2 text-sm text-white">
       <BarButton label={paused ? 'Play' : 'Pause'} onClick={props.togglePlay}>
         {paused ? <Play size={18} aria-hidden /> : <Pause size={18} aria-hidden />}
       </BarButton>
@@ -64,7 +64,7 @@ export function VideoSeekBar(props: VideoSeekBarProps) {
           step={0.05}
           value={muted ? 0 : volume}
           onChange={(event) => props.setVolume(Number(event.target.value))}
-          className="w-20 accent-primary"
+          className="volume-slider w-20"
         />
       </div>
       {props.fullscreenSupported && (

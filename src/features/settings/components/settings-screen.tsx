@@ -77,13 +77,9 @@ export function SettingsScreen(props: SettingsScreenProps) {
               description="12-hour or 24-hour clock on the Home screen"
             >
               <Tabs.Root value={timeFormat} onValueChange={(value) => props.onSetTimeFormat(value as TimeFormat)}>
-                <Tabs.List aria-label="Time format" className="flex rounded-lg bg-fill-subtle p-0.5">
+                <Tabs.List aria-label="Time format" className="tab-container">
                   {TIME_FORMATS.map((format) => (
-                    <Tabs.Trigger
-                      key={format}
-                      value={format}
-                      className="rounded-md px-3 py-1 text-sm text-custom-secondary data-[state=active]:bg-glass-raised data-[state=active]:text-custom-primary"
-                    >
+                    <Tabs.Trigger key={format} value={format} className="tab px-3 py-1 text-sm">
                       {format}
                     </Tabs.Trigger>
                   ))}

@@ -12,6 +12,5 @@ export {
   refreshStalker,
   refreshXtream,
   saveIfNewSource,
-  unloadPlaylist,
 } from './playlist-actions'
-export { PLAYLIST_REFRESH_INTERVAL_MS, rearmRestore, usePlaylistLoading } from './use-playlist-loading'
+export { PLAYLIST_REFRESH_INTERVAL_MS, usePlaylistLoading } from './use-playlist-loading'

@@ -194,7 +194,7 @@ export function handleValidationError(message: string): void {
 }
 
 /** Everything a loaded playlist brought, gone; what the profile keeps (cache, saved playlists) stays. */
-export function unloadPlaylist(): void {
+function unloadPlaylist(): void {
   invalidateLoads()
   emptyCatalogues()
   const app = useAppStore.getState()

@@ -14,7 +14,7 @@ export const PLAYLIST_REFRESH_INTERVAL_MS = 6 * 60 * 60 * 1000
 
 const EXPIRY_FORMAT: Intl.DateTimeFormatOptions = { year: 'numeric', month: 'long', day: 'numeric' }
 
-export function rearmRestore(): void {
+function rearmRestore(): void {
   usePlaylistStore.setState({ restoreAttempted: false })
 }
 

@@ -19,9 +19,9 @@ export const PosterTile = memo(function PosterTile({ item, locked, progress, onS
       type="button"
       aria-label={item.name}
       onClick={() => onSelect(item)}
-      className="group flex min-w-0 flex-col gap-2 text-left"
+      className="poster-card flex min-w-0 flex-col gap-2 text-left"
     >
-      <span className="relative block aspect-[2/3] w-full overflow-hidden rounded-xl shadow-sm transition-transform group-hover:-translate-y-0.5">
+      <span className="poster-card-image relative block aspect-[2/3] w-full overflow-hidden rounded-xl">
         <PosterImage src={item.poster} fallback={Film} />
         {item.rating !== undefined && item.rating > 0 && (
           <span className="absolute top-2 left-2 flex items-center gap-1 rounded-md bg-black/70 px-1.5 py-0.5 text-xs font-semibold text-white">

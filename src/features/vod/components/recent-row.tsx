@@ -41,9 +41,9 @@ export function RecentRow({ title, icon: Icon, badge, badgeColour, cards, onSeeA
             key={i}
             type="button"
             onClick={card.onSelect}
-            className="group flex w-40 shrink-0 flex-col gap-1.5 text-left"
+            className="poster-card flex w-40 shrink-0 flex-col gap-1.5 text-left"
           >
-            <span className="relative block aspect-[2/3] w-full overflow-hidden rounded-xl shadow-sm transition-transform group-hover:-translate-y-0.5">
+            <span className="poster-card-image relative block aspect-[2/3] w-full overflow-hidden rounded-xl">
               <PosterImage src={card.image} fallback={Film} />
               <span
                 className={`absolute top-2 left-2 rounded px-1.5 py-0.5 text-[10px] font-bold tracking-wide text-white uppercase ${badgeColour}`}

@@ -18,13 +18,9 @@ export function SeasonBrowser({ detail, seriesPoster, vodProgress, onPlay, onDow
   const [season, setSeason] = useState(String(detail.seasons[0]))
   return (
     <Tabs.Root value={season} onValueChange={setSeason} className="flex flex-col gap-4">
-      <Tabs.List aria-label="Seasons" className="custom-scrollbar flex gap-2 overflow-x-auto pb-1">
+      <Tabs.List aria-label="Seasons" className="tab-container custom-scrollbar self-start overflow-x-auto">
         {detail.seasons.map((number) => (
-          <Tabs.Trigger
-            key={number}
-            value={String(number)}
-            className="shrink-0 rounded-full border border-hairline px-4 py-1.5 text-sm font-semibold text-custom-secondary data-[state=active]:border-transparent data-[state=active]:bg-primary data-[state=active]:text-white"
-          >
+          <Tabs.Trigger key={number} value={String(number)} className="tab shrink-0 px-4 py-1.5 text-sm">
             <span>Season {number}</span>
           </Tabs.Trigger>
         ))}
