@@ -115,7 +115,12 @@ export function downloadFlowTests(current, mediaDir) {
     await reloadPage(d)
     await openDownloads(d)
     const share = async () => Number(/^Downloading… (\d+)%$/.exec(await d.text(jobStatus('Movie 2.4')))?.[1])
-    const first = await share()
+    // The row shows its share again once the host's next progress reaches the reloaded page.
+    let first = await share()
+    for (let polls = 0; Number.isNaN(first) && polls < 100; polls++) {
+      await new Promise((resolve) => setTimeout(resolve, 100))
+      first = await share()
+    }
     assert.ok(first >= 0 && first < 100, `still downloading after the reload: ${await d.text(jobStatus('Movie 2.4'))}`)
     for (let polls = 0; (await share()) <= first; polls++) {
       assert.ok(polls < 100, 'the progress goes on after the reload')
