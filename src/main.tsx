@@ -1,8 +1,6 @@
 import { createRoot } from 'react-dom/client'
 import App from './app/app'
-import { applyStorageRestore } from './app/storage-restore'
 import { clearOfflineCaches } from './lib/offline-cache'
-import { restoreFromBackup } from './lib/storage-backup'
 import './index.css'
 
 clearOfflineCaches()
@@ -10,10 +8,7 @@ clearOfflineCaches()
 const rootElement = document.getElementById('root')
 if (!rootElement) throw new Error('Fatal Error: #root element not found.')
 
-// Saved data local storage lost comes back from its copy before the first screen reads it.
-void restoreFromBackup().then((restore) =>
-  createRoot(rootElement).render(<App storageNotice={applyStorageRestore(restore)} />),
-)
+createRoot(rootElement).render(<App />)
 
 // The web fonts come after the first paint (text shows in the fallback font until then): a
 // slow or unreachable font host never holds the start.

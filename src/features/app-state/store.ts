@@ -6,7 +6,6 @@ import { nextVodProgress } from '@/domain/vod-progress'
 import { createCoalescedTask } from '@/lib/coalesced-task'
 import { createProfileScope } from '@/features/profiles'
 import { createPlayingSlice, type PlayingState } from './playing'
-import { followSourceSecrets } from './known-secrets'
 import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
 
 export type SavedPlaylistUpdates = Partial<Pick<SavedPlaylist, 'name' | 'source'>>
@@ -171,5 +170,3 @@ export const useAppStore = create<AppState>()((set, get, store) => {
     },
   }
 })
-
-followSourceSecrets(useAppStore)

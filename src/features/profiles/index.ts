@@ -1,3 +1,3 @@
-export { reloadProfiles, useProfileStore } from './store'
+export { useProfileStore } from './store'
 export { getActiveProfileId, profileKey } from './profile-storage'
 export { createProfileScope } from './profile-scope'
