@@ -7,9 +7,9 @@
 import { execFile } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 import { promisify } from 'node:util'
-import { build } from 'vite'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { referenceBundle } from './page/reference-bundle.mjs'
 import { machineLoad } from './page/support.mjs'
 
 const ENTRIES = Number(process.argv[2] ?? 100_000)
@@ -17,21 +17,6 @@ const ROUNDS = 3
 const STEPS = 20
 const BURST_MS = 300
 const root = fileURLToPath(new URL('..', import.meta.url))
-
-async function referenceBundle() {
-  const output = await build({
-    configFile: false,
-    logLevel: 'silent',
-    resolve: { alias: { '@': `${root}src`, '@shell': `${root}shell/page` } },
-    build: {
-      write: false,
-      minify: true,
-      lib: { entry: `${root}bench/page/reference-load.ts`, formats: ['iife'], name: 'kelvoReference' },
-      rolldownOptions: { output: { inlineDynamicImports: true } },
-    },
-  })
-  return output[0].output[0].code
-}
 
 // Runs in the page: presses Load and waits until Live TV has painted its first channel row.
 async function timeLoadToFirstRow(url) {
@@ -143,7 +128,7 @@ function report(where, { reference, load, step }, nodeMs) {
 const provider = await startFakeProvider()
 try {
   const url = `${provider.url}/generated.m3u?entries=${ENTRIES}`
-  const reference = await referenceBundle()
+  const reference = await referenceBundle('reference-load.ts')
   console.log(`Controller benchmark: ${ENTRIES}-entry M3U from the fake provider, median of ${ROUNDS} rounds`)
   const nodeMs = await inNode(url)
   report('Chromium', await inChromium('bench-app', (run) => measure(run, reference, url)), nodeMs)

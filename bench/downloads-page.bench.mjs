@@ -24,6 +24,7 @@ import { scratchFolder } from '../tests/e2e/support/paths.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { logIn } from '../tests/e2e/support/vod_flows.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { startTicks, stopTicks } from './page/stall-watch.mjs'
 import { machineLoad } from './page/support.mjs'
 
 const TITLES = [1, 2, 3, 4].flatMap((i) => [`Movie 1.${i}`, `Movie 2.${i}`]).concat(['Movie 3.1', 'Movie 3.2'])
@@ -110,32 +111,6 @@ async function cpuShares(program, seconds) {
   const webView = used(before.webView, after.webView) / wall
   const frames = (after.host.frames - before.host.frames) / wall
   return { webView, frames, page: webView + frames, host: (after.host.own - before.host.own) / wall }
-}
-
-// Runs in the page: the longest gap between 5 ms ticks from now on, and long tasks where reported.
-function startTicks() {
-  const watch = { gap: 0, longTask: 0 }
-  let last = performance.now()
-  watch.timer = setInterval(() => {
-    const now = performance.now()
-    watch.gap = Math.max(watch.gap, now - last)
-    last = now
-  }, 5)
-  if (PerformanceObserver.supportedEntryTypes?.includes('longtask')) {
-    watch.observer = new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) watch.longTask = Math.max(watch.longTask, entry.duration)
-    })
-    watch.observer.observe({ type: 'longtask' })
-  }
-  globalThis.__downloadsTicks = watch
-}
-
-// Runs in the page: stops the watch and gives what it saw.
-function stopTicks() {
-  const watch = globalThis.__downloadsTicks
-  clearInterval(watch.timer)
-  watch.observer?.disconnect()
-  return { gap: watch.gap, longTask: watch.longTask }
 }
 
 async function longestStall(run) {

@@ -1,6 +1,8 @@
 import { createRoot } from 'react-dom/client'
 import App from './app/app'
+import { applyStorageRestore } from './app/storage-restore'
 import { clearOfflineCaches } from './lib/offline-cache'
+import { restoreFromBackup } from './lib/storage-backup'
 import './index.css'
 
 clearOfflineCaches()
@@ -8,7 +10,10 @@ clearOfflineCaches()
 const rootElement = document.getElementById('root')
 if (!rootElement) throw new Error('Fatal Error: #root element not found.')
 
-createRoot(rootElement).render(<App />)
+// Saved data local storage lost comes back from its copy before the first screen reads it.
+void restoreFromBackup().then((restore) =>
+  createRoot(rootElement).render(<App storageNotice={applyStorageRestore(restore)} />),
+)
 
 // The web fonts come after the first paint (text shows in the fallback font until then): a
 // slow or unreachable font host never holds the start.

@@ -8,8 +8,9 @@ void emit_download_progress(shell::AppHandle& app, std::string_view id, std::uin
     jobs::emit_progress(app, kDownloadEvents, id, {{"bytesWritten", bytes_written}, {"totalBytes", total}});
 }
 
-void emit_download_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome) {
-    jobs::emit_finished(app, kDownloadEvents, id, outcome);
+void emit_download_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome,
+                            std::string_view url) {
+    jobs::emit_finished(app, kDownloadEvents, id, outcome, url);
 }
 
 }  // namespace kelvo::download

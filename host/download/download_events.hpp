@@ -13,7 +13,9 @@ inline constexpr jobs::JobEvents kDownloadEvents{"download-progress", "download-
 // "download-progress": {downloadId, bytesWritten, totalBytes (null when unknown)}.
 void emit_download_progress(shell::AppHandle& app, std::string_view id, std::uint64_t bytes_written,
                             std::optional<std::uint64_t> total_bytes);
-// "download-finished": {downloadId, status ("completed", "cancelled" or "error"), error}.
-void emit_download_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome);
+// "download-finished": {downloadId, status ("completed", "cancelled" or "error"), error}; the error shows
+// none of the secrets of the job's address `url`.
+void emit_download_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome,
+                            std::string_view url);
 
 }  // namespace kelvo::download

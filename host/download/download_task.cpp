@@ -112,7 +112,7 @@ asio::awaitable<void> download_task(DownloadJob job) {
     } catch (const std::exception& error) {
         outcome = failed("Download failed: ", error.what());
     }
-    emit_download_finished(*job.app, job.id, outcome);
+    emit_download_finished(*job.app, job.id, outcome, job.url);
 }
 
 }  // namespace kelvo::download

@@ -20,7 +20,9 @@ struct JobEvents {
 void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id,
                    const shell::OrderedJson& fields);
 
-// {<id key>: id, "status": …, "error": the message or null}.
-void emit_finished(shell::AppHandle& app, const JobEvents& events, std::string_view id, const Outcome& outcome);
+// {<id key>: id, "status": …, "error": the message or null}. The message shows none of the
+// secrets of the job's own address `job_url`, wherever in it they stand.
+void emit_finished(shell::AppHandle& app, const JobEvents& events, std::string_view id, const Outcome& outcome,
+                   std::string_view job_url);
 
 }  // namespace kelvo::jobs

@@ -123,15 +123,43 @@ FileWriter::FileWriter(FileWriter&&) noexcept = default;
 FileWriter& FileWriter::operator=(FileWriter&&) noexcept = default;
 FileWriter::~FileWriter() = default;
 
+namespace {
+
+// The descriptor of `name` directly inside `folder`, opened for writing and emptied (blocking
+// pool). The folder is opened first and the name opened inside it without following a link, so
+// a name swapped for a link meanwhile cannot lead the write elsewhere; a FIFO or device in its
+// place neither blocks the thread nor is written to: only a regular file is kept.
+int open_regular_file(const std::filesystem::path& path) {
+    const int folder = ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) throw os_error(errno);
+    const int fd =
+        ::openat(folder, path.filename().c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int open_error = errno;
+    ::close(folder);
+    // ELOOP: a link; ENXIO: a FIFO without a reader or a device without its driver.
+    if (fd < 0 && (open_error == ELOOP || open_error == ENXIO)) throw shell::Error("the path is not a regular file");
+    if (fd < 0) throw os_error(open_error);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw shell::Error("the path is not a regular file");
+    }
+    if (::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw os_error(error);
+    }
+    return fd;
+}
+
+}  // namespace
+
+FileWriter writer_on(int descriptor) { return FileWriter(std::make_shared<FileWriter::State>(descriptor)); }
+
 asio::awaitable<FileWriter> create_file(std::filesystem::path path) {
     // A named job: g++ 12 destroys a lambda temporary inside co_await twice.
-    auto open_file = [path = std::move(path)] {
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (descriptor < 0) throw os_error(errno);
-        return descriptor;
-    };
-    const int fd = co_await shell::runtime::run_blocking(std::move(open_file));
-    co_return FileWriter(std::make_shared<FileWriter::State>(fd));
+    auto open_file = [path = std::move(path)] { return open_regular_file(path); };
+    co_return writer_on(co_await shell::runtime::run_blocking(std::move(open_file)));
 }
 
 // Queues `job`, and starts a pool thread on the queue when none runs; the queue has room.

@@ -39,8 +39,12 @@ private:
 inline constexpr std::size_t kMaxWriteJob = 2 * 1024 * 1024;
 inline constexpr std::size_t kQueuedWrites = 2;
 
-// Opens the file for writing, created or truncated to empty.
+// Opens the regular file at `path` for writing, created or truncated to empty. The file written
+// is the one checked, whatever is swapped into its folder meanwhile: a link, a FIFO or a device
+// in its place throws shell::Error("the path is not a regular file").
 asio::awaitable<FileWriter> create_file(std::filesystem::path path);
+// A writer on a descriptor already open for writing; it closes the descriptor.
+FileWriter writer_on(int descriptor);
 // Takes up to 2 MiB of `bytes` (returns how many) once the queue has room.
 asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes);
 // The same for bytes the caller is done with: up to 2 MiB are handed over without a copy.

@@ -18,7 +18,9 @@ struct RecordingProgressEvent {
 
 // "recording-progress": {recordingId, segmentCount, bytesWritten}.
 void emit_recording_progress(shell::AppHandle& app, const RecordingProgressEvent& event);
-// "recording-finished": {recordingId, status ("completed", "stopped" or "error"), error}.
-void emit_recording_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome);
+// "recording-finished": {recordingId, status ("completed", "stopped" or "error"), error}; the error shows
+// none of the secrets of the job's address `url`.
+void emit_recording_finished(shell::AppHandle& app, std::string_view id, const jobs::Outcome& outcome,
+                             std::string_view url);
 
 }  // namespace kelvo::recording

@@ -198,7 +198,7 @@ asio::awaitable<void> recording_task(RecordingJob job, std::chrono::milliseconds
     } catch (const std::exception& error) {
         outcome = failed("", error.what());
     }
-    emit_recording_finished(*job.app, job.id, outcome);
+    emit_recording_finished(*job.app, job.id, outcome, job.url);
 }
 
 }  // namespace kelvo::recording

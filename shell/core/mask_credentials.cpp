@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <vector>
 
 #include "core/percent_decode.hpp"
@@ -12,10 +13,10 @@ namespace {
 
 constexpr std::string_view kMask = "***";
 
-constexpr std::array<std::string_view, 21> kCredentialNames = {
-    "user",   "username",     "login", "pass",       "password", "passwd",    "pwd",
-    "token",  "access_token", "auth",  "auth_token", "mac",      "key",       "api_key",
-    "apikey", "secret",       "sig",   "signature",  "session",  "sessionid", "sid"};
+constexpr std::array<std::string_view, 26> kCredentialNames = {
+    "u",       "user",   "username", "usr",          "login",      "p",       "pass",       "password", "passwd",
+    "pwd",     "pw",     "token",    "access_token", "play_token", "auth",    "auth_token", "mac",      "key",
+    "api_key", "apikey", "secret",   "sig",          "signature",  "session", "sessionid",  "sid"};
 
 // Stream paths of an Xtream Codes panel: /<kind>/<user>/<password>/<rest>.
 constexpr std::array<std::string_view, 4> kStreamKinds = {"live", "movie", "series", "timeshift"};
@@ -67,13 +68,29 @@ std::string mask_user_info(std::string_view authority) {
     return std::string(kMask) + std::string(authority.substr(at));
 }
 
+// A stream id as the last path segment: digits, then perhaps an extension (1234, 1234.ts).
+bool is_stream_id(std::string_view segment) {
+    const std::string_view digits = segment.substr(0, segment.find('.'));
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Where the two names of an Xtream stream path stand: /<kind>/<user>/<password>/<rest>, or
+// /<user>/<password>/<stream id> as the panels' M3U exports write live channels; npos if none.
+std::size_t stream_names_at(const std::vector<std::string_view>& segments) {
+    for (std::size_t i = 0; i + 3 < segments.size(); ++i)
+        if (is_one_of(segments[i], kStreamKinds)) return i + 1;
+    if (segments.size() == 4 && segments[0].empty() && !segments[1].empty() && !segments[2].empty() &&
+        is_stream_id(segments[3]))
+        return 1;
+    return std::string_view::npos;
+}
+
 std::string mask_stream_path(std::string_view path) {
     auto segments = split(path, '/');
-    for (std::size_t i = 0; i + 3 < segments.size(); ++i) {
-        if (!is_one_of(segments[i], kStreamKinds)) continue;
-        segments[i + 1] = kMask;
-        segments[i + 2] = kMask;
-        break;
+    if (const std::size_t names = stream_names_at(segments); names != std::string_view::npos) {
+        segments[names] = kMask;
+        segments[names + 1] = kMask;
     }
     return join(segments, '/');
 }
@@ -85,18 +102,112 @@ std::string parameter_name(std::string_view raw) {
     return percent_decode(name);
 }
 
+// Whether a "name=value" pair of a query or fragment carries a secret; `equals` is where "=" is.
+bool is_secret_pair(std::string_view pair, std::size_t& equals) {
+    equals = pair.find('=');
+    return equals != std::string_view::npos &&
+           is_one_of(trim(parameter_name(pair.substr(0, equals))), kCredentialNames);
+}
+
 std::string mask_query(std::string_view query) {
     std::string masked;
     bool first = true;
     for (const std::string_view pair : split(query, '&')) {
         if (!first) masked += '&';
         first = false;
-        const auto equals = pair.find('=');
-        const bool secret = equals != std::string_view::npos &&
-                            is_one_of(trim(parameter_name(pair.substr(0, equals))), kCredentialNames);
-        masked += secret ? std::string(pair.substr(0, equals + 1)) + std::string(kMask) : std::string(pair);
+        std::size_t equals = 0;
+        masked += is_secret_pair(pair, equals) ? std::string(pair.substr(0, equals + 1)) + std::string(kMask)
+                                               : std::string(pair);
     }
     return masked;
+}
+
+// A URL cut where its secrets may stand; the query and fragment without their "?" and "#".
+struct UrlParts {
+    std::string_view scheme;  // up to and with "://"
+    std::string_view authority;
+    std::string_view path;
+    std::optional<std::string_view> query;
+    std::optional<std::string_view> fragment;
+};
+
+std::optional<UrlParts> split_url(std::string_view url) {
+    const auto separator = url.find("://");
+    if (separator == std::string_view::npos || separator == 0 || !is_alpha(url.front()) ||
+        !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(separator), is_scheme_char))
+        return std::nullopt;
+    UrlParts parts;
+    parts.scheme = url.substr(0, separator + 3);
+    std::string_view rest = url.substr(separator + 3);
+    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+        parts.fragment = rest.substr(hash + 1);
+        rest = rest.substr(0, hash);
+    }
+    if (const auto question = rest.find('?'); question != std::string_view::npos) {
+        parts.query = rest.substr(question + 1);
+        rest = rest.substr(0, question);
+    }
+    const auto slash = rest.find('/');
+    parts.authority = rest.substr(0, slash);
+    parts.path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+    return parts;
+}
+
+void add_secret(std::vector<std::string>& secrets, std::string_view raw) {
+    if (!raw.empty()) secrets.push_back(percent_decode(raw));
+}
+
+void add_pair_secrets(std::vector<std::string>& secrets, std::optional<std::string_view> pairs) {
+    if (!pairs) return;
+    for (const std::string_view pair : split(*pairs, '&')) {
+        std::size_t equals = 0;
+        if (is_secret_pair(pair, equals)) {
+            std::string value(pair.substr(equals + 1));
+            std::replace(value.begin(), value.end(), '+', ' ');
+            add_secret(secrets, value);
+        }
+    }
+}
+
+// The forms of the known secrets to look for, longest first; secrets shorter than
+// kShortestKnownSecret are left to the masking by place, as they would mask common words.
+std::vector<std::string> secret_forms(std::span<const std::string> secrets) {
+    std::vector<std::string> forms;
+    for (const std::string& secret : secrets) {
+        if (secret.size() < kShortestKnownSecret) continue;
+        forms.push_back(secret);
+        forms.push_back(percent_encode_component(secret));
+    }
+    std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return forms;
+}
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Whether `form` stands at `at` on its own: not glued to a letter or digit on a side where it
+// begins or ends with one ("user" in "username" is a word, not the secret).
+bool stands_alone(std::string_view text, std::size_t at, std::string_view form) {
+    if (!text.substr(at).starts_with(form)) return false;
+    const std::size_t end = at + form.size();
+    if (is_word_char(form.front()) && at > 0 && is_word_char(text[at - 1])) return false;
+    return !(is_word_char(form.back()) && end < text.size() && is_word_char(text[end]));
+}
+
+// The text with every occurrence of one of `forms` that stands alone replaced by the mask, in one pass.
+std::string mask_known(std::string_view text, const std::vector<std::string>& forms) {
+    if (forms.empty()) return std::string(text);
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto found = std::find_if(forms.begin(), forms.end(),
+                                        [&](const std::string& form) { return stands_alone(text, at, form); });
+        if (found == forms.end()) {
+            out += text[at++];
+        } else {
+            out += kMask;
+            at += found->size();
+        }
+    }
+    return out;
 }
 
 // Where the URL's scheme starts when "://" stands at `separator`: a letter, then letters,
@@ -116,36 +227,38 @@ bool ends_url_in_text(char c) {
 }  // namespace
 
 std::string mask_credentials(std::string_view url) {
-    const auto separator = url.find("://");
-    if (separator == std::string_view::npos || separator == 0 || !is_alpha(url.front()) ||
-        !std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(separator), is_scheme_char))
-        return std::string(url);
-    const std::string_view scheme = url.substr(0, separator + 3);
-    std::string_view rest = url.substr(separator + 3);
-    std::string_view fragment;
-    if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
-        fragment = rest.substr(hash);
-        rest = rest.substr(0, hash);
-    }
-    std::string_view query;
-    const auto question = rest.find('?');
-    if (question != std::string_view::npos) {
-        query = rest.substr(question + 1);
-        rest = rest.substr(0, question);
-    }
-    const auto slash = rest.find('/');
-    const std::string_view authority = rest.substr(0, slash);
-    const std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-
-    std::string masked(scheme);
-    masked += mask_user_info(authority);
-    masked += mask_stream_path(path);
-    if (question != std::string_view::npos) masked += "?" + mask_query(query);
-    masked += fragment;
+    const std::optional<UrlParts> parts = split_url(url);
+    if (!parts) return std::string(url);
+    std::string masked(parts->scheme);
+    masked += mask_user_info(parts->authority);
+    masked += mask_stream_path(parts->path);
+    if (parts->query) masked += "?" + mask_query(*parts->query);
+    // A fragment may carry parameters too (#password=…).
+    if (parts->fragment) masked += "#" + mask_query(*parts->fragment);
     return masked;
 }
 
-std::string mask_credentials_in_text(std::string_view text) {
+std::vector<std::string> credentials_in(std::string_view url) {
+    std::vector<std::string> secrets;
+    const std::optional<UrlParts> parts = split_url(url);
+    if (!parts) return secrets;
+    if (const auto at = parts->authority.rfind('@'); at != std::string_view::npos) {
+        const std::string_view user_info = parts->authority.substr(0, at);
+        const auto colon = user_info.find(':');
+        add_secret(secrets, user_info.substr(0, colon));
+        if (colon != std::string_view::npos) add_secret(secrets, user_info.substr(colon + 1));
+    }
+    const auto segments = split(parts->path, '/');
+    if (const std::size_t names = stream_names_at(segments); names != std::string_view::npos) {
+        add_secret(secrets, segments[names]);
+        add_secret(secrets, segments[names + 1]);
+    }
+    add_pair_secrets(secrets, parts->query);
+    add_pair_secrets(secrets, parts->fragment);
+    return secrets;
+}
+
+std::string mask_credentials_in_text(std::string_view text, std::span<const std::string> secrets) {
     std::string out;
     std::size_t copied = 0;
     for (std::size_t separator = text.find("://"); separator != std::string_view::npos;) {
@@ -162,7 +275,7 @@ std::string mask_credentials_in_text(std::string_view text) {
         separator = text.find("://", end);
     }
     out += text.substr(copied);
-    return out;
+    return mask_known(out, secret_forms(secrets));
 }
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "core/percent_decode.hpp"
 
+#include <cctype>
+
 namespace shell {
 namespace {
 
@@ -21,6 +23,23 @@ std::string percent_decode(std::string_view text) {
             i += 2;
         } else {
             out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string percent_encode_component(std::string_view text) {
+    constexpr std::string_view kUnreserved = "-_.!~*'()";
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || kUnreserved.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
         }
     }
     return out;

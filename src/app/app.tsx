@@ -5,10 +5,12 @@ import { useSplash } from './hooks/use-splash'
 // The splash and the frame are in the entry chunk: nothing stands between the start and the
 // first paint. Screens load on first use.
 import { SplashScreen } from './layout/splash-screen'
+import { StorageNotice } from './layout/storage-notice'
 import { TitleBar } from './layout/title-bar'
 import { ScreenView } from './screen-view'
 
-export default function App() {
+/** `storageNotice`: what the start put back from the backup copy of local storage, if anything. */
+export default function App({ storageNotice = null }: { storageNotice?: string | null }) {
   const showSplash = useSplash()
   const controller = useController()
 
@@ -17,6 +19,7 @@ export default function App() {
   return (
     <div className="flex h-screen flex-col overflow-hidden">
       <TitleBar />
+      {storageNotice && <StorageNotice message={storageNotice} />}
       <Suspense fallback={null}>
         <ScreenView c={controller} />
       </Suspense>

@@ -1,5 +1,14 @@
-import { describe, expect, it } from 'vitest'
-import { maskCredentials, maskCredentialsInText } from './mask-credentials'
+import { readFileSync } from 'node:fs'
+import { afterEach, describe, expect, it } from 'vitest'
+import { credentialsIn, maskCredentials, maskCredentialsInText, setKnownSecrets } from './mask-credentials'
+
+// The same table runs against the host's masking (tests/shell/mask_credentials_test.cpp).
+const agreed = JSON.parse(readFileSync('tests/fixtures/masking/credential-cases.json', 'utf8')) as {
+  urls: [string, string][]
+  texts: { text: string; secrets: string[]; masked: string }[]
+}
+
+afterEach(() => setKnownSecrets([]))
 
 describe('maskCredentials', () => {
   it.each([
@@ -49,5 +58,36 @@ describe('maskCredentialsInText', () => {
       'error sending request for url (http://h/player_api.php?username=***&password=***&action=x): Connection refused; ' +
         'then http://h/live/***/***/1.ts failed',
     )
+  })
+})
+
+describe('masking agreed with the host', () => {
+  it.each(agreed.urls)('%s', (url, masked) => {
+    expect(maskCredentials(url)).toBe(masked)
+  })
+  it.each(agreed.texts)('$text', ({ text, secrets, masked }) => {
+    expect(maskCredentialsInText(text, secrets)).toBe(masked)
+  })
+})
+
+describe('known secrets', () => {
+  it("hides the saved sources' secrets wherever they stand, as written or encoded", () => {
+    setKnownSecrets(['someuser', 'S3cret/Pass', 'ab'])
+    expect(maskCredentialsInText('GET http://h/hls/someuser/S3cret%2FPass/seg.ts?x=1 for someuser (ab)')).toBe(
+      'GET http://h/hls/***/***/seg.ts?x=1 for *** (ab)',
+    )
+    expect(maskCredentials('http://h/x.m3u8?k=S3cret/Pass')).toBe('http://h/x.m3u8?k=***')
+  })
+
+  it('reads the secrets an address holds by their place', () => {
+    expect(credentialsIn('http://a%40b:p%3Aw@h/live/joe/s3cret/1.ts?x=1&token=t+k#pwd=z')).toEqual([
+      'a@b',
+      'p:w',
+      'joe',
+      's3cret',
+      't k',
+      'z',
+    ])
+    expect(credentialsIn('http://h/index.m3u8?x=1')).toEqual([])
   })
 })

@@ -1,13 +1,31 @@
-// Provider addresses carry account secrets in three places: user info, query values and the
-// Xtream stream paths. Error texts and log lines show them masked.
+// Provider addresses carry account secrets in four places: user info, query values, fragment
+// values and the Xtream stream paths. Error texts and log lines show them masked, as the host
+// does (shell/core/mask_credentials.cpp); the secrets of the saved sources, once known, are
+// masked wherever they stand.
 const MASK = '***'
 
 const URL_PARTS = /^([a-z][a-z0-9+.-]*:\/\/)([^/?#]*)([^?#]*)(\?[^#]*)?(#.*)?$/i
 const URL_IN_TEXT = /\b[a-z][a-z0-9+.-]*:\/\/[^\s"'<>()]+/gi
 const CREDENTIAL_NAME =
-  /^(user|username|login|pass|password|passwd|pwd|token|access_token|auth|auth_token|mac|key|api_key|apikey|secret|sig|signature|session|sessionid|sid)$/i
+  /^(u|user|username|usr|login|p|pass|password|passwd|pwd|pw|token|access_token|play_token|auth|auth_token|mac|key|api_key|apikey|secret|sig|signature|session|sessionid|sid)$/i
 // Stream paths of an Xtream Codes panel: /<kind>/<user>/<password>/<rest>.
 const XTREAM_STREAM_KINDS = new Set(['live', 'movie', 'series', 'timeshift'])
+// The last segment of /<user>/<password>/<stream id>, as the panels' M3U exports write live channels.
+const STREAM_ID = /^\d+(\.|$)/
+// Known secrets shorter than this are masked only by their place in a URL: they would mask words.
+const SHORTEST_KNOWN_SECRET = 3
+
+let knownSecretForms: readonly string[] = []
+
+/** Where the two names of an Xtream stream path stand in its segments, or -1. */
+function streamNamesAt(segments: readonly string[]): number {
+  const kind = segments.findIndex(
+    (segment, i) => XTREAM_STREAM_KINDS.has(segment.toLowerCase()) && i + 3 < segments.length,
+  )
+  if (kind !== -1) return kind + 1
+  const [lead, user, password, id] = segments
+  return segments.length === 4 && lead === '' && user && password && STREAM_ID.test(id) ? 1 : -1
+}
 
 function maskUserInfo(authority: string): string {
   const at = authority.lastIndexOf('@')
@@ -16,43 +34,130 @@ function maskUserInfo(authority: string): string {
 
 function maskStreamPath(path: string): string {
   const segments = path.split('/')
-  const kind = segments.findIndex(
-    (segment, i) => XTREAM_STREAM_KINDS.has(segment.toLowerCase()) && i + 3 < segments.length,
-  )
-  if (kind === -1) return path
-  segments[kind + 1] = MASK
-  segments[kind + 2] = MASK
+  const names = streamNamesAt(segments)
+  if (names === -1) return path
+  segments[names] = MASK
+  segments[names + 1] = MASK
   return segments.join('/')
 }
 
-function parameterName(raw: string): string {
+function decodeComponent(raw: string): string {
   try {
-    return decodeURIComponent(raw.replace(/\+/g, ' '))
+    return decodeURIComponent(raw)
   } catch {
     return raw
   }
 }
 
-function maskQuery(query: string): string {
-  return query
+/** A query or fragment part as written, "+" for a space and percent-escapes decoded. */
+function decodeParameter(raw: string): string {
+  return decodeComponent(raw.replace(/\+/g, ' '))
+}
+
+function isSecretPair(pair: string): boolean {
+  const eq = pair.indexOf('=')
+  return eq !== -1 && CREDENTIAL_NAME.test(decodeParameter(pair.slice(0, eq)).trim())
+}
+
+function maskPairs(pairs: string): string {
+  return pairs
     .split('&')
-    .map((pair) => {
-      const eq = pair.indexOf('=')
-      if (eq === -1 || !CREDENTIAL_NAME.test(parameterName(pair.slice(0, eq)).trim())) return pair
-      return `${pair.slice(0, eq + 1)}${MASK}`
-    })
+    .map((pair) => (isSecretPair(pair) ? `${pair.slice(0, pair.indexOf('=') + 1)}${MASK}` : pair))
     .join('&')
 }
 
-/** The URL with its user info, credential query values and Xtream path credentials masked. */
+/** The URL with its user info, credential query and fragment values and Xtream path credentials masked. */
 export function maskCredentials(url: string): string {
   const parts = URL_PARTS.exec(url)
   if (!parts) return url
   const [, scheme, authority, path, query = '', fragment = ''] = parts
-  return scheme + maskUserInfo(authority) + maskStreamPath(path) + (query && '?' + maskQuery(query.slice(1))) + fragment
+  return maskKnown(
+    scheme +
+      maskUserInfo(authority) +
+      maskStreamPath(path) +
+      (query && '?' + maskPairs(query.slice(1))) +
+      (fragment && '#' + maskPairs(fragment.slice(1))),
+  )
 }
 
-/** The text with every URL in it masked as maskCredentials does. */
-export function maskCredentialsInText(text: string): string {
-  return text.replace(URL_IN_TEXT, maskCredentials)
+/** The secrets that maskCredentials masks in `url` by their place, decoded. */
+export function credentialsIn(url: string): string[] {
+  const parts = URL_PARTS.exec(url)
+  if (!parts) return []
+  const [, , authority, path, query = '', fragment = ''] = parts
+  const secrets: string[] = []
+  const at = authority.lastIndexOf('@')
+  if (at !== -1) secrets.push(...authority.slice(0, at).split(/:(.*)/s, 2).map(decodeComponent))
+  const segments = path.split('/')
+  const names = streamNamesAt(segments)
+  if (names !== -1) secrets.push(decodeComponent(segments[names]), decodeComponent(segments[names + 1]))
+  for (const pairs of [query.slice(1), fragment.slice(1)]) {
+    for (const pair of pairs.split('&')) {
+      if (isSecretPair(pair)) secrets.push(decodeParameter(pair.slice(pair.indexOf('=') + 1)))
+    }
+  }
+  return secrets.filter(Boolean)
+}
+
+function encodedForm(secret: string): string {
+  try {
+    return encodeURIComponent(secret)
+  } catch {
+    return secret
+  }
+}
+
+/** The forms to look for, longest first. */
+function secretForms(secrets: Iterable<string>): string[] {
+  const forms = new Set<string>()
+  for (const secret of secrets) {
+    if (secret.length < SHORTEST_KNOWN_SECRET) continue
+    forms.add(secret)
+    forms.add(encodedForm(secret))
+  }
+  return [...forms].sort((a, b) => b.length - a.length)
+}
+
+const WORD_CHAR = /^[a-z0-9]$/i
+const isWordChar = (c: string | undefined) => c !== undefined && WORD_CHAR.test(c)
+
+/**
+ * Whether `form` stands at `at` on its own: not glued to a letter or digit on a side where it
+ * begins or ends with one ("user" in "username" is a word, not the secret).
+ */
+function standsAlone(text: string, at: number, form: string): boolean {
+  if (!text.startsWith(form, at)) return false
+  const end = at + form.length
+  if (isWordChar(form[0]) && at > 0 && isWordChar(text[at - 1])) return false
+  return !(isWordChar(form[form.length - 1]) && end < text.length && isWordChar(text[end]))
+}
+
+/** Every occurrence of one of `forms` that stands alone masked, in one pass. */
+function maskKnown(text: string, forms: readonly string[] = knownSecretForms): string {
+  if (forms.length === 0) return text
+  let out = ''
+  for (let at = 0; at < text.length;) {
+    const form = forms.find((candidate) => standsAlone(text, at, candidate))
+    if (form === undefined) {
+      out += text[at++]
+    } else {
+      out += MASK
+      at += form.length
+    }
+  }
+  return out
+}
+
+/**
+ * The secrets of the user's saved sources (user names, passwords, MAC addresses, the secrets in
+ * their addresses): from now on every masked text hides them wherever they stand.
+ */
+export function setKnownSecrets(secrets: Iterable<string>): void {
+  knownSecretForms = secretForms(secrets)
+}
+
+/** The text with every URL in it masked as maskCredentials does, and the known secrets and `secrets` anywhere. */
+export function maskCredentialsInText(text: string, secrets: readonly string[] = []): string {
+  const masked = maskKnown(text.replace(URL_IN_TEXT, maskCredentials))
+  return secrets.length === 0 ? masked : maskKnown(masked, secretForms(secrets))
 }

@@ -15,6 +15,11 @@ describe('media file names', () => {
     ['x'.repeat(100), 'x'.repeat(80)],
     ['../../etc/passwd', '.._.._etc_passwd'],
     ['Ünïcode — name', 'Ünïcode — name'],
+    ['nul\u0000in\nname', 'nul_in_name'],
+    ['Movie \u202Egnp.exe', 'Movie gnp.exe'],
+    ['\u2066a\u2069\u200Fb\u202Ac\u202C', 'abc'],
+    // A cut never splits a character: 79 units and an emoji of two.
+    ['x'.repeat(79) + '😀', 'x'.repeat(79)],
   ])('makes %j safe as %j', (name, safe) => {
     expect(safeMediaName(name)).toBe(safe)
   })
@@ -29,6 +34,20 @@ describe('media file names', () => {
     ['http://h/file.m3u8', '.m3u8'],
   ])('takes the extension of %s as %s', (url, extension) => {
     expect(downloadExtension(url)).toBe(extension)
+  })
+
+  it.each([
+    ['a three-byte script', '映'.repeat(100)],
+    ['four-byte characters', '𝄞'.repeat(100)],
+    ['combining marks', 'é'.repeat(100)],
+  ])('keeps a long title in %s within the 255-byte name limit, cut between characters', (_, title) => {
+    for (const name of [downloadFileName(title, 'http://h/1.m3u8', AT), recordingFileName(title, AT)]) {
+      const bytes = new TextEncoder().encode(name).length
+      expect(bytes).toBeLessThanOrEqual(255)
+      expect(bytes).toBeGreaterThan(150)
+      expect(name).not.toContain('\ufffd')
+      expect(name.split(' — ')[0]).toBe(title.slice(0, name.split(' — ')[0].length))
+    }
   })
 
   it('names a download after its title, the stamp and the extension', () => {

@@ -1,4 +1,5 @@
 import type { z } from 'zod'
+import { backUp } from './storage-backup'
 
 // Reading never fails: storage that is unavailable or a value that is not ours reads as absent.
 export function readText(key: string): string | null {
@@ -25,13 +26,15 @@ export function readStored<T>(key: string, schema: z.ZodType<T>, fallback: T): T
 
 // Writes are deliberately unguarded: a refused write (quota) reaches the caller before any state changes.
 export function writeJson(key: string, value: unknown): void {
-  localStorage.setItem(key, JSON.stringify(value))
+  writeText(key, JSON.stringify(value))
 }
 
 export function writeText(key: string, value: string): void {
   localStorage.setItem(key, value)
+  backUp(key, value)
 }
 
 export function removeKey(key: string): void {
   localStorage.removeItem(key)
+  backUp(key, null)
 }

@@ -1,10 +1,18 @@
 // The job file writer: at most 2 MiB per call, a bounded queue of writes, failures reported late.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "../support/run_sync.hpp"
+#include "download_harness.hpp"
 #include "jobs/files.hpp"
+#include "jobs/output_file.hpp"
 #include "shell/error.hpp"
 
 using kelvo::testing::run_sync;
@@ -51,7 +59,7 @@ TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
     // Every write to /dev/full fails with ENOSPC after the call has returned.
     const std::string full = "No space left on device (os error 28)";
     EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {
-                  auto file = co_await jobs::create_file("/dev/full");
+                  auto file = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
                   EXPECT_EQ(co_await jobs::write_chunk_to_file(file, std::string("abc")), 3u);
                   for (std::size_t queued = 1; queued <= jobs::kQueuedWrites; ++queued)
                       co_await jobs::write_chunk_to_file(file, std::string_view("def"));
@@ -59,7 +67,7 @@ TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
               }()),
               full);
     EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {
-                  auto file = co_await jobs::create_file("/dev/full");
+                  auto file = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
                   co_await jobs::write_chunk_to_file(file, std::string_view("abc"));
                   co_await jobs::flush_file(file);
               }()),
@@ -67,6 +75,51 @@ TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
     EXPECT_EQ(
         failure_of([]() -> asio::awaitable<void> { co_await jobs::create_file("/nonexistent-folder/file.bin"); }()),
         "No such file or directory (os error 2)");
+}
+
+TEST(JobOutputFile, WritesTheFileItCheckedWhileTheNameIsSwappedForALinkOrAFifo) {
+    // Another process turns the name into a link to a file outside, a FIFO and a regular file
+    // in turn, each swap one atomic rename, while the job opens it again and again: the file
+    // outside keeps its content and no open blocks on the FIFO.
+    kelvo::testing::DownloadApp app;
+    fs::create_directories(app.folder());
+    const fs::path outside = app.data_home() / "outside.txt";
+    std::ofstream(outside) << "keep me";
+    const fs::path name = app.folder() / "movie.mp4";
+    const fs::path link = app.folder() / ".link", fifo = app.folder() / ".fifo", plain = app.folder() / ".plain";
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done) {
+            fs::create_symlink(outside, link);
+            fs::rename(link, name);
+            ::mkfifo(fifo.c_str(), 0600);
+            fs::rename(fifo, name);
+            std::ofstream(plain) << "";
+            fs::rename(plain, name);
+        }
+    });
+    int written = 0;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        // The failure of one attempt, empty when the job wrote its bytes.
+        const std::string failure = run_sync([&]() -> asio::awaitable<std::string> {
+            auto step = co_await jobs::create_output_file(*app.app(), name.string(), "downloads");
+            auto* file = std::get_if<jobs::OutputFile>(&step);
+            if (file == nullptr) co_return std::get<jobs::Outcome>(step).error.value_or("no error");
+            co_await jobs::write_all_to_file(file->writer, std::string("job bytes"));
+            co_await jobs::flush_file(file->writer);
+            co_return "";
+        }());
+        if (failure.empty()) {
+            ++written;
+        } else {
+            EXPECT_EQ(failure, "Could not create output file: the path is not a regular file");
+        }
+    }
+    done = true;
+    swapper.join();
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    EXPECT_GT(written, 0);
 }
 
 TEST(JobFileWriter, ADirectWriteWritesAtOnceAndAFailureSurfacesAtTheFlush) {
@@ -80,7 +133,7 @@ TEST(JobFileWriter, ADirectWriteWritesAtOnceAndAFailureSurfacesAtTheFlush) {
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdef") << "written before the call returned";
         co_await jobs::flush_file(file);
 
-        auto full = co_await jobs::create_file("/dev/full");
+        auto full = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
         EXPECT_FALSE(jobs::direct_writer(full)("abc"));
         co_await jobs::flush_file(full);
     }());

@@ -153,6 +153,19 @@ TEST_F(RecordingTask, ReportsEveryFailureWithItsStepsText) {
     EXPECT_EQ(app.progress_of("case12").size(), 1u);
 }
 
+TEST_F(RecordingTask, AFailureShowsNoneOfTheAccountSecretsOfItsAddress) {
+    // The path form of a panel's M3U export, and a secret of the address's query that comes
+    // back in another place of a segment's address.
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://127.0.0.1:9/someuser/S3cretPass/1234",
+         "Request failed: error sending request for url (http://127.0.0.1:9/***/***/1234)"},
+        {app.serve("elsewhere.m3u8", "http://127.0.0.1:1/hls/S3cret%2FPass/seg.ts\n") + "?pass=S3cret/Pass",
+         "Segment request failed: error sending request for url (http://127.0.0.1:1/hls/***/seg.ts)"},
+    };
+    int n = 0;
+    for (const auto& [url, message] : cases) EXPECT_EQ(error_of("secret" + std::to_string(n++), url), message) << url;
+}
+
 TEST_F(RecordingTask, WritesOnlyRegularFilesDirectlyInsideTheRecordingsFolder) {
     const std::string url = app.server().url("/files/vod/index.m3u8");
     std::filesystem::create_symlink("/etc/hostname", app.folder() / "link.ts");

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "shell/json.hpp"
+
 namespace {
 
 TEST(MaskCredentials, MasksUserInfoCredentialValuesAndStreamPaths) {
@@ -43,6 +48,25 @@ TEST(MaskCredentials, MasksEveryUrlInsideATextAndLeavesTheWords) {
               "Connection refused; then http://h/live/***/***/1.ts failed, \"ftp://***@h/\" too");
     EXPECT_EQ(shell::mask_credentials_in_text("no address ://here, x_http://h/?token=1 and ://"),
               "no address ://here, x_http://h/?token=*** and ://");
+}
+
+TEST(MaskCredentials, AgreesWithThePageOnEveryFormASavedSourceHolds) {
+    // The same table runs against the page's masking (src/lib/mask-credentials.test.ts).
+    std::ifstream in(std::filesystem::path(KELVO_SOURCE_DIR) / "tests/fixtures/masking/credential-cases.json");
+    const shell::Json cases = shell::Json::parse(in);
+    for (const auto& c : cases["urls"]) EXPECT_EQ(shell::mask_credentials(c[0].get<std::string>()), c[1]) << c[0];
+    for (const auto& c : cases["texts"]) {
+        const auto secrets = c["secrets"].get<std::vector<std::string>>();
+        EXPECT_EQ(shell::mask_credentials_in_text(c["text"].get<std::string>(), secrets), c["masked"]) << c["text"];
+    }
+}
+
+TEST(MaskCredentials, TheSecretsOfAnAddressAreWhatItsMaskingHides) {
+    EXPECT_EQ(shell::credentials_in("http://a%40b:p%3Aw@h/live/joe/s3cret/1.ts?x=1&token=t+k#pwd=z"),
+              (std::vector<std::string>{"a@b", "p:w", "joe", "s3cret", "t k", "z"}));
+    EXPECT_EQ(shell::credentials_in("http://h/someuser/S3cretPass/1234"),
+              (std::vector<std::string>{"someuser", "S3cretPass"}));
+    EXPECT_TRUE(shell::credentials_in("http://h/index.m3u8?x=1").empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 import { z } from 'zod'
+import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { invokeChecked, listenChecked } from './checked'
 
 /** What a recording starts with: the HLS playlist to record and the file to write. */
@@ -10,7 +11,12 @@ interface StartRecordingArgs {
 /** What a download starts with: the resource to fetch and the file to write. */
 type StartDownloadArgs = StartRecordingArgs
 
-const FinishedError = z.string().nullable()
+// Shown on the jobs' rows and kept with them: the host masks its own job's address, the page
+// adds the secrets of every saved source.
+const FinishedError = z
+  .string()
+  .nullable()
+  .transform((error) => error && maskCredentialsInText(error))
 
 const RecordingProgressEventSchema = z.object({
   recordingId: z.string(),

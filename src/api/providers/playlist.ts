@@ -1,6 +1,7 @@
 import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { decodeBodyText } from './body-text'
+import type { PlaylistBody } from './catalogue/catalogue-messages'
 import { httpFetch } from './http'
 
 export const PLAYLIST_USER_AGENT = 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'
@@ -44,6 +45,15 @@ export async function fetchPlaylistText(url: string, options: FetchPlaylistOptio
     const response = await fetchDirect(url, options)
     return decodeBodyText(new Uint8Array(await response.arrayBuffer()), response.headers.get('content-type'))
   })
+}
+
+/** GET a provider resource as its bytes, left to be decoded where it is read (the catalogue worker). */
+export async function fetchPlaylistBytes(url: string, options: FetchPlaylistOptions = {}): Promise<PlaylistBody> {
+  const body = await withProxyRetry<PlaylistBody>(url, options, async () => {
+    const response = await fetchDirect(url, options)
+    return { bytes: new Uint8Array(await response.arrayBuffer()), contentType: response.headers.get('content-type') }
+  })
+  return typeof body === 'string' ? { text: body } : body
 }
 
 /**

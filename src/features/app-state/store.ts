@@ -6,6 +6,7 @@ import { nextVodProgress } from '@/domain/vod-progress'
 import { createCoalescedTask } from '@/lib/coalesced-task'
 import { createProfileScope } from '@/features/profiles'
 import { createPlayingSlice, type PlayingState } from './playing'
+import { followSourceSecrets } from './known-secrets'
 import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
 
 export type SavedPlaylistUpdates = Partial<Pick<SavedPlaylist, 'name' | 'source'>>
@@ -170,3 +171,5 @@ export const useAppStore = create<AppState>()((set, get, store) => {
     },
   }
 })
+
+followSourceSecrets(useAppStore)

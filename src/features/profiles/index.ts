@@ -1,3 +1,3 @@
-export { useProfileStore } from './store'
+export { reloadProfiles, useProfileStore } from './store'
 export { getActiveProfileId, profileKey } from './profile-storage'
 export { createProfileScope } from './profile-scope'

@@ -52,3 +52,8 @@ export const useProfileStore = create<ProfileState>()((set, get) => ({
     set({ activeProfileId: id })
   },
 }))
+
+/** Reads the profiles again (local storage was put back from its backup copy after the start). */
+export function reloadProfiles(): void {
+  useProfileStore.setState(loadProfiles())
+}

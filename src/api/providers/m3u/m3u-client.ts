@@ -1,14 +1,14 @@
+import type { Channel } from '@/domain/channel'
 import type { ProviderClient } from '../provider-client'
-import { fetchPlaylistText } from '../playlist'
-import { emptyPlaylistReason, extractTvgUrl, parseM3u } from './m3u-parser'
+import { mapCatalogue } from '../catalogue/catalogue-client'
+import { fetchPlaylistBytes } from '../playlist'
 
 export function m3uClient(url: string): ProviderClient {
   return {
     async loadChannels(options = {}) {
-      const content = await fetchPlaylistText(url, { signal: options.signal })
-      const channels = parseM3u(content)
-      const loaded = { channels, guideUrl: extractTvgUrl(content) }
-      return channels.length > 0 ? loaded : { ...loaded, emptyReason: emptyPlaylistReason(content) }
+      const body = await fetchPlaylistBytes(url, { signal: options.signal })
+      const { items, extras } = await mapCatalogue<Channel>({ kind: 'm3u', body }, options.signal)
+      return { channels: items, guideUrl: extras.guideUrl, emptyReason: extras.emptyReason }
     },
   }
 }

@@ -224,6 +224,26 @@ describe('odd portal replies', () => {
     expect(notices).toEqual(['The portal reported 5000 channels but sent 1; the list may be incomplete.'])
   })
 
+  it('stops paging a portal that reports 10^12 channels and sends a new one on every page', async () => {
+    const calls: string[] = []
+    setHttpFetch(async (url) => {
+      const query = new URL(url).searchParams
+      const action = query.get('action') ?? ''
+      calls.push(action)
+      const page = Number(query.get('p') ?? 1)
+      const channels = { total_items: 1e12, data: [{ id: page, name: `C${page}`, cmd: `c${page}` }] }
+      const replies: Record<string, unknown> = { get_all_channels: channels, get_genres: [] }
+      return new Response(JSON.stringify({ js: replies[action] ?? { token: 'T' } }))
+    })
+    const notices: string[] = []
+    const channels = await fetchStalkerChannels('http://p/', 'm', { onShortfall: (notice) => notices.push(notice) })
+    expect(channels).toHaveLength(10_000)
+    expect(calls.filter((c) => c === 'get_all_channels')).toHaveLength(10_000)
+    expect(notices).toEqual([
+      'The portal reported 1000000000000 channels, more than can be loaded; loading stopped after 10000 pages with 10000 channels.',
+    ])
+  })
+
   it.each([
     ['genres that are null', { get_genres: { js: null } }, 'Unexpected response from Stalker portal.'],
     [

@@ -112,6 +112,15 @@ export function portalShortfallNotice(loaded: number, total: number): string {
   return `The portal reported ${total} channels but sent ${loaded}; the list may be incomplete.`
 }
 
+// A portal is paged at most this far: one that reports more (a broken or hostile portal can
+// report 10^12) is cut there with a notice, not paged without end.
+const MAX_PORTAL_PAGES = 10_000
+const MAX_PORTAL_CHANNELS = 1_000_000
+
+function portalCutNotice(loaded: number, total: number, pages: number): string {
+  return `The portal reported ${total} channels, more than can be loaded; loading stopped after ${pages} pages with ${loaded} channels.`
+}
+
 /**
  * Every channel entry, in portal order. Portals that page the list report the total with the
  * first page; the other pages are fetched a few at a time until the total is covered or a page
@@ -126,7 +135,12 @@ async function fetchChannelEntries(
   const reply = await portalCall(server, QUERIES.channels(1), headers, ChannelPage, signal)
   const first = reply.data ?? []
   const total = Number(reply.total_items)
-  const pageCount = Number.isFinite(total) && first.length > 0 ? Math.ceil(total / first.length) : 1
+  const reportedPages = Number.isFinite(total) && first.length > 0 ? Math.ceil(total / first.length) : 1
+  const pageCount = Math.min(
+    reportedPages,
+    MAX_PORTAL_PAGES,
+    Math.ceil(MAX_PORTAL_CHANNELS / Math.max(1, first.length)),
+  )
   const pages: unknown[][] = [first]
   const seen = new Set(first.map(entryKey))
   await runWithConcurrency(pageCount - 1, CATEGORY_FETCH_CONCURRENCY, async (index) => {
@@ -137,7 +151,8 @@ async function fetchChannelEntries(
     return fresh.length > 0
   })
   const entries = inPortalOrderOnce(pages)
-  if (entries.length < total) options.onShortfall?.(portalShortfallNotice(entries.length, total))
+  if (pageCount < reportedPages) options.onShortfall?.(portalCutNotice(entries.length, total, pageCount))
+  else if (entries.length < total) options.onShortfall?.(portalShortfallNotice(entries.length, total))
   return entries
 }
 

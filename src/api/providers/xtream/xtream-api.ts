@@ -2,16 +2,8 @@ import { z } from 'zod'
 import type { Channel, XtreamCredentials } from '@/domain/channel'
 import type { CatalogueCategory, Episode, SeriesDetail, SeriesItem, VodDetail, VodItem } from '@/domain/vod'
 import { compact, NOT_A_LIST_MESSAGE, ScalarMember, TextMember, wholeTextNumber } from '@/api/providers/provider-values'
-import { fetchJson, loadCatalogueEntries, type FetchXtreamChannelsOptions } from './xtream-catalogue'
-import {
-  categoryNames,
-  readCategories,
-  readChannel,
-  readEpisode,
-  readSeriesItem,
-  readVodItem,
-  toCatalogueCategory,
-} from './xtream-records'
+import { fetchJson, loadCatalogue, type FetchXtreamChannelsOptions } from './xtream-catalogue'
+import { readCategories, readEpisode, toCatalogueCategory } from './xtream-records'
 import { xtreamApiUrl, xtreamGuideUrl } from './xtream-urls'
 
 export type { FetchXtreamChannelsOptions } from './xtream-catalogue'
@@ -62,14 +54,11 @@ export async function fetchXtreamChannels(
   password: string,
   options: FetchXtreamChannelsOptions = {},
 ): Promise<Channel[]> {
-  const creds = account(server, username, password)
-  const { categories, entries } = await loadCatalogueEntries(
-    creds,
-    { categories: 'get_live_categories', list: 'get_live_streams', requiresCategoryList: true },
+  return loadCatalogue<Channel>(
+    account(server, username, password),
+    { categories: 'get_live_categories', list: 'get_live_streams', records: 'live', requiresCategoryList: true },
     options,
   )
-  const groups = categoryNames(categories)
-  return present(entries.map((entry) => readChannel(entry, creds, groups)))
 }
 
 export async function fetchXtreamVod(
@@ -78,13 +67,11 @@ export async function fetchXtreamVod(
   password: string,
   options: FetchXtreamChannelsOptions = {},
 ): Promise<VodItem[]> {
-  const creds = account(server, username, password)
-  const { entries } = await loadCatalogueEntries(
-    creds,
-    { categories: 'get_vod_categories', list: 'get_vod_streams', requiresCategoryList: false },
+  return loadCatalogue<VodItem>(
+    account(server, username, password),
+    { categories: 'get_vod_categories', list: 'get_vod_streams', records: 'vod', requiresCategoryList: false },
     options,
   )
-  return present(entries.map((entry) => readVodItem(entry, creds)))
 }
 
 export async function fetchXtreamSeries(
@@ -93,13 +80,11 @@ export async function fetchXtreamSeries(
   password: string,
   options: FetchXtreamChannelsOptions = {},
 ): Promise<SeriesItem[]> {
-  const creds = account(server, username, password)
-  const { entries } = await loadCatalogueEntries(
-    creds,
-    { categories: 'get_series_categories', list: 'get_series', requiresCategoryList: false },
+  return loadCatalogue<SeriesItem>(
+    account(server, username, password),
+    { categories: 'get_series_categories', list: 'get_series', records: 'series', requiresCategoryList: false },
     options,
   )
-  return present(entries.map(readSeriesItem))
 }
 
 async function fetchCategories(creds: XtreamCredentials, action: string): Promise<CatalogueCategory[]> {

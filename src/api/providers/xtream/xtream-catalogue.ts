@@ -1,9 +1,11 @@
-import { z } from 'zod'
 import type { XtreamCredentials } from '@/domain/channel'
-import { fetchPlaylistText } from '@/api/providers/playlist'
+import { fetchPlaylistBytes, fetchPlaylistText } from '@/api/providers/playlist'
+import { mapCatalogue } from '@/api/providers/catalogue/catalogue-client'
+import { xtreamReply } from '@/api/providers/catalogue/catalogue-jobs'
+import type { XtreamList } from '@/api/providers/catalogue/catalogue-messages'
 import { CATEGORY_FETCH_CONCURRENCY, mapWithConcurrency } from '@/lib/map-with-concurrency'
-import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply, textForm } from '@/api/providers/provider-values'
-import { readCategories, type XtreamCategory } from './xtream-records'
+import { NOT_A_LIST_MESSAGE, textForm } from '@/api/providers/provider-values'
+import { categoryNames, readCategories } from './xtream-records'
 import { xtreamApiUrl } from './xtream-urls'
 
 export interface FetchXtreamChannelsOptions {
@@ -16,23 +18,27 @@ export interface FetchXtreamChannelsOptions {
 interface CatalogueActions {
   categories: string
   list: string
+  /** Which records the list's entries are read as. */
+  records: XtreamList
   /** The live catalogue needs its category list; movies and series can do without it. */
   requiresCategoryList: boolean
 }
 
-// A panel that does not accept the account answers every action with user_info.auth = 0.
-const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
-
 export async function fetchJson(url: string, signal?: AbortSignal): Promise<unknown> {
-  const reply = parseJsonReply(await fetchPlaylistText(url, { signal }))
-  if (RefusedLogin.safeParse(reply).success) throw new Error(LOGIN_REFUSED_MESSAGE)
-  return reply
+  return xtreamReply(await fetchPlaylistText(url, { signal }))
 }
 
-async function fetchListOrNothing(url: string, signal: AbortSignal | undefined): Promise<unknown[] | undefined> {
+/** One list read and mapped in the catalogue worker; undefined when it is not a list of the account. */
+async function fetchListOrNothing<T>(
+  url: string,
+  records: XtreamList,
+  account: XtreamCredentials,
+  groups: [string, string][],
+  signal: AbortSignal | undefined,
+): Promise<T[] | undefined> {
   try {
-    const reply = await fetchJson(url, signal)
-    return Array.isArray(reply) ? reply : undefined
+    const body = await fetchPlaylistBytes(url, { signal })
+    return (await mapCatalogue<T>({ kind: 'xtream', list: records, account, groups, body }, signal)).items
   } catch (error) {
     // A cancelled load ends here, not in one request per category.
     if (signal?.aborted) throw error
@@ -41,35 +47,37 @@ async function fetchListOrNothing(url: string, signal: AbortSignal | undefined):
 }
 
 /**
- * The raw entries of one catalogue: one bulk request first (fast and gentle on the provider),
+ * The records of one catalogue: one bulk request first (fast and gentle on the provider),
  * then, only when that fails, one request per category with a bounded number in flight.
  */
-export async function loadCatalogueEntries(
+export async function loadCatalogue<T>(
   account: XtreamCredentials,
   actions: CatalogueActions,
   options: FetchXtreamChannelsOptions,
-): Promise<{ categories: XtreamCategory[]; entries: unknown[] }> {
+): Promise<T[]> {
   const { signal } = options
   const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories), signal)
   const categoryList = Array.isArray(categoryReply) ? categoryReply : undefined
   if (categoryList === undefined && actions.requiresCategoryList) throw new Error(NOT_A_LIST_MESSAGE)
   const categories = readCategories(categoryList ?? [])
   const total = categories.length
+  const groups = [...categoryNames(categories)]
+  const list = (url: string) => fetchListOrNothing<T>(url, actions.records, account, groups, signal)
 
-  const bulk = await fetchListOrNothing(xtreamApiUrl(account, actions.list), signal)
+  const bulk = await list(xtreamApiUrl(account, actions.list))
   if (bulk !== undefined) {
     options.onProgress?.(total, total)
-    return { categories, entries: bulk }
+    return bulk
   }
   if (categoryList === undefined) throw new Error(NOT_A_LIST_MESSAGE)
 
   let completed = 0
   const perCategory = await mapWithConcurrency(categories, CATEGORY_FETCH_CONCURRENCY, async (category) => {
     const url = xtreamApiUrl(account, actions.list, ['category_id', textForm(category.category_id) ?? ''])
-    const entries = (await fetchListOrNothing(url, signal)) ?? []
+    const records = (await list(url)) ?? []
     completed += 1
     options.onProgress?.(completed, total)
-    return entries
+    return records
   })
-  return { categories, entries: perCategory.flat() }
+  return perCategory.flat()
 }

@@ -1,0 +1,88 @@
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import type { Channel } from '@/domain/channel'
+import { ITEMS_PER_PIECE, runCatalogueJob } from './catalogue-jobs'
+import type { CatalogueReply, CatalogueRequest } from './catalogue-messages'
+
+/** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
+class FakeWorker {
+  static started: FakeWorker[] = []
+  readonly posted: { request: CatalogueRequest; transfer: Transferable[] }[] = []
+  onmessage: ((event: MessageEvent<CatalogueReply>) => void) | null = null
+  onerror: ((event: ErrorEvent) => void) | null = null
+  constructor(
+    readonly url: URL,
+    readonly options: WorkerOptions,
+  ) {
+    FakeWorker.started.push(this)
+  }
+  postMessage(request: CatalogueRequest, transfer: Transferable[]) {
+    this.posted.push({ request, transfer })
+    const answer = (reply: CatalogueReply) =>
+      setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply })))
+    try {
+      const extras = runCatalogueJob(request.job, (items) => answer({ id: request.id, kind: 'items', items }))
+      answer({ id: request.id, kind: 'done', extras })
+    } catch (failure) {
+      answer({ id: request.id, kind: 'failed', message: (failure as Error).message })
+    }
+  }
+  terminate() {}
+}
+
+function playlist(entries: number): Uint8Array {
+  const lines = ['#EXTM3U url-tvg="http://h/guide.xml"']
+  for (let i = 0; i < entries; i++) lines.push(`#EXTINF:-1 group-title="G",Channel ${i}`, `http://h/${i}.ts`)
+  return new TextEncoder().encode(lines.join('\n'))
+}
+
+afterEach(() => {
+  FakeWorker.started = []
+})
+
+describe('mapCatalogue', () => {
+  it('reads a playlist in one worker, its bytes handed over, and joins the pieces in order', async () => {
+    vi.stubGlobal('Worker', FakeWorker)
+    vi.resetModules()
+    const { mapCatalogue } = await import('./catalogue-client')
+    const entries = ITEMS_PER_PIECE * 2 + 3
+    const bytes = playlist(entries)
+    const pieces: number[] = []
+    const first = mapCatalogue<Channel>({ kind: 'm3u', body: { bytes, contentType: null } })
+    const second = mapCatalogue<Channel>({ kind: 'm3u', body: { text: '#EXTM3U\n' } })
+    const [worker] = FakeWorker.started
+    const receive = worker.onmessage!
+    worker.onmessage = (event) => {
+      if (event.data.kind === 'items') pieces.push(event.data.items.length)
+      receive(event)
+    }
+
+    const { items, extras } = await first
+    expect(items).toHaveLength(entries)
+    expect(items.every((channel, i) => channel.name === `Channel ${i}`)).toBe(true)
+    expect(extras).toEqual({ guideUrl: 'http://h/guide.xml' })
+    expect(pieces).toEqual([ITEMS_PER_PIECE, ITEMS_PER_PIECE, 3])
+    expect((await second).extras.emptyReason).toBeTruthy()
+    expect(FakeWorker.started).toHaveLength(1)
+    expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
+    expect(worker.posted[0].transfer).toEqual([bytes.buffer])
+  })
+
+  it("stops waiting for a cancelled load and rejects with the worker's failure", async () => {
+    vi.stubGlobal('Worker', FakeWorker)
+    vi.resetModules()
+    const { mapCatalogue } = await import('./catalogue-client')
+    const account = { server: 'http://h', username: 'u', password: 'p' }
+    const cancel = new AbortController()
+    const cancelled = mapCatalogue({ kind: 'm3u', body: { text: '#EXTM3U\n' } }, cancel.signal)
+    cancel.abort(new Error('newer load'))
+    await expect(cancelled).rejects.toThrow('newer load')
+    const refused = mapCatalogue({
+      kind: 'xtream',
+      list: 'live',
+      account,
+      groups: [],
+      body: { text: '{"user_info":{"auth":0}}' },
+    })
+    await expect(refused).rejects.toThrow(/refused|login|account/i)
+  })
+})

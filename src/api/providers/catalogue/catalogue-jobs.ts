@@ -1,0 +1,67 @@
+import { z } from 'zod'
+import { decodeBodyText } from '@/api/providers/body-text'
+import { emptyPlaylistReason, extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
+import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
+import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
+import type { CatalogueExtras, CatalogueJob, PlaylistBody } from './catalogue-messages'
+
+// Records handed to the page at a time: each piece costs the page's thread a few milliseconds.
+export const ITEMS_PER_PIECE = 5_000
+
+// A panel that does not accept the account answers every action with user_info.auth = 0.
+const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
+
+function bodyText(body: PlaylistBody): string {
+  return 'text' in body ? body.text : decodeBodyText(body.bytes, body.contentType)
+}
+
+/** The parsed JSON reply of an Xtream Codes panel; a refused login throws. */
+export function xtreamReply(text: string): unknown {
+  const reply = parseJsonReply(text)
+  if (RefusedLogin.safeParse(reply).success) throw new Error(LOGIN_REFUSED_MESSAGE)
+  return reply
+}
+
+function xtreamReplyList(text: string): unknown[] {
+  const reply = xtreamReply(text)
+  if (!Array.isArray(reply)) throw new Error(NOT_A_LIST_MESSAGE)
+  return reply
+}
+
+function* xtreamRecords(job: Extract<CatalogueJob, { kind: 'xtream' }>, entries: unknown[]): Generator<unknown> {
+  const groups = new Map(job.groups)
+  for (const entry of entries) {
+    const item =
+      job.list === 'live'
+        ? readChannel(entry, job.account, groups)
+        : job.list === 'vod'
+          ? readVodItem(entry, job.account)
+          : readSeriesItem(entry)
+    if (item !== undefined) yield item
+  }
+}
+
+/** Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue worker). */
+export function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): CatalogueExtras {
+  const text = bodyText(job.body)
+  let piece: unknown[] = []
+  const add = (item: unknown) => {
+    piece.push(item)
+    if (piece.length < ITEMS_PER_PIECE) return
+    emit(piece)
+    piece = []
+  }
+  if (job.kind === 'xtream') {
+    for (const item of xtreamRecords(job, xtreamReplyList(text))) add(item)
+    if (piece.length > 0) emit(piece)
+    return {}
+  }
+  const channels = parseM3u(text)
+  channels.forEach(add)
+  if (piece.length > 0) emit(piece)
+  const guideUrl = extractTvgUrl(text)
+  return {
+    ...(guideUrl !== undefined && { guideUrl }),
+    ...(channels.length === 0 && { emptyReason: emptyPlaylistReason(text) }),
+  }
+}

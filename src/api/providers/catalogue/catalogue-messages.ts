@@ -1,0 +1,26 @@
+import type { XtreamCredentials } from '@/domain/channel'
+
+/** A provider reply as fetched: its bytes (decoded where they are read), or text from the hosted proxy. */
+export type PlaylistBody = { bytes: Uint8Array; contentType: string | null } | { text: string }
+
+/** The lists of an Xtream Codes account that are read in bulk. */
+export type XtreamList = 'live' | 'vod' | 'series'
+
+/** One reply to read and map: a whole M3U playlist, or one list of an Xtream Codes account. */
+export type CatalogueJob =
+  | { kind: 'm3u'; body: PlaylistBody }
+  | { kind: 'xtream'; list: XtreamList; account: XtreamCredentials; groups: [string, string][]; body: PlaylistBody }
+
+/** What a job tells besides its records: an M3U playlist's guide address and why it is empty. */
+export interface CatalogueExtras {
+  guideUrl?: string
+  emptyReason?: string
+}
+
+export type CatalogueRequest = { id: number; job: CatalogueJob }
+
+/** The records come in pieces, each a task of its own on the page's thread, then the end. */
+export type CatalogueReply =
+  | { id: number; kind: 'items'; items: unknown[] }
+  | { id: number; kind: 'done'; extras: CatalogueExtras }
+  | { id: number; kind: 'failed'; message: string }
