@@ -42,15 +42,11 @@ function webProcesses(programPid) {
 const settle = () => new Promise((resolve) => setTimeout(resolve, 3000))
 
 /** Waits until `list()` gives a non-empty list and returns that same list (asked once per try). */
-const untilSome = (list, what, timeout) =>
-  until(
-    () => {
-      const found = list()
-      return found.length > 0 && found
-    },
-    what,
-    timeout,
-  )
+const untilSome = (list, what) =>
+  until(() => {
+    const found = list()
+    return found.length > 0 && found
+  }, what)
 
 async function until(check, what, timeout = 20000) {
   const deadline = Date.now() + timeout
@@ -126,14 +122,10 @@ test('a page that stops answering is ended and comes back answering on the scree
     // WebKit notices a silent page when it has something to hand it: a key press. (The
     // window's X id is read now: the one seen first is not always the one it keeps.)
     const [main] = findWindows('Kelvo')
-    const [revived] = await untilSome(
-      () => {
-        pressKey(main, 'shift')
-        return webProcesses(program.pid).filter((pid) => pid !== frozen)
-      },
-      'the page loaded anew',
-      60000,
-    )
+    const [revived] = await untilSome(() => {
+      pressKey(main, 'shift')
+      return webProcesses(program.pid).filter((pid) => pid !== frozen)
+    }, 'the page loaded anew')
     assert.ok(revived)
     await until(() => !webProcesses(program.pid).includes(frozen), 'the frozen process ended')
     frozen = undefined

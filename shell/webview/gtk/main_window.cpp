@@ -12,9 +12,8 @@ namespace {
 // A second end of the web process within this time is not answered by a reload.
 constexpr gint64 kReloadOnceWithinUs = 60 * G_USEC_PER_SEC;
 // A web process that does not answer for this long (on top of the few seconds WebKit waits
-// before it says so) is ended and the page loaded anew, as after a crash. Long enough that a
-// page only starved of the processor on a loaded machine is left alone.
-constexpr guint kUnresponsiveLimitS = 10;
+// before it says so) is ended and the page loaded anew, as after a crash.
+constexpr guint kUnresponsiveLimitS = 5;
 
 }  // namespace
 
