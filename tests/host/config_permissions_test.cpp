@@ -117,7 +117,7 @@ TEST_F(WindowPermissions, EachHttpCommandHasItsOwnAnyHttpScope) {
             EXPECT_THROW(shell::acl::check_url(scope, url), shell::Error);
         }
     }
-    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen.size(), 5u);
 }
 
 TEST_F(WindowPermissions, FileReadScopeAdmitsAnyPathAndOthersHaveNone) {
