@@ -1,4 +1,4 @@
-import type { DesktopScreen } from './screen'
+import type { DesktopScreen } from './store'
 
 // The screen shown, kept for the window's session: a page loaded anew after its process ended
 // or stopped answering comes back on it, while a new start opens on Home. A screen that needs

@@ -1,8 +1,23 @@
 import { create } from 'zustand'
-import type { DesktopScreen } from './screen'
 import { keepSessionScreen, sessionScreen } from './session-screen'
 
-export type { DesktopScreen } from './screen'
+export type DesktopScreen =
+  | 'home'
+  | 'live-tv'
+  | 'favorites'
+  | 'favorites-live'
+  | 'catch-up'
+  | 'recently-added'
+  | 'downloads'
+  | 'multiview'
+  | 'recordings'
+  | 'add-playlist'
+  | 'movies'
+  | 'movie-detail'
+  | 'series'
+  | 'series-detail'
+  | 'player'
+  | 'settings'
 
 export type CatalogueStart = 'all' | 'favorite'
 
