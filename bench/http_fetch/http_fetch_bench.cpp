@@ -1,7 +1,7 @@
 // HTTP service benchmark: the "http" plug-in serving a large body to the page (fetch,
 // fetch_send, then the body read at its address until the end, as the page's fetch() reads it),
-// against curl on the same file from the same local server, in one run. The host's peak memory is taken after a small
-// and after a large body: it should not grow with the body.
+// against curl on the same file from the same local server, in one run. The host's peak memory is taken after a small and after a
+// large body: it should not grow with the body.
 //
 //   http_fetch_bench [size in MiB, default 200]
 #include <sys/resource.h>
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "../support/run_sync.hpp"
 #include "child_run.hpp"
 #include "folder_server.hpp"
 #include "plugin_harness.hpp"
+#include "../support/run_sync.hpp"
 #include "shell/http.hpp"
 #include "source_file.hpp"
 

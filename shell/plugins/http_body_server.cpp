@@ -71,8 +71,8 @@ struct Piece {
 
 GBytes* bytes_of(std::unique_ptr<Piece> piece) {
     Piece* held = piece.release();
-    return g_bytes_new_with_free_func(
-        held->bytes.data(), held->bytes.size(), +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
+    return g_bytes_new_with_free_func(held->bytes.data(), held->bytes.size(),
+                                      +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
 }
 
 }  // namespace
@@ -210,12 +210,14 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         exchange->message = GRef<SoupServerMessage>::share(message);
         soup_server_message_pause(message);
         soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
-        g_signal_connect(message, "wrote-body",
-                         G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->sent_all = true; }),
+        g_signal_connect(message, "wrote-body", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) {
+                             self->sent_all = true;
+                         }),
                          exchange.get());
         g_signal_connect_data(
-            message, "finished",
-            G_CALLBACK(+[](SoupServerMessage*, std::shared_ptr<Exchange>* self) { (*self)->end(); }),
+            message, "finished", G_CALLBACK(+[](SoupServerMessage*, std::shared_ptr<Exchange>* self) {
+                (*self)->end();
+            }),
             new std::shared_ptr<Exchange>(exchange),
             +[](gpointer self, GClosure*) { delete static_cast<std::shared_ptr<Exchange>*>(self); }, GConnectFlags(0));
         // The reader sends nothing more: its close (or anything else) ends the transfer.
@@ -345,7 +347,8 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
     auto* self = static_cast<Shared*>(data);
     const auto name = self->name_after_secret(message);
     if (!name || std::string_view(soup_server_message_get_method(message)) != "GET") return;  // refused already
-    const char* origin = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
+    const char* origin =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
     const auto [id, part] = body_part(*name);
     Refusal refused = Refusal::None;
     const auto body = self->take(id, part, origin ? origin : "", refused);
@@ -388,7 +391,8 @@ BodyServer::BodyServer() : shared_(std::make_shared<Shared>()) {
         // What was posted before is dropped with the context; the server's connections end here.
         soup_server_disconnect(shared->server);
         g_object_unref(shared->server);
-        while (g_main_context_iteration(shared->context, FALSE)) {}
+        while (g_main_context_iteration(shared->context, FALSE)) {
+        }
         g_main_context_pop_thread_default(shared->context);
     });
     try {

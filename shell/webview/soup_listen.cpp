@@ -32,8 +32,8 @@ std::string peer_key(GSocketAddress* address) {
 struct Connection {
     std::shared_ptr<Listener> listener;
     std::string peer;
-    GSocket* socket;                           // held by the connection
-    GSource* deadline = nullptr;               // while it waits to be admitted
+    GSocket* socket;             // held by the connection
+    GSource* deadline = nullptr;  // while it waits to be admitted
     std::list<Connection*>::iterator waiting;  // its place among those not admitted; end() once out
 };
 

@@ -76,8 +76,8 @@ struct BackgroundRead {
               try {
                   run_sync([&]() -> asio::awaitable<void> {
                       const shell::http::Client client;
-                      shell::http::Request request{
-                          "GET", address, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
+                      shell::http::Request request{"GET", address, {{"Origin", kelvo::testing::kAppOrigin}}, "",
+                                                   nullptr};
                       shell::http::Response response = co_await client.send(std::move(request));
                       if (response.status() != 200) throw std::runtime_error("refused");
                       while (auto piece = co_await response.read_chunk()) {
@@ -447,7 +447,8 @@ TEST_F(HttpFetch, HttpsWithTheTestRoot) {
     const Json head = send(tls.origin("https") + "/echo", "GET",
                            pairs({{"User-Agent", "IPTVSmartersPro/3.1.5 (Linux; Android 12)"}}));
     EXPECT_EQ(head["status"], 200);
-    EXPECT_EQ(Json::parse(read_body(head))["headers"]["user-agent"], "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
+    EXPECT_EQ(Json::parse(read_body(head))["headers"]["user-agent"],
+              "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
 }
 
 }  // namespace
