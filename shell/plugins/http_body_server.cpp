@@ -167,14 +167,14 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
 
     // Decided from the request's line and headers: a request with the secret admits its
     // connection; any other is refused at once.
-    static void on_headers(SoupServer* server, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+    static void on_headers(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
         auto* self = static_cast<Shared*>(data);
         if (!self->name_after_secret(message)) {
             refuse(message, SOUP_STATUS_FORBIDDEN);
             webview::answer_before_body(message);
             return;
         }
-        webview::admit_connection(server, message);
+        webview::admit_connection(message);
         if (std::string_view(soup_server_message_get_method(message)) != "GET") {
             refuse(message, SOUP_STATUS_METHOD_NOT_ALLOWED);
             webview::answer_before_body(message);
@@ -200,7 +200,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     bool sent_all = false;  // the whole answer went out
     bool more = false;      // another part follows
 
-    static void start(std::shared_ptr<Shared> shared, SoupServer* server, SoupServerMessage* message, std::string id,
+    static void start(std::shared_ptr<Shared> shared, SoupServerMessage* message, std::string id,
                       std::shared_ptr<Body> body) {
         auto exchange = std::make_shared<Exchange>();
         exchange->shared = std::move(shared);
@@ -221,7 +221,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
             new std::shared_ptr<Exchange>(exchange),
             +[](gpointer self, GClosure*) { delete static_cast<std::shared_ptr<Exchange>*>(self); }, GConnectFlags(0));
         // The reader sends nothing more: its close (or anything else) ends the transfer.
-        webview::watch_reader(server, message, [weak = std::weak_ptr<Exchange>(exchange)] {
+        webview::watch_reader(message, [weak = std::weak_ptr<Exchange>(exchange)] {
             if (const auto self = weak.lock()) self->cut(false);
         });
         const std::optional<std::uint64_t> length =
@@ -342,8 +342,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     }
 };
 
-void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* message, const char*, GHashTable*,
-                                    gpointer data) {
+void BodyServer::Shared::on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
     auto* self = static_cast<Shared*>(data);
     const auto name = self->name_after_secret(message);
     if (!name || std::string_view(soup_server_message_get_method(message)) != "GET") return;  // refused already
@@ -365,7 +364,7 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
         }
         body->response = std::make_shared<http::Response>(std::move(*claimed));
     }
-    Exchange::start(self->shared_from_this(), server, message, std::string(id), body);
+    Exchange::start(self->shared_from_this(), message, std::string(id), body);
 }
 
 BodyServer::BodyServer() : shared_(std::make_shared<Shared>()) {

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "webview/gobject_ref.hpp"
-#include "webview/soup_listen.hpp"
 
 namespace shell::webview {
 namespace {
@@ -40,8 +39,8 @@ struct ReaderWatch {
 
 }  // namespace
 
-void watch_reader(SoupServer* server, SoupServerMessage* message, std::function<void()> gone) {
-    GSocket* socket = connection_socket(server, message);
+void watch_reader(SoupServerMessage* message, std::function<void()> gone) {
+    GSocket* socket = soup_server_message_get_socket(message);
     if (!socket) return;
     auto* watch = new ReaderWatch{GRef<SoupServerMessage>::share(message), std::move(gone)};
     watch->source = g_unix_fd_source_new(g_socket_get_fd(socket), GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR));
@@ -52,12 +51,12 @@ void watch_reader(SoupServer* server, SoupServerMessage* message, std::function<
 }
 
 void drop_connection(SoupServerMessage* message, bool reset) {
+    GSocket* socket = soup_server_message_get_socket(message);
+    if (reset && socket) {
+        const linger abrupt{1, 0};
+        setsockopt(g_socket_get_fd(socket), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+    }
     if (GIOStream* stream = soup_server_message_steal_connection(message)) {
-        if (reset && G_IS_SOCKET_CONNECTION(stream)) {
-            const linger abrupt{1, 0};
-            setsockopt(g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream))), SOL_SOCKET,
-                       SO_LINGER, &abrupt, sizeof abrupt);
-        }
         g_io_stream_close(stream, nullptr, nullptr);
         g_object_unref(stream);
     }

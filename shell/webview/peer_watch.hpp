@@ -8,11 +8,10 @@
 
 namespace shell::webview {
 
-// Calls `gone` once if the reader of `message` (on a server listening with listen_on_loopback)
-// closes its end (or sends anything more) before
+// Calls `gone` once if the reader of `message` closes its end (or sends anything more) before
 // the answer is finished. Watches in the calling thread's default main context; the watch ends
 // with the message.
-void watch_reader(SoupServer* server, SoupServerMessage* message, std::function<void()> gone);
+void watch_reader(SoupServerMessage* message, std::function<void()> gone);
 
 // Takes the message's connection from the server and closes it at once; with `reset`, the
 // reader sees a failure (a TCP reset) rather than an end. The message is answered no further.

@@ -30,16 +30,12 @@ struct ListenLimits {
 std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port, const std::string& host = "127.0.0.1",
                                  ListenLimits limits = {});
 
-// The socket of the connection that carries `message` on a server listening here (libsoup
-// names none for a connection it was handed); null once the connection is gone.
-GSocket* connection_socket(SoupServer* server, SoupServerMessage* message);
-
 // The request of `message` shows that its connection is one of the server's own clients: it
 // is no longer closed for waiting too long.
-void admit_connection(SoupServer* server, SoupServerMessage* message);
+void admit_connection(SoupServerMessage* message);
 
 // Keeps a connection that carries a long-lived answer (an event stream, a command still
 // running) open however long it stays silent.
-void keep_open_while_silent(SoupServer* server, SoupServerMessage* message);
+void keep_open_while_silent(SoupServerMessage* message);
 
 }  // namespace shell::webview

@@ -78,9 +78,9 @@ protected:
 
 TEST_F(WindowPermissions, AllowsExactlyTheListedCommandsForMainAndOwnOrigin) {
     const std::vector<std::string> keys = expected_keys();
-    ASSERT_EQ(keys.size(), 108u);
-    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 108u);
-    EXPECT_EQ(set.size(), 108u);
+    ASSERT_EQ(keys.size(), 109u);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 109u);
+    EXPECT_EQ(set.size(), 109u);
     for (const std::string& key : keys) {
         const shell::acl::Entry* entry = set.resolve(key, "main", true);
         ASSERT_NE(entry, nullptr) << key;
@@ -100,7 +100,7 @@ TEST_F(WindowPermissions, RefusesWritingSavingAndEndingTheProcess) {
 }
 
 TEST_F(WindowPermissions, EachHttpCommandHasItsOwnAnyHttpScope) {
-    ASSERT_EQ(set.scopes().size(), 5u);
+    ASSERT_EQ(set.scopes().size(), 6u);
     std::set<const shell::acl::Scope*> seen;
     for (const std::string& key : keys_of(kExpected[4])) {
         const shell::acl::Scope* scope = set.scope_of(*set.resolve(key, "main", true));

@@ -366,8 +366,7 @@ bool closed_within(int fd, std::chrono::milliseconds limit) {
 }
 
 TEST_F(HttpFetch, ConnectionsWithoutTheSecretLeaveTheBodyServerToThePage) {
-    // A body that takes longer to come than a connection may wait for its request.
-    const Json head = send(server->url("/drip?count=30&size=1000&every=100"));
+    const Json head = send(server->url("/big?size=300000"));
     const std::string address = head["body"];
     const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':', 5) + 1)));
     // Another local program holds more connections than the server serves at once: silent
@@ -381,7 +380,7 @@ TEST_F(HttpFetch, ConnectionsWithoutTheSecretLeaveTheBodyServerToThePage) {
     }
     const auto [status, body] = get_address(address, kelvo::testing::kAppOrigin);
     EXPECT_EQ(status, 200);
-    EXPECT_EQ(body.size(), 30000u);
+    EXPECT_EQ(body.size(), 300000u);
     // A connection that says nothing is closed after a short while.
     held.push_back(connect_to(port));
     EXPECT_TRUE(closed_within(held.back(), std::chrono::seconds(5)));

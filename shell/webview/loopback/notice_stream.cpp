@@ -16,7 +16,7 @@ void send(SoupServerMessage* message, std::string_view text) {
 
 }  // namespace
 
-void NoticeStream::add(SoupServer* server, SoupServerMessage* message) {
+void NoticeStream::add(SoupServerMessage* message) {
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
     soup_message_headers_replace(headers, "Content-Type", "text/event-stream");
@@ -26,7 +26,7 @@ void NoticeStream::add(SoupServer* server, SoupServerMessage* message) {
     pages_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
     g_signal_connect(message, "finished", G_CALLBACK(on_finished), this);
     // A page that goes away frees its connection at once, not at the next notice.
-    webview::watch_reader(server, message, [this, message] {
+    webview::watch_reader(message, [this, message] {
         if (forget(message)) webview::drop_connection(message);
     });
     // A first comment gets the head out, so the page knows the stream is open.

@@ -15,7 +15,7 @@ public:
     NoticeStream& operator=(const NoticeStream&) = delete;
 
     // Turns the request's answer into a stream that stays open. UI thread only, like broadcast.
-    void add(SoupServer* server, SoupServerMessage* message);
+    void add(SoupServerMessage* message);
     void broadcast(const std::string& notice);
 
 private:
