@@ -110,7 +110,7 @@ test('a page that stops answering is ended and comes back answering on the scree
   let frozen
   const sessions = []
   try {
-    await untilSome(() => findWindows('Kelvo'), 'the window')
+    const [main] = await untilSome(() => findWindows('Kelvo'), 'the window')
     const first = await attachWindow(program.pid)
     sessions.push(first)
     const before = webdriverDriver(first.browser)
@@ -119,9 +119,7 @@ test('a page that stops answering is ended and comes back answering on the scree
 
     ;[frozen] = webProcesses(program.pid)
     process.kill(frozen, 'SIGSTOP')
-    // WebKit notices a silent page when it has something to hand it: a key press. (The
-    // window's X id is read now: the one seen first is not always the one it keeps.)
-    const [main] = findWindows('Kelvo')
+    // WebKit notices a silent page when it has something to hand it: a key press.
     const [revived] = await untilSome(() => {
       pressKey(main, 'shift')
       return webProcesses(program.pid).filter((pid) => pid !== frozen)
