@@ -1,6 +1,5 @@
 #include "webview/soup_listen.hpp"
 
-#include <list>
 #include <memory>
 #include <string>
 
@@ -13,17 +12,6 @@ namespace {
 constexpr int kBacklog = 128;
 constexpr guint kRetryAfterMs = 100;
 constexpr const char* kListenerKey = "shell-loopback-listener";
-constexpr const char* kConnectionKey = "shell-loopback-connection";
-
-class Listener;
-
-// One accepted connection, from its accepting until the server lets it go.
-struct Connection {
-    std::shared_ptr<Listener> listener;
-    GSocket* socket;             // held by the connection
-    GSource* deadline = nullptr;  // while it waits to be admitted
-    std::list<Connection*>::iterator waiting;  // its place among those not admitted; end() once out
-};
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
@@ -40,8 +28,6 @@ public:
         drop(retry_);
         g_socket_close(socket_.get(), nullptr);
     }
-
-    void admit(Connection* connection) { stop_waiting(connection); }
 
 private:
     static void drop(GSource*& source) {
@@ -100,50 +86,16 @@ private:
         GSocketConnection* connection = g_socket_connection_factory_create_connection(client);
         g_object_unref(client);
         ++open_;
-        auto* record = new Connection{shared_from_this(), client, nullptr, waiting_.end()};
-        if (limits_.admit_within_ms > 0) wait_for_admission(record);
-        g_object_set_data(G_OBJECT(client), kConnectionKey, record);
-        g_object_weak_ref(G_OBJECT(connection), on_connection_gone, record);
+        g_object_weak_ref(G_OBJECT(connection), on_connection_gone, new std::shared_ptr<Listener>(shared_from_this()));
         if (local && remote)
             soup_server_accept_iostream(server_, G_IO_STREAM(connection), local.get(), remote.get(), nullptr);
         // The server holds the connection now; without it, it goes here.
         g_object_unref(connection);
     }
 
-    // Closes the connection that waited longest when too many wait, and this one if it is
-    // still waiting at its deadline.
-    void wait_for_admission(Connection* connection) {
-        if (!waiting_.empty() && waiting_.size() >= limits_.max_unadmitted) {
-            Connection* oldest = waiting_.front();
-            stop_waiting(oldest);
-            g_socket_shutdown(oldest->socket, TRUE, TRUE, nullptr);
-        }
-        connection->waiting = waiting_.insert(waiting_.end(), connection);
-        connection->deadline = g_timeout_source_new(limits_.admit_within_ms);
-        g_source_set_callback(
-            connection->deadline,
-            +[](gpointer data) {
-                auto* late = static_cast<Connection*>(data);
-                late->listener->stop_waiting(late);
-                g_socket_shutdown(late->socket, TRUE, TRUE, nullptr);
-                return G_SOURCE_REMOVE;
-            },
-            connection, nullptr);
-        g_source_attach(connection->deadline, context_);
-    }
-
-    void stop_waiting(Connection* connection) {
-        drop(connection->deadline);
-        if (connection->waiting == waiting_.end()) return;
-        waiting_.erase(connection->waiting);
-        connection->waiting = waiting_.end();
-    }
-
     static void on_connection_gone(gpointer data, GObject*) {
-        std::unique_ptr<Connection> connection(static_cast<Connection*>(data));
-        Listener& listener = *connection->listener;
-        g_object_set_data(G_OBJECT(connection->socket), kConnectionKey, nullptr);
-        listener.stop_waiting(connection.get());
+        std::unique_ptr<std::shared_ptr<Listener>> holder(static_cast<std::shared_ptr<Listener>*>(data));
+        Listener& listener = **holder;
         --listener.open_;
         listener.watch();
     }
@@ -156,7 +108,6 @@ private:
     bool closed_ = false;
     GSource* watch_ = nullptr;
     GSource* retry_ = nullptr;
-    std::list<Connection*> waiting_;  // not admitted yet, the longest waiting first
 };
 
 [[noreturn]] void fail(const std::string& host, GError* error) {
@@ -195,12 +146,6 @@ std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port, const s
             (*holder)->close();
         });
     return bound_port;
-}
-
-void admit_connection(SoupServerMessage* message) {
-    GSocket* socket = soup_server_message_get_socket(message);
-    auto* connection = socket ? static_cast<Connection*>(g_object_get_data(G_OBJECT(socket), kConnectionKey)) : nullptr;
-    if (connection) connection->listener->admit(connection);
 }
 
 void keep_open_while_silent(SoupServerMessage* message) {

@@ -27,7 +27,7 @@ const std::vector<PluginRow> kExpected = {
     {"dialog", 1, "open"},
     {"event", 4, "emit emit_to listen unlisten"},
     {"fs", 1, "read_text_file"},
-    {"http", 4, "fetch fetch_cancel fetch_cancel_body fetch_send"},
+    {"http", 5, "fetch fetch_cancel fetch_cancel_body fetch_read_body fetch_send"},
     {"image", 5, "from_bytes from_path new rgba size"},
     {"menu", 22,
      "append create_default get insert is_checked is_enabled items new popup "

@@ -20,8 +20,6 @@ public:
 
 private:
     static void on_finished(SoupServerMessage* message, NoticeStream* self);
-    // Forgets the page's stream; whether it was still held.
-    bool forget(SoupServerMessage* message);
 
     std::vector<SoupServerMessage*> pages_;  // each holds a reference
 };

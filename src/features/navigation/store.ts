@@ -1,5 +1,4 @@
 import { create } from 'zustand'
-import { keepSessionScreen, sessionScreen } from './session-screen'
 
 export type DesktopScreen =
   | 'home'
@@ -43,14 +42,7 @@ export const INITIAL_NAVIGATION: NavigationState = {
   seriesInitialCategory: 'all',
 }
 
-export const useNavigationStore = create<NavigationState>()(() => ({
-  ...INITIAL_NAVIGATION,
-  desktopScreen: sessionScreen() ?? INITIAL_NAVIGATION.desktopScreen,
-}))
-
-useNavigationStore.subscribe((state, previous) => {
-  if (state.desktopScreen !== previous.desktopScreen) keepSessionScreen(state.desktopScreen)
-})
+export const useNavigationStore = create<NavigationState>()(() => INITIAL_NAVIGATION)
 
 export function showScreen(screen: DesktopScreen): void {
   useNavigationStore.setState({ desktopScreen: screen })
