@@ -224,6 +224,27 @@ bool ends_url_in_text(char c) {
            c == '(' || c == ')';
 }
 
+// The text with every URL in it masked as mask_credentials does.
+std::string mask_urls_in_text(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t separator = text.find("://"); separator != std::string_view::npos;) {
+        const std::size_t start = scheme_start(text, separator);
+        std::size_t end = separator + 3;
+        while (end < text.size() && !ends_url_in_text(text[end])) ++end;
+        if (start == std::string_view::npos || end == separator + 3) {
+            separator = text.find("://", separator + 3);
+            continue;
+        }
+        out += text.substr(copied, start - copied);
+        out += mask_credentials(text.substr(start, end - start));
+        copied = end;
+        separator = text.find("://", end);
+    }
+    out += text.substr(copied);
+    return out;
+}
+
 }  // namespace
 
 std::string mask_credentials(std::string_view url) {
@@ -259,23 +280,9 @@ std::vector<std::string> credentials_in(std::string_view url) {
 }
 
 std::string mask_credentials_in_text(std::string_view text, std::span<const std::string> secrets) {
-    std::string out;
-    std::size_t copied = 0;
-    for (std::size_t separator = text.find("://"); separator != std::string_view::npos;) {
-        const std::size_t start = scheme_start(text, separator);
-        std::size_t end = separator + 3;
-        while (end < text.size() && !ends_url_in_text(text[end])) ++end;
-        if (start == std::string_view::npos || end == separator + 3) {
-            separator = text.find("://", separator + 3);
-            continue;
-        }
-        out += text.substr(copied, start - copied);
-        out += mask_credentials(text.substr(start, end - start));
-        copied = end;
-        separator = text.find("://", end);
-    }
-    out += text.substr(copied);
-    return mask_known(out, secret_forms(secrets));
+    // The known secrets first and whole: a URL in a text ends at a quote or bracket, which a
+    // password may hold, and masking by place would leave the rest of it for no form to match.
+    return mask_urls_in_text(mask_known(text, secret_forms(secrets)));
 }
 
 }  // namespace shell

@@ -158,6 +158,8 @@ export function setKnownSecrets(secrets: Iterable<string>): void {
 
 /** The text with every URL in it masked as maskCredentials does, and the known secrets and `secrets` anywhere. */
 export function maskCredentialsInText(text: string, secrets: readonly string[] = []): string {
-  const masked = maskKnown(text.replace(URL_IN_TEXT, maskCredentials))
-  return secrets.length === 0 ? masked : maskKnown(masked, secretForms(secrets))
+  // The known secrets first and whole: a URL in a text ends at a quote or bracket, which a
+  // password may hold, and masking by place would leave the rest of it for no form to match.
+  const known = maskKnown(secrets.length === 0 ? text : maskKnown(text, secretForms(secrets)))
+  return known.replace(URL_IN_TEXT, maskCredentials)
 }

@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     shell::mask_credentials_in_text(words + " " + url + " " + words);
     // Every occurrence of the secrets in the address is their own, unless the address's fixed
-    // parts spell them too ("get" in get.php).
-    const std::string placeholders = address(form, "x", "y");
+    // parts or the brackets around it spell them too ("get" in get.php, "(htt").
+    const std::string placeholders = "(" + address(form, "x", "y") + ")";
     const std::vector<std::string> secrets = {user, password};
     const std::string masked = shell::mask_credentials_in_text("(" + url + ")", secrets);
     for (const std::string& secret : secrets) {
