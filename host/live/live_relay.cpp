@@ -240,6 +240,9 @@ struct LiveRelay::Shared : std::enable_shared_from_this<Shared> {
                     window = read_media_window(playlist.text, http::Url(playlist.url));
                 } catch (const http::UrlError&) {}
             }
+            // A reply that lists nothing (cut off, or caught while the server rewrote it) is a
+            // failed read: taken as a list, it would look like a restarted stream.
+            if (window && window->segments.empty() && !window->ended) window.reset();
             if (!window) {
                 if (++failures >= kMaxFailures) co_return;
                 co_await shell::runtime::sleep_for(failures * 1000ms);

@@ -2,6 +2,8 @@
 // live playlist served by a real HTTP server over ffmpeg-made segments.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "../support/hls_media.hpp"
 #include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
@@ -128,6 +130,9 @@ TEST_F(LiveRelayTest, SendsTheLastSegmentsThenEachNewOneAndEndsWhenClosed) {
     read_up_to(edge.size());
     ASSERT_EQ(body, edge);  // two segments before the live edge, whole and in order
 
+    // A reply that lists nothing is a failed read, not a restarted stream sent again from its start.
+    serve("index.m3u8", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the next refresh
     serve("index.m3u8", live_playlist(1, 5));
     read_up_to(HlsMedia::get().segments(1, 5).size());
     EXPECT_EQ(body, HlsMedia::get().segments(1, 5));

@@ -47,8 +47,11 @@ public:
     }
 
     static void write(const std::filesystem::path& path, const std::string& text) {
+        // Whole or not at all, as a server rewriting its list would: a reader never sees half.
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
+        const auto partial = path.string() + ".partial";
+        std::ofstream(partial, std::ios::binary) << text;
+        std::filesystem::rename(partial, path);
     }
 
 private:
