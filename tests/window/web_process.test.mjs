@@ -1,6 +1,7 @@
-// The page's web process ending under the real window: the page is loaded anew once, and a
-// second end within a minute shows a plain message whose Close ends the program. (A web
-// process that ends also ends a WebDriver session, so the program runs here on its own.)
+// The page's web process ending or freezing under the real window: the page is loaded anew
+// once, on the screen it showed, and a second end within a minute shows a plain message whose
+// Close ends the program. (A web process that ends also ends a WebDriver session, so the
+// program runs here on its own, and a session is attached to it where the page is read.)
 import assert from 'node:assert/strict'
 import { spawn } from 'node:child_process'
 import { readdirSync, readFileSync } from 'node:fs'
@@ -8,6 +9,8 @@ import { join } from 'node:path'
 import { test } from 'node:test'
 import { makeDataHome } from '../e2e/support/data_home.mjs'
 import { buildDir } from '../e2e/support/paths.mjs'
+import { ui, webdriverDriver } from '../e2e/support/ui_driver.mjs'
+import { attachWindow, freePort } from './support/window_session.mjs'
 import { findWindows, pressKey } from './support/x11.mjs'
 
 /** The web processes below `programPid`. */
@@ -39,11 +42,15 @@ function webProcesses(programPid) {
 const settle = () => new Promise((resolve) => setTimeout(resolve, 3000))
 
 /** Waits until `list()` gives a non-empty list and returns that same list (asked once per try). */
-const untilSome = (list, what) =>
-  until(() => {
-    const found = list()
-    return found.length > 0 && found
-  }, what)
+const untilSome = (list, what, timeout) =>
+  until(
+    () => {
+      const found = list()
+      return found.length > 0 && found
+    },
+    what,
+    timeout,
+  )
 
 async function until(check, what, timeout = 20000) {
   const deadline = Date.now() + timeout
@@ -88,6 +95,60 @@ test('a crashed page is loaded anew once; a second crash within a minute shows a
     pressKey(message, 'Return')
     assert.equal(await exited, 0)
   } finally {
+    program.kill()
+    data.remove()
+  }
+})
+
+test('a page that stops answering is ended and comes back answering on the screen it showed', async () => {
+  const data = makeDataHome('window-freeze')
+  // An inspector address lets a WebDriver session attach to the running program, twice.
+  const program = spawn(join(buildDir, 'kelvo'), [], {
+    env: {
+      ...process.env,
+      XDG_DATA_HOME: data.path,
+      WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${await freePort()}`,
+    },
+    stdio: 'ignore',
+  })
+  let frozen
+  const sessions = []
+  try {
+    await untilSome(() => findWindows('Kelvo'), 'the window')
+    const first = await attachWindow(program.pid)
+    sessions.push(first)
+    const before = webdriverDriver(first.browser)
+    await before.click(ui.buttonStarting('Settings'))
+    await before.waitFor(ui.heading('Settings'))
+
+    ;[frozen] = webProcesses(program.pid)
+    process.kill(frozen, 'SIGSTOP')
+    // WebKit notices a silent page when it has something to hand it: a key press. (The
+    // window's X id is read now: the one seen first is not always the one it keeps.)
+    const [main] = findWindows('Kelvo')
+    const [revived] = await untilSome(
+      () => {
+        pressKey(main, 'shift')
+        return webProcesses(program.pid).filter((pid) => pid !== frozen)
+      },
+      'the page loaded anew',
+      60000,
+    )
+    assert.ok(revived)
+    await until(() => !webProcesses(program.pid).includes(frozen), 'the frozen process ended')
+    frozen = undefined
+    await first.close()
+
+    const second = await attachWindow(program.pid)
+    sessions.push(second)
+    const after = webdriverDriver(second.browser)
+    await after.waitFor(ui.heading('Settings'))
+    await after.click(ui.button('Back to Home'))
+    await after.waitFor(ui.homeTiles)
+    assert.equal(program.exitCode, null)
+  } finally {
+    if (frozen) process.kill(frozen, 'SIGCONT')
+    for (const session of sessions) await session.close()
     program.kill()
     data.remove()
   }

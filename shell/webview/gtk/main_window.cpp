@@ -11,6 +11,10 @@ namespace {
 
 // A second end of the web process within this time is not answered by a reload.
 constexpr gint64 kReloadOnceWithinUs = 60 * G_USEC_PER_SEC;
+// A web process that does not answer for this long (on top of the few seconds WebKit waits
+// before it says so) is ended and the page loaded anew, as after a crash. Long enough that a
+// page only starved of the processor on a loaded machine is left alone.
+constexpr guint kUnresponsiveLimitS = 10;
 
 }  // namespace
 
@@ -49,6 +53,7 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
     g_signal_connect(view_, "button-press-event", G_CALLBACK(on_button_press), this);
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
+    g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
     start_uri_ = core.origin + "/" + config.url;
@@ -101,17 +106,49 @@ void MainWindow::on_view_close(WebKitWebView*, MainWindow* self) { self->close()
 // The page's process ended under it (a crash, or out of memory): the frameless window would
 // stay frozen with no way to close it. The page is loaded anew, once; a second end within a
 // minute shows a plain message instead, whose Close button closes the window. The start page is
-// loaded, as the process may have ended before any page was there to reload.
+// loaded, as the process may have ended before any page was there to reload; the page itself
+// goes back to the screen it showed.
 void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, MainWindow* self) {
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || !self->window_) return;
+    self->web_process_ended();
+}
+
+void MainWindow::web_process_ended() {
+    stop_unresponsive_timer();
     const gint64 now = g_get_monotonic_time();
-    const bool again = self->last_web_process_end_ != 0 && now - self->last_web_process_end_ < kReloadOnceWithinUs;
-    self->last_web_process_end_ = now;
+    const bool again = last_web_process_end_ != 0 && now - last_web_process_end_ < kReloadOnceWithinUs;
+    last_web_process_end_ = now;
     if (again) {
-        self->show_ended_message();
+        show_ended_message();
     } else {
-        webkit_web_view_load_uri(self->view_, self->start_uri_.c_str());
+        webkit_web_view_load_uri(view_, start_uri_.c_str());
     }
+}
+
+// A page that stops answering (a script that never returns, a stopped process) would leave the
+// window frozen for good: past the limit its process is ended and the page handled as after a
+// crash.
+void MainWindow::on_responsiveness(WebKitWebView* view, GParamSpec*, MainWindow* self) {
+    if (webkit_web_view_get_is_web_process_responsive(view)) {
+        self->stop_unresponsive_timer();
+    } else if (self->unresponsive_timer_ == 0) {
+        self->unresponsive_timer_ = g_timeout_add_seconds(kUnresponsiveLimitS, on_unresponsive_too_long, self);
+    }
+}
+
+gboolean MainWindow::on_unresponsive_too_long(gpointer data) {
+    auto* self = static_cast<MainWindow*>(data);
+    self->unresponsive_timer_ = 0;
+    if (!self->view_ || webkit_web_view_get_is_web_process_responsive(self->view_)) return G_SOURCE_REMOVE;
+    webkit_web_view_terminate_web_process(self->view_);
+    self->web_process_ended();
+    return G_SOURCE_REMOVE;
+}
+
+void MainWindow::stop_unresponsive_timer() {
+    if (unresponsive_timer_ == 0) return;
+    g_source_remove(unresponsive_timer_);
+    unresponsive_timer_ = 0;
 }
 
 void MainWindow::show_ended_message() {
@@ -131,6 +168,7 @@ void MainWindow::show_ended_message() {
 }
 
 void MainWindow::on_destroy(GtkWidget*, MainWindow* self) {
+    self->stop_unresponsive_timer();
     self->window_ = nullptr;
     self->view_ = nullptr;
     self->core_.window_closed();

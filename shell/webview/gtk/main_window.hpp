@@ -42,8 +42,12 @@ private:
     static void on_view_close(WebKitWebView*, MainWindow* self);
     static void on_destroy(GtkWidget*, MainWindow* self);
     static void on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, MainWindow* self);
+    static void on_responsiveness(WebKitWebView*, GParamSpec*, MainWindow* self);
+    static gboolean on_unresponsive_too_long(gpointer self);
 
+    void web_process_ended();
     void show_ended_message();
+    void stop_unresponsive_timer();
 
     void apply_geometry(const WindowConfig& config);
     void apply_background(const Rgba& color);
@@ -56,6 +60,7 @@ private:
     WebKitWebView* view_ = nullptr;
     Press last_press_;
     gint64 last_web_process_end_ = 0;  // monotonic microseconds; 0: none yet
+    guint unresponsive_timer_ = 0;     // runs while the web process does not answer
 };
 
 }  // namespace shell::gtk

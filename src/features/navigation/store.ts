@@ -1,22 +1,8 @@
 import { create } from 'zustand'
+import type { DesktopScreen } from './screen'
+import { keepSessionScreen, sessionScreen } from './session-screen'
 
-export type DesktopScreen =
-  | 'home'
-  | 'live-tv'
-  | 'favorites'
-  | 'favorites-live'
-  | 'catch-up'
-  | 'recently-added'
-  | 'downloads'
-  | 'multiview'
-  | 'recordings'
-  | 'add-playlist'
-  | 'movies'
-  | 'movie-detail'
-  | 'series'
-  | 'series-detail'
-  | 'player'
-  | 'settings'
+export type { DesktopScreen } from './screen'
 
 export type CatalogueStart = 'all' | 'favorite'
 
@@ -42,7 +28,14 @@ export const INITIAL_NAVIGATION: NavigationState = {
   seriesInitialCategory: 'all',
 }
 
-export const useNavigationStore = create<NavigationState>()(() => INITIAL_NAVIGATION)
+export const useNavigationStore = create<NavigationState>()(() => ({
+  ...INITIAL_NAVIGATION,
+  desktopScreen: sessionScreen() ?? INITIAL_NAVIGATION.desktopScreen,
+}))
+
+useNavigationStore.subscribe((state, previous) => {
+  if (state.desktopScreen !== previous.desktopScreen) keepSessionScreen(state.desktopScreen)
+})
 
 export function showScreen(screen: DesktopScreen): void {
   useNavigationStore.setState({ desktopScreen: screen })

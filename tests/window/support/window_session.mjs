@@ -9,7 +9,7 @@ import { buildDir } from '../../e2e/support/paths.mjs'
 
 const recordExit = fileURLToPath(new URL('./record_exit.sh', import.meta.url))
 
-async function freePort() {
+export async function freePort() {
   const server = createServer()
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve))
   const { port } = server.address()
