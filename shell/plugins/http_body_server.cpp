@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <future>
@@ -152,6 +153,7 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             const auto found = bodies.find(id);
             if (found != bodies.end() && found->second == body) bodies.erase(found);
             ended = std::exchange(body->offer.ended, nullptr);
+            body->offer.claim = nullptr;  // with it the request, and its turn among those in flight
         }
         if (ended) ended();
     }
@@ -193,9 +195,11 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     std::string id;
     std::shared_ptr<Body> body;
     std::shared_ptr<http::Response> response;
-    GRef<SoupServerMessage> message;
+    GRef<SoupServerMessage> message;  // until the exchange is over
     std::shared_ptr<AsyncSemaphore> pacing = std::make_shared<AsyncSemaphore>(kPiecesAhead);
     // The server's thread only.
+    std::shared_ptr<Exchange> holding;  // the message's hold on the exchange, until it is over
+    std::array<gulong, 3> handlers{};
     bool over = false;      // answered, or the reader is gone
     bool sent_all = false;  // the whole answer went out
     bool more = false;      // another part follows
@@ -208,16 +212,19 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         exchange->response = body->response;
         exchange->body = std::move(body);
         exchange->message = GRef<SoupServerMessage>::share(message);
+        exchange->holding = exchange;
         soup_server_message_pause(message);
         soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
-        g_signal_connect(message, "wrote-body",
-                         G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->sent_all = true; }),
-                         exchange.get());
-        g_signal_connect_data(
-            message, "finished",
-            G_CALLBACK(+[](SoupServerMessage*, std::shared_ptr<Exchange>* self) { (*self)->end(); }),
-            new std::shared_ptr<Exchange>(exchange),
-            +[](gpointer self, GClosure*) { delete static_cast<std::shared_ptr<Exchange>*>(self); }, GConnectFlags(0));
+        exchange->handlers = {
+            g_signal_connect(message, "wrote-body",
+                             G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->sent_all = true; }),
+                             exchange.get()),
+            g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->end(); }),
+                             exchange.get()),
+            // The server let the connection go (it is ending) before the answer finished.
+            g_signal_connect(message, "disconnected",
+                             G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->end(); }), exchange.get()),
+        };
         // The reader sends nothing more: its close (or anything else) ends the transfer.
         webview::watch_reader(server, message, [weak = std::weak_ptr<Exchange>(exchange)] {
             if (const auto self = weak.lock()) self->cut(false);
@@ -225,14 +232,20 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         const std::optional<std::uint64_t> length =
             exchange->response->header("Content-Encoding") ? std::nullopt : exchange->response->content_length();
         if (length)
-            asio::co_spawn(runtime::io(), exchange->send_whole(*length), asio::detached);
+            asio::co_spawn(runtime::io(), send_whole(exchange, *length), asio::detached);
         else
-            asio::co_spawn(runtime::io(), exchange->send_part(), asio::detached);
+            asio::co_spawn(runtime::io(), send_part(exchange), asio::detached);
     }
 
-    // The exchange is over: the next part may be read, or the body is done with.
+    // The exchange is over: the next part may be read, or the body is done with. The message
+    // and the exchange let go of each other here, and pieces read ahead but not sent are
+    // dropped, so nothing of the exchange outlives it but a source read finishing.
     void end() {
         if (std::exchange(over, true)) return;
+        const std::shared_ptr<Exchange> self = std::move(holding);
+        for (const gulong handler : handlers) g_signal_handler_disconnect(message.get(), handler);
+        soup_message_body_truncate(soup_server_message_get_response_body(message.get()));
+        message = {};
         if (!sent_all) response->abort();
         if (more && sent_all)
             shared->rearm(body);
@@ -270,8 +283,8 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     }
 
     // The body with its length, as it arrives.
-    asio::awaitable<void> send_whole(std::uint64_t length) {
-        then([length](Exchange& self) {
+    static asio::awaitable<void> send_whole(std::shared_ptr<Exchange> exchange, std::uint64_t length) {
+        exchange->then([length](Exchange& self) {
             self.answer_head(length, false);
             soup_server_message_unpause(self.message.get());
         });
@@ -279,26 +292,27 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         std::uint64_t sent = 0;
         bool complete = true;
         try {
-            while (complete && co_await response->read_chunk_into(chunk)) {
+            while (complete && co_await exchange->response->read_chunk_into(chunk)) {
                 sent += chunk.size();
                 complete = sent <= length;
                 if (!complete) break;
                 // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
-                AsyncSemaphore::Guard turn = co_await pacing->acquire();
-                auto piece = std::make_unique<Piece>(Piece{std::move(chunk), pacing, std::move(turn)});
+                AsyncSemaphore::Guard turn = co_await exchange->pacing->acquire();
+                auto piece = std::make_unique<Piece>(Piece{std::move(chunk), exchange->pacing, std::move(turn)});
                 chunk = std::string();
-                then([bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
-                    soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()),
-                                                   bytes.get());
-                    soup_server_message_unpause(self.message.get());
-                });
+                exchange->then(
+                    [bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
+                        soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()),
+                                                       bytes.get());
+                        soup_server_message_unpause(self.message.get());
+                    });
             }
         } catch (const http::HttpError&) {
             complete = false;  // the source broke off
         }
         // A body cut short resets the connection: the reader sees a failure, never a shorter
         // body.
-        then([whole = complete && sent == length](Exchange& self) {
+        exchange->then([whole = complete && sent == length](Exchange& self) {
             if (!whole) return self.cut(true);
             soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
             soup_server_message_unpause(self.message.get());
@@ -306,14 +320,14 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     }
 
     // The next part of a body without a length.
-    asio::awaitable<void> send_part() {
+    static asio::awaitable<void> send_part(std::shared_ptr<Exchange> exchange) {
         std::string part;
         std::string chunk;
         bool another = true;
         try {
             std::optional<std::chrono::steady_clock::time_point> first;
             while (part.size() < kPartSize) {
-                if (!co_await response->read_chunk_into(chunk)) {
+                if (!co_await exchange->response->read_chunk_into(chunk)) {
                     another = false;
                     break;
                 }
@@ -323,20 +337,21 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                 if (std::chrono::steady_clock::now() - *first >= kPartWait) break;
             }
         } catch (const http::HttpError&) {
-            then([](Exchange& self) {
+            exchange->then([](Exchange& self) {
                 refuse(self.message.get(), SOUP_STATUS_BAD_GATEWAY);  // the source broke off
                 soup_server_message_unpause(self.message.get());
             });
             co_return;
         }
         auto piece = std::make_unique<Piece>(Piece{std::move(part), nullptr, std::nullopt});
-        then([another, bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
-            self.answer_head(g_bytes_get_size(bytes.get()), another);
-            SoupMessageBody* answer = soup_server_message_get_response_body(self.message.get());
-            soup_message_body_append_bytes(answer, bytes.get());
-            soup_message_body_complete(answer);
-            soup_server_message_unpause(self.message.get());
-        });
+        exchange->then(
+            [another, bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
+                self.answer_head(g_bytes_get_size(bytes.get()), another);
+                SoupMessageBody* answer = soup_server_message_get_response_body(self.message.get());
+                soup_message_body_append_bytes(answer, bytes.get());
+                soup_message_body_complete(answer);
+                soup_server_message_unpause(self.message.get());
+            });
     }
 };
 

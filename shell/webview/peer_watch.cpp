@@ -3,6 +3,7 @@
 #include <glib-unix.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cerrno>
 
 #include "webview/gobject_ref.hpp"
@@ -15,10 +16,14 @@ struct ReaderWatch {
     GRef<SoupServerMessage> message;
     std::function<void()> gone;
     GSource* source = nullptr;
-    gulong finished = 0;
+    std::array<gulong, 2> handlers{};  // the answer finished; the connection left the server
 
-    static void on_finished(SoupServerMessage* message, ReaderWatch* watch) {
-        g_signal_handler_disconnect(message, watch->finished);
+    void forget_message() const {
+        for (const gulong handler : handlers) g_signal_handler_disconnect(message.get(), handler);
+    }
+
+    static void on_over(SoupServerMessage*, ReaderWatch* watch) {
+        watch->forget_message();
         g_source_destroy(watch->source);
         delete watch;
     }
@@ -29,7 +34,7 @@ struct ReaderWatch {
         const auto peeked = recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
         if (peeked < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return G_SOURCE_CONTINUE;
         // Closed, broken, or more sent where nothing more is expected: the reader is done.
-        g_signal_handler_disconnect(watch->message.get(), watch->finished);
+        watch->forget_message();
         const std::function<void()> gone = std::move(watch->gone);
         const GRef<SoupServerMessage> message = std::move(watch->message);
         delete watch;
@@ -48,7 +53,8 @@ void watch_reader(SoupServer* server, SoupServerMessage* message, std::function<
     g_source_set_callback(watch->source, G_SOURCE_FUNC(ReaderWatch::on_ready), watch, nullptr);
     g_source_attach(watch->source, g_main_context_get_thread_default());
     g_source_unref(watch->source);  // the context holds it until it is destroyed
-    watch->finished = g_signal_connect(message, "finished", G_CALLBACK(ReaderWatch::on_finished), watch);
+    watch->handlers = {g_signal_connect(message, "finished", G_CALLBACK(ReaderWatch::on_over), watch),
+                       g_signal_connect(message, "disconnected", G_CALLBACK(ReaderWatch::on_over), watch)};
 }
 
 void drop_connection(SoupServerMessage* message, bool reset) {

@@ -388,6 +388,30 @@ TEST_F(HttpFetch, ConnectionsWithoutTheSecretLeaveTheBodyServerToThePage) {
     for (const int fd : held) ::close(fd);
 }
 
+TEST_F(HttpFetch, BodiesReadOrDroppedMidBodyOnManyConnectionsLeaveTheServerServing) {
+    // More bodies than the plug-in sends at once and more connections than the server serves
+    // at once, one after another as a player's reads come and go: each body read whole or
+    // dropped after its first piece, each on a connection of its own, its request finished.
+    const shell::http::Client client(shell::http::ClientOptions{.silence_limit = std::chrono::seconds(5)});
+    for (int i = 0; i < 400; ++i) {
+        const bool dropped = i % 4 == 0;
+        const Json head = send(server->url("/big?size=" + std::to_string(dropped ? 4u << 20 : 2000u)));
+        const bool read = run_sync([&]() -> asio::awaitable<bool> {
+            shell::http::Request request{
+                "GET", head["body"], {{"Origin", kelvo::testing::kAppOrigin}, {"Connection", "close"}}, "", nullptr};
+            try {
+                shell::http::Response response = co_await client.send(std::move(request));
+                if (dropped) co_return co_await response.read_chunk() && response.status() == 200;
+                co_return (co_await response.read_all()).size() == 2000u && response.status() == 200;
+            } catch (const shell::http::HttpError&) {
+                co_return false;
+            }
+        }());
+        ASSERT_TRUE(read) << "the body server stopped serving at body " << i;
+        harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}});
+    }
+}
+
 TEST_F(HttpFetch, ABurstOfRequestsIsSentAFewAtATime) {
     // Sent without waiting for the replies, to servers that never answer.
     std::vector<Json> rids;
