@@ -27,7 +27,7 @@ namespace shell::plugins {
 
 struct BodyOffer {
     std::string origin;                                    // the page that may read it
-    std::function<std::optional<http::Response>()> claim;  // nothing once taken another way
+    std::function<std::optional<http::Response>()> claim;  // the response; nothing once taken
     std::function<void()> ended;                           // sent, failed, refused or dropped
 };
 
