@@ -42,7 +42,7 @@ const MIXED = [
   `<!DOCTYPE tv SYSTEM "xmltv.dtd" [<!ATTLIST tv note CDATA "a > b"><!-- ] > -->]>\n`,
   '<?xml-stylesheet href="x.xsl"?>\n',
   `<tv generator-info-name='hand &amp; "tools"' >`,
-  '<channel id="a"><display-name lang="en">A &#x26; B</display-name><icon src="a.png"/></channel>',
+  '<channel id="a"><display-name lang="en">A &#x26; B</display-name><icon src="a.png"/><Über ñame="1"/><𝒳a b𝒳="2"/></channel>',
   entry(
     'a\tb',
     '<title lang="en">  Caf&#233; &lt;Live&gt;  </title><desc>Line one\r\nline two\rthree &apos;q&apos;</desc>',

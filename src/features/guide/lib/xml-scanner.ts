@@ -12,12 +12,15 @@ export interface XmlHandler {
 
 const NAME_START =
   ':A-Z_a-z\\u00C0-\\u00D6\\u00D8-\\u00F6\\u00F8-\\u02FF\\u0370-\\u037D\\u037F-\\u1FFF\\u200C\\u200D' +
-  '\\u2070-\\u218F\\u2C00-\\u2FEF\\u3001-\\uD7FF\\uF900-\\uFDCF\\uFDF0-\\uFFFD\\uD800-\\uDBFF\\uDC00-\\uDFFF'
-const NAME = new RegExp(`[${NAME_START}][${NAME_START}\\-.0-9\\u00B7\\u0300-\\u036F\\u203F\\u2040]*`, 'y')
+  '\\u2070-\\u218F\\u2C00-\\u2FEF\\u3001-\\uD7FF\\uF900-\\uFDCF\\uFDF0-\\uFFFD\\u{10000}-\\u{EFFFF}'
+// The ranges of XML's Name production; names of ASCII letters alone are read without it.
+// eslint-disable-next-line no-misleading-character-class -- code point ranges, not combined characters
+const NAME = new RegExp(`[${NAME_START}][${NAME_START}\\-.0-9\\u00B7\\u0300-\\u036F\\u203F\\u2040]*`, 'uy')
 const REFERENCE = /&(?:(amp|lt|gt|quot|apos)|#([0-9]+)|#x([0-9A-Fa-f]+));/y
 const REFERENCES = /&(?:(amp|lt|gt|quot|apos)|#([0-9]+)|#x([0-9A-Fa-f]+));/g
 const PREDEFINED: Record<string, string> = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" }
 // Characters XML never allows, anywhere in a document.
+// eslint-disable-next-line no-control-regex -- finding control characters is the point
 const NOT_XML_CHAR = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/
 const LINE_ENDS = /\r\n?/g
 const ATTRIBUTE_SPACE = /\r\n|[\r\n\t]/g
@@ -120,6 +123,7 @@ export class XmlScanner {
   /** Set by the handler: character data is cut out and resolved only while this is true. */
   wantText = false
   private held: string[] = []
+  private highSurrogate = ''
   private heldLength = 0
   private retryAt = 0
   private started = false
@@ -138,8 +142,13 @@ export class XmlScanner {
 
   constructor(private readonly handler: XmlHandler) {}
 
-  write(piece: string): void {
-    if (NOT_XML_CHAR.test(piece)) throw new XmlSyntaxError('a character XML does not allow')
+  write(text: string): void {
+    if (NOT_XML_CHAR.test(text)) throw new XmlSyntaxError('a character XML does not allow')
+    // A character outside the Basic Multilingual Plane cut in two waits for its second half.
+    let piece = this.highSurrogate + text
+    const last = piece.charCodeAt(piece.length - 1)
+    this.highSurrogate = last >= 0xd800 && last <= 0xdbff ? piece.slice(-1) : ''
+    if (this.highSurrogate) piece = piece.slice(0, -1)
     if (piece.length === 0) return
     this.held.push(piece)
     this.heldLength += piece.length
@@ -147,6 +156,7 @@ export class XmlScanner {
   }
 
   close(): void {
+    if (this.highSurrogate) this.held.push(this.highSurrogate)
     this.scanHeld(true)
     if (this.open.length > 0) throw new XmlSyntaxError(`unclosed tag: ${this.open.at(-1)}`)
     if (!this.rootSeen) throw new XmlSyntaxError('document must contain a root element')
