@@ -80,6 +80,7 @@ async function measure(run, memory, server) {
   )
   await until(() => document.body.innerText.includes('M3U URL'), 'the Playlists screen')
   await run(startThreadWatch)
+  const before = memory().total
   const stop = peakSampler(memory)
   const asked = server.arrivals.length
   await run(loadPlaylist, `${server.origin}/playlist.m3u`)
@@ -96,11 +97,11 @@ async function measure(run, memory, server) {
   await run(loadPlaylist, `${server.origin}/playlist2.m3u`)
   await until(() => globalThis.__refreshWatch.done, 'the refreshed guide', 6000)
   const refresh = await run(refreshReport)
-  return { seconds: (thread.barAt - requestedAt) / 1000, peak, thread, lookups, rows, refresh }
+  return { seconds: (thread.barAt - requestedAt) / 1000, before, peak, thread, lookups, rows, refresh }
 }
 
 function report(where, reference, figures) {
-  const { seconds, peak, thread, lookups, rows, refresh } = figures
+  const { seconds, before, peak, thread, lookups, rows, refresh } = figures
   console.log(
     `${where}: request → stored guide ${seconds.toFixed(2)} s; curl + saxes ${reference.toFixed(2)} s; ratio ${(seconds / reference).toFixed(2)}× (goal ≤ 1.5×)`,
   )
@@ -109,7 +110,7 @@ function report(where, reference, figures) {
     .map((share) => `${share.name} ${share.mib.toFixed(0)}`)
     .join(', ')
   console.log(
-    `${where}: peak memory of the program tree ${peak.total.toFixed(0)} MiB (goal ≤ 400 MB); largest: ${largest}`,
+    `${where}: peak memory of the program tree ${peak.total.toFixed(0)} MiB (goal ≤ 400 MB; ${before.toFixed(0)} MiB with the playlist screen shown, before the import); largest: ${largest}`,
   )
   const longTask = thread.longestTask > 0 ? `; longest reported long task ${thread.longestTask.toFixed(0)} ms` : ''
   console.log(

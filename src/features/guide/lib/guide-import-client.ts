@@ -13,8 +13,10 @@ export interface GuideImporter {
   dispose(): void
 }
 
-// Body pieces the worker may hold unparsed: the download waits rather than pile a guide up in memory.
-const PIECES_IN_FLIGHT = 8
+// Body bytes the worker may hold unparsed (a piece is sent whatever its size): the download waits
+// rather than pile a guide up in memory. The web view hands a body over in pieces of 64 KiB to
+// several megabytes.
+const BYTES_IN_FLIGHT = 4 * 1024 * 1024
 
 type Awaited = 'ack' | 'parsed' | 'stored'
 
@@ -23,6 +25,8 @@ class WorkerGuideImporter implements GuideImporter {
     type: 'module',
     name: 'guide-import',
   })
+  // The sizes of the pieces sent and not yet acknowledged, oldest first, and their sum.
+  private readonly pieces: number[] = []
   private inFlight = 0
   private disposed = false
   private failure: Error | undefined
@@ -38,13 +42,14 @@ class WorkerGuideImporter implements GuideImporter {
   }
 
   async pushBytes(bytes: Uint8Array): Promise<void> {
+    const size = bytes.byteLength
     this.send({ kind: 'bytes', bytes }, [bytes.buffer])
-    await this.afterPiece()
+    await this.afterPiece(size)
   }
 
   async pushText(text: string): Promise<void> {
     this.send({ kind: 'text', text })
-    await this.afterPiece()
+    await this.afterPiece(text.length * 2)
   }
 
   async finish(): Promise<number> {
@@ -72,9 +77,10 @@ class WorkerGuideImporter implements GuideImporter {
     this.worker.postMessage(request, transfer)
   }
 
-  private async afterPiece(): Promise<void> {
-    this.inFlight += 1
-    if (this.inFlight >= PIECES_IN_FLIGHT) await this.until('ack')
+  private async afterPiece(size: number): Promise<void> {
+    this.pieces.push(size)
+    this.inFlight += size
+    while (this.inFlight >= BYTES_IN_FLIGHT) await this.until('ack')
   }
 
   private until(kind: Awaited): Promise<GuideReply> {
@@ -87,7 +93,7 @@ class WorkerGuideImporter implements GuideImporter {
       this.fail(new Error(reply.message))
       return
     }
-    if (reply.kind === 'ack') this.inFlight -= 1
+    if (reply.kind === 'ack') this.inFlight -= this.pieces.shift() ?? 0
     if (this.waiter?.kind === reply.kind) {
       const { resolve } = this.waiter
       this.waiter = undefined

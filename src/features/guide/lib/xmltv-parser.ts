@@ -1,5 +1,5 @@
-import { SaxesParser } from 'saxes'
 import type { EpgProgramme } from './epg-programme'
+import { XmlScanner, type XmlHandler } from './xml-scanner'
 import { parseXmltvDate } from './xmltv-date'
 
 type TextField = 'title' | 'desc'
@@ -29,16 +29,14 @@ export class XmltvError extends Error {
   }
 }
 
-// Distinct timestamps kept read: a guide's channels share the same few hundred start times.
-const KNOWN_TIMES = 8192
 // Programme elements open inside one another that are read; deeper ones count as plain elements.
 // Real guides never nest them; the bound keeps every tag's work, and what is held, constant.
 export const MAX_OPEN_PROGRAMMES = 8
 
-function programmeOf(entry: OpenProgramme, timeOf: (text: string | undefined) => number): EpgProgramme | undefined {
+function programmeOf(entry: OpenProgramme): EpgProgramme | undefined {
   const title = entry.title?.trim()
-  const start = timeOf(entry.start)
-  const stop = timeOf(entry.stop)
+  const start = parseXmltvDate(entry.start)
+  const stop = parseXmltvDate(entry.stop)
   if (!entry.channel || !title || Number.isNaN(start) || Number.isNaN(stop)) return undefined
   const description = entry.desc?.trim()
   return description
@@ -53,29 +51,23 @@ function programmeOf(entry: OpenProgramme, timeOf: (text: string | undefined) =>
  * Strict XML: a malformed body, an undefined entity or an unclosed element throws XmltvError.
  * Entities declared in a DTD are never expanded.
  */
-export class XmltvStreamParser {
-  private readonly parser = new SaxesParser({ position: false })
+export class XmltvStreamParser implements XmlHandler {
+  private readonly scanner = new XmlScanner(this)
   private readonly open: OpenProgramme[] = []
-  private captures: Capture[] = []
+  private readonly captures: Capture[] = []
   private depth = 0
   // Channel ids repeat a million times in a large guide: one string each.
   private readonly channelIds = new Map<string, string>()
-  private readonly times = new Map<string | undefined, number>()
-  private lastTimeText: string | undefined
-  private lastTime = NaN
+  private lastChannel: string | undefined
 
-  constructor(private readonly onProgramme: (programme: EpgProgramme) => void) {
-    this.parser.on('opentag', (tag) => this.openTag(tag.name, tag.attributes as Record<string, string>))
-    this.parser.on('closetag', () => this.closeTag())
-    this.parser.on('cdata', (text) => this.appendText(text))
-  }
+  constructor(private readonly onProgramme: (programme: EpgProgramme) => void) {}
 
   write(text: string): void {
-    this.guard(() => this.parser.write(text))
+    this.guard(() => this.scanner.write(text))
   }
 
   close(): void {
-    this.guard(() => this.parser.close())
+    this.guard(() => this.scanner.close())
   }
 
   private guard(step: () => void): void {
@@ -86,13 +78,14 @@ export class XmltvStreamParser {
     }
   }
 
-  private openTag(name: string, attributes: Record<string, string>): void {
+  openTag(name: string): void {
     this.depth += 1
     if (name === 'programme' && this.open.length < MAX_OPEN_PROGRAMMES) {
+      const scanner = this.scanner
       this.open.push({
-        channel: this.internedChannel(attributes.channel),
-        start: attributes.start,
-        stop: attributes.stop,
+        channel: this.internedChannel(scanner.attribute('channel')),
+        start: scanner.attribute('start'),
+        stop: scanner.attribute('stop'),
         depth: this.depth,
       })
     } else if (name === 'title' || name === 'desc') {
@@ -100,54 +93,39 @@ export class XmltvStreamParser {
         if (entry[name] === undefined && !this.captures.some((c) => c.entry === entry && c.field === name))
           this.captures.push({ entry, field: name, depth: this.depth, text: '' })
       }
-      // Text is only wanted inside a title or desc being read: elsewhere saxes need not cut it out.
-      if (this.captures.length > 0) this.parser.on('text', this.appendText)
+      // Text is only wanted inside a title or desc being read: elsewhere it need not be cut out.
+      this.scanner.wantText = this.captures.length > 0
     }
   }
 
-  private closeTag(): void {
-    if (this.captures.length > 0) {
-      this.captures = this.captures.filter((capture) => {
-        if (capture.depth !== this.depth) return true
+  closeTag(): void {
+    const captures = this.captures
+    if (captures.length > 0) {
+      for (let index = captures.length - 1; index >= 0; index -= 1) {
+        const capture = captures[index]
+        if (capture.depth !== this.depth) continue
         capture.entry[capture.field] = capture.text
-        return false
-      })
-      if (this.captures.length === 0) this.parser.off('text')
+        captures.splice(index, 1)
+      }
+      this.scanner.wantText = captures.length > 0
     }
     if (this.open.at(-1)?.depth === this.depth) {
-      const programme = programmeOf(this.open.pop()!, this.timeOf)
+      const programme = programmeOf(this.open.pop()!)
       if (programme) this.onProgramme(programme)
     }
     this.depth -= 1
   }
 
-  private readonly appendText = (text: string): void => {
+  text(text: string): void {
     for (const capture of this.captures) capture.text += text
   }
-
-  private readonly timeOf = (text: string | undefined): number => {
-    // A schedule's next start is mostly the text of the stop just read.
-    if (text === this.lastTimeText) return this.lastTime
-    this.lastTimeText = text
-    this.lastTime = this.knownTime(text)
-    return this.lastTime
-  }
-
-  private knownTime(text: string | undefined): number {
-    const known = this.times.get(text)
-    if (known !== undefined) return known
-    if (this.times.size === KNOWN_TIMES) this.times.clear()
-    const time = parseXmltvDate(text)
-    this.times.set(text, time)
-    return time
-  }
-
   private internedChannel(channel: string | undefined): string | undefined {
-    if (channel === undefined) return undefined
+    // A guide lists a channel's programmes one after another: mostly the channel just read.
+    if (channel === undefined || channel === this.lastChannel) return channel && this.lastChannel
     const known = this.channelIds.get(channel)
-    if (known !== undefined) return known
-    this.channelIds.set(channel, channel)
-    return channel
+    this.lastChannel = known ?? channel
+    if (known === undefined) this.channelIds.set(channel, channel)
+    return this.lastChannel
   }
 }
 

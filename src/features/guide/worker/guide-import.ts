@@ -4,6 +4,11 @@ import { ScheduleChunker } from '../lib/schedule-chunker'
 import { XmlTextDecoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
 
+// A body piece is decoded and parsed this much at a time: the web view hands over pieces of up to
+// several megabytes, and text that large lives in the engine's large-object space, which only a
+// full collection frees, and that every title cut out of it would keep alive.
+const PARSED_AT_ONCE = 64 * 1024
+
 /**
  * One guide download's body: decoded, parsed and written as a new generation while it arrives,
  * a bounded number of programmes held at a time; stored (switched to) at the end.
@@ -27,12 +32,17 @@ export class GuideImport {
 
   /** Resolves once the store has room for more; rejects when the body, a limit or the store failed. */
   pushBytes(bytes: Uint8Array): Promise<void> {
-    return this.parse(() => this.parser.write(this.decoder.push(bytes)))
+    return this.parse(() => {
+      for (let at = 0; at < bytes.length; at += PARSED_AT_ONCE)
+        this.parser.write(this.decoder.push(bytes.subarray(at, at + PARSED_AT_ONCE)))
+    })
   }
 
   /** A body that arrived already decoded (through the hosted proxy). */
   pushText(text: string): Promise<void> {
-    return this.parse(() => this.parser.write(text))
+    return this.parse(() => {
+      for (let at = 0; at < text.length; at += PARSED_AT_ONCE) this.parser.write(text.slice(at, at + PARSED_AT_ONCE))
+    })
   }
 
   /** Ends the body; throws XmltvError when it was not well-formed. Gives the number of programmes. */
