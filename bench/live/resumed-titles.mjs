@@ -16,11 +16,12 @@ const MOVIE = '//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.1"]'
 
 // Runs in the page: the player's position once it has moved on from where it is now.
 async function positionAfterStart() {
-  const video = document.querySelector('video')
   const end = Date.now() + 30_000
   let first = null
   while (Date.now() < end) {
-    if (video.readyState >= 2 && !video.paused) {
+    // Asked anew each time: the player may put its element in place after the first look.
+    const video = document.querySelector('video')
+    if (video && video.readyState >= 2 && !video.paused) {
       first ??= video.currentTime
       if (video.currentTime > first + 0.5) return first
     }

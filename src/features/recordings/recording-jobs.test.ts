@@ -138,7 +138,7 @@ describe('finished events and stored rows', () => {
     expect(rows(page)).toEqual([])
   })
 
-  it('rows whose job the host no longer runs read "Interrupted"; the others go on and can be stopped', async () => {
+  it('rows whose job the host no longer runs read "Interrupted"; the others go on, the Record control takes back the latest and can stop it', async () => {
     const left = (id: string): Recording => ({
       id,
       channelName: 'Old',
@@ -156,11 +156,14 @@ describe('finished events and stored rows', () => {
         done,
       ]),
     )
+    const { result } = renderHook(() => page.useRecording())
+    expect(result.current.activeRecordingId).toBe('rec_9')
 
-    await page.jobs.stopRecording('rec_9')
+    await act(() => result.current.stop())
     expect(page.host.invoke).toHaveBeenLastCalledWith('stop_recording', { recordingId: 'rec_9' })
     page.finish('rec_9', 'stopped')
     expect(rows(page)[1]).toMatchObject({ id: 'rec_9', status: 'stopped', errorMessage: null })
+    expect(result.current.activeRecordingId).toBeNull()
     await page.jobs.startRecording('News', undefined, 'http://live.test/news.m3u8')
     expect(rows(page)[0]).toMatchObject({ id: 'rec_1', status: 'recording' })
   })

@@ -78,6 +78,20 @@ export function followRecordings(): () => void {
         if (active === recordingId) useActiveRecordingStore.setState({ activeRecordingId: null })
       }),
     ],
-    recordingHost.running,
+    runningRecordings,
   )
+}
+
+/**
+ * The recordings the host still runs. After a reload the Record control takes back the latest
+ * of them, so its Stop is offered again.
+ */
+async function runningRecordings(): Promise<readonly string[]> {
+  const ids = await recordingHost.running()
+  const latest = app()
+    .recordings.filter((row) => ids.includes(row.id))
+    .reduce<Recording | null>((found, row) => (found && found.startedAt >= row.startedAt ? found : row), null)
+  if (latest && !useActiveRecordingStore.getState().activeRecordingId)
+    useActiveRecordingStore.setState({ activeRecordingId: latest.id })
+  return ids
 }

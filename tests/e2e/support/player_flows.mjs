@@ -261,11 +261,10 @@ function storedPositions() {
   return Object.fromEntries(Object.entries(entries).map(([id, entry]) => [id, entry.position]))
 }
 
-/** A movie left at 0:20 stores its position on Back and resumes there. */
-async function movieResumes(d, provider) {
-  await logIn(d, provider)
+/** Opens the movie `name` from Movies, plays it, leaves it at 0:20 and is back on its details. */
+async function leaveMovieAt20(d, name) {
   await d.click(ui.buttonStarting('Movies'))
-  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.2"]')
+  await d.click(`//*[@data-testid="poster-grid"]//button[@aria-label="${name}"]`)
   // The detail lines push the buttons down when they arrive: Play is clicked where it stays.
   await d.waitFor(ui.text('Director: C'))
   await d.click(ui.button('Play'))
@@ -274,15 +273,38 @@ async function movieResumes(d, provider) {
   await playsPast(d, 20.5)
   await d.click(ui.button('Back'))
   await d.waitFor(ui.buttonStarting('Resume at 0:2'))
-  const [position] = Object.values(await d.evaluate(storedPositions))
-  assert.ok(position >= 20 && position < 30, `stored ${position}`)
+}
+
+// Runs in the page: the first position the player's new source moves past 0 at, looked at
+// often enough to see an opening played before a later jump.
+async function firstPosition() {
+  const end = Date.now() + 30_000
+  while (Date.now() < end) {
+    const video = document.querySelector('video')
+    if (video?.currentSrc && video.currentTime > 0) return video.currentTime
+    await new Promise((resolve) => setTimeout(resolve, 20))
+  }
+  return null
+}
+
+/** Resume is pressed: the title plays from its stored position, never from its opening first. */
+async function resumesAt20(d) {
   await d.click(ui.buttonStarting('Resume at 0:2'))
-  const resumedAt = await playsPast(d, 0)
-  assert.ok(resumedAt >= 19, `the movie did not resume: it plays at ${resumedAt} s`)
+  const resumedAt = await d.evaluate(firstPosition)
+  assert.ok(resumedAt >= 19, `the title did not resume: it plays at ${resumedAt} s`)
   await d.click(ui.button('Back'))
   await d.waitFor(ui.buttonStarting('Resume at'))
   await d.click(ui.button('Back'))
   await backHome(d)
+}
+
+/** A movie left at 0:20 stores its position on Back and resumes there. */
+async function movieResumes(d, provider) {
+  await logIn(d, provider)
+  await leaveMovieAt20(d, 'Movie 1.2')
+  const [position] = Object.values(await d.evaluate(storedPositions))
+  assert.ok(position >= 20 && position < 30, `stored ${position}`)
+  await resumesAt20(d)
 }
 
 // Runs in the page: resolves at the first position update of the player's new source (the
@@ -308,25 +330,12 @@ async function hlsTitleResumes(d, provider) {
   const movie = catalogue.vodStreams.find((entry) => entry.name === 'Movie 1.3')
   movie.container_extension = 'm3u8'
   catalogue.vodInfo[String(movie.stream_id)].movie_data.container_extension = 'm3u8'
-  await d.click(ui.buttonStarting('Movies'))
-  await d.click('//*[@data-testid="poster-grid"]//button[@aria-label="Movie 1.3"]')
-  await d.waitFor(ui.text('Director: C'))
-  await d.click(ui.button('Play'))
-  await playsPast(d, 0.5)
-  await d.evaluate(() => (document.querySelector('video').currentTime = 20))
-  await playsPast(d, 20.5)
-  await d.click(ui.button('Back'))
-  await d.waitFor(ui.buttonStarting('Resume at 0:2'))
+  await leaveMovieAt20(d, 'Movie 1.3')
   await d.click(ui.buttonStarting('Resume at 0:2'))
   await d.evaluate(firstTimeUpdate)
   await d.click(ui.button('Back'))
   await d.waitFor(ui.buttonStarting('Resume at 0:2'))
-  await d.click(ui.buttonStarting('Resume at 0:2'))
-  await playsPast(d, 20)
-  await d.click(ui.button('Back'))
-  await d.waitFor(ui.buttonStarting('Resume at'))
-  await d.click(ui.button('Back'))
-  await backHome(d)
+  await resumesAt20(d)
 }
 
 /** An episode near its end shows the Up Next card and then plays the next episode. */

@@ -10,10 +10,14 @@ export { Events, Hls }
 // keep growing their buffers behind the play head.
 const TILE_LIMITS: Partial<HlsConfig> = { capLevelToPlayerSize: true, backBufferLength: 30, maxBufferLength: 20 }
 
-/** The transmuxer runs in a same-origin worker file, never a blob: script. */
-export function createHls(tile: boolean): Hls {
+/**
+ * The transmuxer runs in a same-origin worker file, never a blob: script. A resumed title loads
+ * from `startAt` (seconds) first, so its opening never plays before the resume seek.
+ */
+export function createHls(tile: boolean, startAt?: number): Hls {
   const hls = new Hls({
     workerPath,
+    startPosition: startAt !== undefined && startAt > 0 ? startAt : -1,
     loader: HostLoader,
     ...settledStartConfig,
     ...(tile ? TILE_LIMITS : {}),

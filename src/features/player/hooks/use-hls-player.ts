@@ -272,7 +272,7 @@ export function useHlsPlayer(
         texts(null, 'Your browser does not support HLS playback.')
         return false
       }
-      const hls = createHls(tile)
+      const hls = createHls(tile, resumeAt)
       hlsRef.current = hls
       hls.on(Events.MANIFEST_PARSED, (_, data) => {
         succeed()
