@@ -1,7 +1,7 @@
-// HTTP service benchmark: the "http" plug-in serving a large body to the page piece by piece
-// (fetch, fetch_send, fetch_read_body until the end), against curl on the same file from the
-// same local server, in one run. The host's peak memory is taken after a small and after a
-// large body: it should not grow with the body.
+// HTTP service benchmark: the "http" plug-in serving a large body to the page (fetch,
+// fetch_send, then the body read at its address until the end, as the page's fetch() reads it),
+// against curl on the same file from the same local server, in one run. The host's peak memory is taken after a small
+// and after a large body: it should not grow with the body.
 //
 //   http_fetch_bench [size in MiB, default 200]
 #include <sys/resource.h>
@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/run_sync.hpp"
 #include "child_run.hpp"
 #include "folder_server.hpp"
 #include "plugin_harness.hpp"
+#include "shell/http.hpp"
 #include "source_file.hpp"
 
 namespace fs = std::filesystem;
@@ -40,14 +42,17 @@ long own_peak_kib() {
 Run fetch_through_plugin(kelvo::testing::PluginHarness& host, const std::string& url, std::uint64_t size) {
     const auto start = Clock::now();
     const auto rid = host.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", url}}}});
-    host.value("plugin:http|fetch_send", {{"rid", rid}});
-    std::uint64_t received = 0;
-    for (;;) {
-        const auto piece = host.call("plugin:http|fetch_read_body", {{"rid", rid}});
-        if (!piece.ok) throw std::runtime_error("read failed: " + piece.body);
-        if (piece.body.empty()) break;
-        received += piece.body.size();
-    }
+    const auto head = host.value("plugin:http|fetch_send", {{"rid", rid}});
+    const std::uint64_t received = kelvo::testing::run_sync([&]() -> asio::awaitable<std::uint64_t> {
+        const shell::http::Client client;
+        shell::http::Request request{"GET", head["body"], {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
+        shell::http::Response response = co_await client.send(std::move(request));
+        if (response.status() != 200) throw std::runtime_error("the body address refused the read");
+        std::uint64_t total = 0;
+        std::string piece;
+        while (co_await response.read_chunk_into(piece)) total += piece.size();
+        co_return total;
+    }());
     if (received != size) throw std::runtime_error("the body is incomplete");
     return {std::chrono::duration<double>(Clock::now() - start).count(), 0, own_peak_kib()};
 }

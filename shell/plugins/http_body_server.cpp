@@ -1,63 +1,46 @@
 #include "plugins/http_body_server.hpp"
 
+#include <libsoup/soup.h>
+
 #include <array>
 #include <charconv>
 #include <chrono>
-#include <cstdio>
+#include <future>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <string_view>
 
+#include "shell/async_mutex.hpp"
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
+#include "webview/gobject_ref.hpp"
+#include "webview/peer_watch.hpp"
+#include "webview/request_gate.hpp"
 #include "webview/secret_token.hpp"
+#include "webview/soup_listen.hpp"
 
 namespace shell::plugins {
 namespace {
 
-using asio::ip::tcp;
+using webview::GRef;
 
-// A request head larger than this, or slower than the time-out, is dropped.
-constexpr std::size_t kMaxHead = 8 * 1024;
-constexpr auto kHeadTimeout = std::chrono::seconds(10);
-// Connections beyond this are closed as soon as they are accepted.
-constexpr int kMaxConnections = 256;
+// The page reads a few bodies at once and keeps a connection per read; past the admission
+// time, or past the few that may wait for it, a connection without the secret is closed.
+constexpr webview::ListenLimits kLimits{
+    .max_connections = 256, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
 
-struct RequestHead {
-    std::string_view method;
-    std::string_view target;
-    std::string_view origin;
-};
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// The request line and the Origin header; nothing for a malformed head.
-std::optional<RequestHead> parse_head(std::string_view head) {
-    const auto line_end = head.find("\r\n");
-    const std::string_view line = head.substr(0, line_end);
-    const auto first = line.find(' ');
-    const auto second = line.find(' ', first + 1);
-    if (first == std::string_view::npos || second == std::string_view::npos) return std::nullopt;
-    RequestHead request{line.substr(0, first), line.substr(first + 1, second - first - 1), {}};
-    for (auto at = line_end; at != std::string_view::npos && at + 2 < head.size();) {
-        const auto next = head.find("\r\n", at + 2);
-        const std::string_view header = head.substr(at + 2, next - at - 2);
-        const auto colon = header.find(':');
-        if (colon != std::string_view::npos && equals_ignoring_case(header.substr(0, colon), "Origin"))
-            request.origin = trim(header.substr(colon + 1));
-        at = next;
-    }
-    return request;
-}
+// A body of known length goes out whole, with its length. One without (chunked at the source,
+// or decoded) goes out in parts of a known length, each at its own address: the web view reads
+// a body with a length of a few megabytes in large pieces, but one without a length (chunked
+// or ended by the close) in pieces of a few kilobytes, several times slower.
+constexpr std::size_t kPartSize = 4 << 20;
+// A part is sent once it is full, or once this long has passed since its first byte.
+constexpr auto kPartWait = std::chrono::milliseconds(100);
+// The part's header saying another part follows, at the same address with "/<n>" added.
+constexpr const char* kMoreHeader = "X-Body-More";
+// Pieces of the source read ahead of the reader: enough to keep both sides busy.
+constexpr std::size_t kPiecesAhead = 8;
 
 // "<id>" names a body's first part, "<id>/<n>" its part n (from 1); a malformed name yields a
 // part no body has.
@@ -71,26 +54,31 @@ std::pair<std::string_view, std::uint64_t> body_part(std::string_view name) {
     return {name.substr(0, slash), valid ? part : std::numeric_limits<std::uint64_t>::max()};
 }
 
-std::string refusal(int status, std::string_view reason) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
-           "\r\nContent-Length: 0\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+// An answer with no body.
+void refuse(SoupServerMessage* message, guint status) {
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    soup_message_headers_set_content_length(headers, 0);
+    soup_message_headers_replace(headers, "Cache-Control", "no-store");
+    soup_message_body_complete(soup_server_message_get_response_body(message));
+    soup_server_message_set_status(message, status, nullptr);
+}
+
+// A piece of the body on its way out; its turn lets the source be read further once it is sent.
+struct Piece {
+    std::string bytes;
+    std::shared_ptr<AsyncSemaphore> pacing;  // outlives the turn
+    std::optional<AsyncSemaphore::Guard> turn;
+};
+
+GBytes* bytes_of(std::unique_ptr<Piece> piece) {
+    Piece* held = piece.release();
+    return g_bytes_new_with_free_func(
+        held->bytes.data(), held->bytes.size(), +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
 }
 
 }  // namespace
 
-// A body of known length goes out whole, with its length. One without (chunked at the source,
-// or decoded) goes out in parts of a known length, each at its own address: the web view reads
-// a body with a length of a few megabytes in large pieces, but one without a length (chunked
-// or ended by the close) in pieces of a few kilobytes, several times slower.
-constexpr std::size_t kPartSize = 4 << 20;
-// A part is sent once it is full, or once this long has passed since its first byte.
-constexpr auto kPartWait = std::chrono::milliseconds(100);
-// The part's header saying another part follows, at the same address with "/<n>" added.
-constexpr std::string_view kMoreHeader = "X-Body-More";
-
 struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
-    Shared() : strand(asio::make_strand(runtime::io())), acceptor(strand) {}
-
     struct Body {
         BodyOffer offer;
         std::shared_ptr<http::Response> response;  // once claimed
@@ -98,14 +86,39 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         bool serving = false;
     };
     enum class Refusal { None, NotFound, Forbidden };
+    struct Exchange;
 
-    asio::strand<asio::io_context::executor_type> strand;
-    tcp::acceptor acceptor;
+    Shared() : context(g_main_context_new()), loop(g_main_loop_new(context, FALSE)) {}
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    ~Shared() {
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    GMainContext* context;
+    GMainLoop* loop;
+    SoupServer* server = nullptr;  // the server's thread only
     std::string secret = webview::new_secret();
     std::string base;  // "http://127.0.0.1:<port>/<secret>/"
-    std::atomic<int> connections{0};
     std::mutex mutex;
+    bool stopped = false;  // the server's thread is ending: nothing more runs there
     std::map<std::string, std::shared_ptr<Body>, std::less<>> bodies;  // by id
+
+    // Runs `task` on the server's thread, unless that is ending; whether it will.
+    bool post(std::function<void()> task) {
+        std::lock_guard lock(mutex);
+        if (stopped) return false;
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            +[](gpointer data) {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(task)),
+            +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        return true;
+    }
 
     // The body for part `part` of `id`, to be served now: each part once, in order, one at a
     // time, to the body's own page only.
@@ -140,148 +153,182 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             const auto found = bodies.find(id);
             if (found != bodies.end() && found->second == body) bodies.erase(found);
             ended = std::exchange(body->offer.ended, nullptr);
+            body->offer.claim = nullptr;  // with it the request, and its turn among those in flight
         }
         if (ended) ended();
     }
 
-    asio::awaitable<void> accept_loop() {
-        auto self = shared_from_this();
-        for (;;) {
-            // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
-            const auto connection_strand = asio::make_strand(runtime::io());
-            asio::error_code error;
-            tcp::socket socket =
-                co_await acceptor.async_accept(connection_strand, asio::redirect_error(asio::use_awaitable, error));
-            if (error == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-            if (error) continue;  // out of descriptors, say: the next accept may succeed
-            if (connections.load() >= kMaxConnections) continue;  // the socket closes here
-            const auto executor = socket.get_executor();
-            asio::co_spawn(executor, serve(self, std::make_shared<tcp::socket>(std::move(socket))), asio::detached);
-        }
+    // "/<secret>/<name>": the name; nothing without the secret.
+    std::optional<std::string_view> name_after_secret(SoupServerMessage* message) const {
+        const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
+        if (!path.starts_with('/') || !webview::same_secret(path.substr(1, secret.size()), secret) ||
+            path.substr(1 + secret.size(), 1) != "/")
+            return std::nullopt;
+        return path.substr(secret.size() + 2);
     }
 
-    static asio::awaitable<void> serve(std::shared_ptr<Shared> self, std::shared_ptr<tcp::socket> socket) {
-        ++self->connections;
-        try {
-            co_await self->answer(socket);
-        } catch (const std::exception&) {
-            // The reader went away or broke the exchange: nothing to tell anyone.
+    // Decided from the request's line and headers: a request with the secret admits its
+    // connection; any other is refused at once.
+    static void on_headers(SoupServer* server, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+        auto* self = static_cast<Shared*>(data);
+        if (!self->name_after_secret(message)) {
+            refuse(message, SOUP_STATUS_FORBIDDEN);
+            webview::answer_before_body(message);
+            return;
         }
-        asio::error_code ignored;
-        socket->shutdown(tcp::socket::shutdown_both, ignored);
-        socket->close(ignored);
-        --self->connections;
+        webview::admit_connection(server, message);
+        if (std::string_view(soup_server_message_get_method(message)) != "GET") {
+            refuse(message, SOUP_STATUS_METHOD_NOT_ALLOWED);
+            webview::answer_before_body(message);
+            return;
+        }
+        webview::body_within(message, 0);
     }
 
-    asio::awaitable<void> answer(const std::shared_ptr<tcp::socket>& socket) {
-        std::string head;
-        std::size_t head_end = 0;
-        {
-            asio::steady_timer limit(socket->get_executor(), kHeadTimeout);
-            limit.async_wait([socket](const asio::error_code& error) {
-                if (!error) socket->close();
-            });
-            head_end = co_await asio::async_read_until(*socket, asio::dynamic_buffer(head, kMaxHead), "\r\n\r\n",
-                                                       asio::use_awaitable);
-        }
-        const auto request = parse_head(std::string_view(head).substr(0, head_end));
-        std::string failure;
-        std::shared_ptr<Body> body;
-        std::string_view id;
-        if (!request) {
-            failure = refusal(400, "Bad Request");
-        } else if (request->method != "GET") {
-            failure = refusal(405, "Method Not Allowed");
-        } else if (!request->target.starts_with('/') ||
-                   !webview::same_secret(request->target.substr(1, secret.size()), secret) ||
-                   request->target.substr(1 + secret.size(), 1) != "/") {
-            failure = refusal(403, "Forbidden");
-        } else {
-            const auto [body_id, part] = body_part(request->target.substr(secret.size() + 2));
-            id = body_id;
-            Refusal refused = Refusal::None;
-            body = take(id, part, request->origin, refused);
-            if (refused == Refusal::NotFound) failure = refusal(404, "Not Found");
-            if (refused == Refusal::Forbidden) failure = refusal(403, "Forbidden");
-        }
-        if (!failure.empty()) {
-            co_await asio::async_write(*socket, asio::buffer(failure), asio::use_awaitable);
-            co_return;
-        }
-        // Unless the part is sent and another follows, the body ends with this exchange.
-        struct Ending {
-            Shared& shared;
-            std::string_view id;
-            const std::shared_ptr<Body>& body;
-            bool more = false;
-            ~Ending() {
-                if (more)
-                    shared.rearm(body);
-                else
-                    shared.finish(id, body);
-            }
-        } ending{*this, id, body};
-        ending.more = co_await send_part(socket, *body);
-    }
+    static void on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data);
+};
 
-    // The next part of the body; true when another follows.
-    static asio::awaitable<bool> send_part(const std::shared_ptr<tcp::socket>& socket, Body& body) {
-        if (!body.response) {
-            std::optional<http::Response> claimed = body.offer.claim();
-            if (!claimed) {
-                const std::string gone = refusal(410, "Gone");
-                co_await asio::async_write(*socket, asio::buffer(gone), asio::use_awaitable);
-                co_return false;
-            }
-            body.response = std::make_shared<http::Response>(std::move(*claimed));
-        }
-        const std::shared_ptr<http::Response> response = body.response;
-        // The reader sends nothing more: whatever arrives (its close, mostly) ends the transfer.
-        auto done = std::make_shared<bool>(false);
-        asio::co_spawn(socket->get_executor(), watch(socket, response, done), asio::detached);
-        struct Done {
-            std::shared_ptr<bool> flag;
-            ~Done() { *flag = true; }
-        } mark_done{done};
+// One request for a body (or a part of one): the source is read on the runtime's threads, the
+// answer written on the server's.
+struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
+    std::shared_ptr<Shared> shared;
+    std::string id;
+    std::shared_ptr<Body> body;
+    std::shared_ptr<http::Response> response;
+    GRef<SoupServerMessage> message;  // until the exchange is over
+    std::shared_ptr<AsyncSemaphore> pacing = std::make_shared<AsyncSemaphore>(kPiecesAhead);
+    // The server's thread only.
+    std::shared_ptr<Exchange> holding;  // the message's hold on the exchange, until it is over
+    std::array<gulong, 3> handlers{};
+    bool over = false;      // answered, or the reader is gone
+    bool sent_all = false;  // the whole answer went out
+    bool more = false;      // another part follows
 
-        const auto head = [&](std::uint64_t length, bool more) {
-            return "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                   std::to_string(length) +
-                   "\r\nCache-Control: no-store\r\nAccess-Control-Allow-Origin: " + body.offer.origin +
-                   "\r\nAccess-Control-Expose-Headers: " + std::string(kMoreHeader) + "\r\n" +
-                   (more ? std::string(kMoreHeader) + ": 1\r\n" : "") + "Connection: close\r\n\r\n";
+    static void start(std::shared_ptr<Shared> shared, SoupServer* server, SoupServerMessage* message, std::string id,
+                      std::shared_ptr<Body> body) {
+        auto exchange = std::make_shared<Exchange>();
+        exchange->shared = std::move(shared);
+        exchange->id = std::move(id);
+        exchange->response = body->response;
+        exchange->body = std::move(body);
+        exchange->message = GRef<SoupServerMessage>::share(message);
+        exchange->holding = exchange;
+        soup_server_message_pause(message);
+        soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
+        exchange->handlers = {
+            g_signal_connect(message, "wrote-body",
+                             G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->sent_all = true; }),
+                             exchange.get()),
+            g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->end(); }),
+                             exchange.get()),
+            // The server let the connection go (it is ending) before the answer finished.
+            g_signal_connect(message, "disconnected",
+                             G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->end(); }), exchange.get()),
         };
-        std::string chunk;
+        // The reader sends nothing more: its close (or anything else) ends the transfer.
+        webview::watch_reader(server, message, [weak = std::weak_ptr<Exchange>(exchange)] {
+            if (const auto self = weak.lock()) self->cut(false);
+        });
         const std::optional<std::uint64_t> length =
-            response->header("Content-Encoding") ? std::nullopt : response->content_length();
-        if (length) {
-            const std::string whole = head(*length, false);
-            co_await asio::async_write(*socket, asio::buffer(whole), asio::use_awaitable);
-            std::uint64_t sent = 0;
-            bool complete = true;
-            try {
-                while (complete && co_await response->read_chunk_into(chunk)) {
-                    sent += chunk.size();
-                    complete = sent <= *length;
-                    if (complete) co_await asio::async_write(*socket, asio::buffer(chunk), asio::use_awaitable);
-                }
-            } catch (const http::HttpError&) {
-                complete = false;  // the source broke off
-            }
-            // A body cut short resets the connection: the reader sees a failure, never a
-            // shorter body.
-            if (!complete || sent != *length) socket->set_option(asio::socket_base::linger(true, 0));
-            co_return false;
-        }
+            exchange->response->header("Content-Encoding") ? std::nullopt : exchange->response->content_length();
+        if (length)
+            asio::co_spawn(runtime::io(), send_whole(exchange, *length), asio::detached);
+        else
+            asio::co_spawn(runtime::io(), send_part(exchange), asio::detached);
+    }
 
+    // The exchange is over: the next part may be read, or the body is done with. The message
+    // and the exchange let go of each other here, and pieces read ahead but not sent are
+    // dropped, so nothing of the exchange outlives it but a source read finishing.
+    void end() {
+        if (std::exchange(over, true)) return;
+        const std::shared_ptr<Exchange> self = std::move(holding);
+        for (const gulong handler : handlers) g_signal_handler_disconnect(message.get(), handler);
+        soup_message_body_truncate(soup_server_message_get_response_body(message.get()));
+        message = {};
+        if (!sent_all) response->abort();
+        if (more && sent_all)
+            shared->rearm(body);
+        else
+            shared->finish(id, body);
+    }
+
+    // Ends the connection mid-answer; `reset` tells the reader it failed.
+    void cut(bool reset) {
+        if (over) return;
+        response->abort();
+        webview::drop_connection(message.get(), reset);
+        end();
+    }
+
+    // Runs `step` on the server's thread while the exchange goes on.
+    void then(std::function<void(Exchange&)> step) {
+        const bool queued = shared->post([self = shared_from_this(), step = std::move(step)] {
+            if (!self->over) step(*self);
+        });
+        if (!queued) response->abort();  // the server is gone: so is the reader
+    }
+
+    void answer_head(std::uint64_t length, bool another) {
+        SoupServerMessage* answer = message.get();
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(answer);
+        soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+        soup_message_headers_set_content_length(headers, static_cast<goffset>(length));
+        soup_message_headers_replace(headers, "Cache-Control", "no-store");
+        soup_message_headers_replace(headers, "Access-Control-Allow-Origin", body->offer.origin.c_str());
+        soup_message_headers_replace(headers, "Access-Control-Expose-Headers", kMoreHeader);
+        if (another) soup_message_headers_replace(headers, kMoreHeader, "1");
+        soup_server_message_set_status(answer, SOUP_STATUS_OK, nullptr);
+        more = another;
+    }
+
+    // The body with its length, as it arrives.
+    static asio::awaitable<void> send_whole(std::shared_ptr<Exchange> exchange, std::uint64_t length) {
+        exchange->then([length](Exchange& self) {
+            self.answer_head(length, false);
+            soup_server_message_unpause(self.message.get());
+        });
+        std::string chunk;
+        std::uint64_t sent = 0;
+        bool complete = true;
+        try {
+            while (complete && co_await exchange->response->read_chunk_into(chunk)) {
+                sent += chunk.size();
+                complete = sent <= length;
+                if (!complete) break;
+                // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
+                AsyncSemaphore::Guard turn = co_await exchange->pacing->acquire();
+                auto piece = std::make_unique<Piece>(Piece{std::move(chunk), exchange->pacing, std::move(turn)});
+                chunk = std::string();
+                exchange->then(
+                    [bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
+                        soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()),
+                                                       bytes.get());
+                        soup_server_message_unpause(self.message.get());
+                    });
+            }
+        } catch (const http::HttpError&) {
+            complete = false;  // the source broke off
+        }
+        // A body cut short resets the connection: the reader sees a failure, never a shorter
+        // body.
+        exchange->then([whole = complete && sent == length](Exchange& self) {
+            if (!whole) return self.cut(true);
+            soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
+            soup_server_message_unpause(self.message.get());
+        });
+    }
+
+    // The next part of a body without a length.
+    static asio::awaitable<void> send_part(std::shared_ptr<Exchange> exchange) {
         std::string part;
-        bool more = true;
-        bool broken = false;
+        std::string chunk;
+        bool another = true;
         try {
             std::optional<std::chrono::steady_clock::time_point> first;
             while (part.size() < kPartSize) {
-                if (!co_await response->read_chunk_into(chunk)) {
-                    more = false;
+                if (!co_await exchange->response->read_chunk_into(chunk)) {
+                    another = false;
                     break;
                 }
                 if (part.empty()) part.reserve(kPartSize + chunk.size());
@@ -290,45 +337,87 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
                 if (std::chrono::steady_clock::now() - *first >= kPartWait) break;
             }
         } catch (const http::HttpError&) {
-            broken = true;  // the source broke off
+            exchange->then([](Exchange& self) {
+                refuse(self.message.get(), SOUP_STATUS_BAD_GATEWAY);  // the source broke off
+                soup_server_message_unpause(self.message.get());
+            });
+            co_return;
         }
-        if (broken) {
-            const std::string failure = refusal(502, "Bad Gateway");
-            co_await asio::async_write(*socket, asio::buffer(failure), asio::use_awaitable);
-            co_return false;
-        }
-        const std::string part_head = head(part.size(), more);
-        const std::array<asio::const_buffer, 2> pieces{asio::buffer(part_head), asio::buffer(part)};
-        co_await asio::async_write(*socket, pieces, asio::use_awaitable);
-        co_return more;
-    }
-
-    static asio::awaitable<void> watch(std::shared_ptr<tcp::socket> socket, std::shared_ptr<http::Response> response,
-                                       std::shared_ptr<bool> done) {
-        char byte;
-        asio::error_code ignored;
-        co_await socket->async_read_some(asio::buffer(&byte, 1), asio::redirect_error(asio::use_awaitable, ignored));
-        if (!*done) response->abort();
+        auto piece = std::make_unique<Piece>(Piece{std::move(part), nullptr, std::nullopt});
+        exchange->then(
+            [another, bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
+                self.answer_head(g_bytes_get_size(bytes.get()), another);
+                SoupMessageBody* answer = soup_server_message_get_response_body(self.message.get());
+                soup_message_body_append_bytes(answer, bytes.get());
+                soup_message_body_complete(answer);
+                soup_server_message_unpause(self.message.get());
+            });
     }
 };
 
+void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* message, const char*, GHashTable*,
+                                    gpointer data) {
+    auto* self = static_cast<Shared*>(data);
+    const auto name = self->name_after_secret(message);
+    if (!name || std::string_view(soup_server_message_get_method(message)) != "GET") return;  // refused already
+    const char* origin = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
+    const auto [id, part] = body_part(*name);
+    Refusal refused = Refusal::None;
+    const auto body = self->take(id, part, origin ? origin : "", refused);
+    if (refused != Refusal::None) {
+        refuse(message, refused == Refusal::NotFound ? SOUP_STATUS_NOT_FOUND : SOUP_STATUS_FORBIDDEN);
+        return;
+    }
+    if (!body->response) {
+        std::optional<http::Response> claimed = body->offer.claim();
+        if (!claimed) {
+            refuse(message, SOUP_STATUS_GONE);
+            self->finish(id, body);
+            return;
+        }
+        body->response = std::make_shared<http::Response>(std::move(*claimed));
+    }
+    Exchange::start(self->shared_from_this(), server, message, std::string(id), body);
+}
+
 BodyServer::BodyServer() : shared_(std::make_shared<Shared>()) {
-    asio::error_code error;
-    const tcp::endpoint loopback(asio::ip::address_v4::loopback(), 0);
-    shared_->acceptor.open(loopback.protocol(), error);
-    if (!error) shared_->acceptor.bind(loopback, error);
-    if (!error) shared_->acceptor.listen(asio::socket_base::max_listen_connections, error);
-    if (error) throw Error("cannot listen on 127.0.0.1: " + error.message());
-    port_ = shared_->acceptor.local_endpoint().port();
+    std::promise<std::uint16_t> listening;
+    auto port = listening.get_future();
+    thread_ = std::thread([shared = shared_, &listening] {
+        g_main_context_push_thread_default(shared->context);
+        shared->server = webview::new_quiet_server();
+        soup_server_add_early_handler(shared->server, nullptr, Shared::on_headers, shared.get(), nullptr);
+        soup_server_add_handler(shared->server, nullptr, Shared::on_request, shared.get(), nullptr);
+        bool serving = true;
+        try {
+            listening.set_value(webview::listen_on_loopback(shared->server, 0, "127.0.0.1", kLimits));
+        } catch (...) {
+            listening.set_exception(std::current_exception());
+            serving = false;
+        }
+        if (serving) g_main_loop_run(shared->loop);
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->stopped = true;
+        }
+        // What was posted before is dropped with the context; the server's connections end here.
+        soup_server_disconnect(shared->server);
+        g_object_unref(shared->server);
+        while (g_main_context_iteration(shared->context, FALSE)) {}
+        g_main_context_pop_thread_default(shared->context);
+    });
+    try {
+        port_ = port.get();
+    } catch (...) {
+        thread_.join();
+        throw;
+    }
     shared_->base = "http://127.0.0.1:" + std::to_string(port_) + "/" + shared_->secret + "/";
-    asio::co_spawn(shared_->strand, shared_->accept_loop(), asio::detached);
 }
 
 BodyServer::~BodyServer() {
-    asio::post(shared_->strand, [shared = shared_] {
-        asio::error_code ignored;
-        shared->acceptor.close(ignored);
-    });
+    shared_->post([loop = shared_->loop] { g_main_loop_quit(loop); });
+    thread_.join();
 }
 
 std::string BodyServer::offer(BodyOffer offer) {

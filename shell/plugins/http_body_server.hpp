@@ -9,14 +9,17 @@
 // part's "X-Body-More: 1" header saying the next is at "<address>/<n>" (n from 1). A body cut
 // short reaches the page as a failure, never as a shorter body. A reader that goes away
 // mid-part ends the transfer at once.
-#include <asio.hpp>
-#include <atomic>
+//
+// The server (libsoup) runs on a thread of its own, so it answers whatever the back end's
+// main loop is doing. A connection that has not sent a request with the secret within two
+// seconds is closed, and only a few such connections are kept at once: other local programs
+// cannot hold the connections the page's reads need.
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "shell/http.hpp"
 
@@ -24,7 +27,7 @@ namespace shell::plugins {
 
 struct BodyOffer {
     std::string origin;                                    // the page that may read it
-    std::function<std::optional<http::Response>()> claim;  // nothing once taken another way
+    std::function<std::optional<http::Response>()> claim;  // the response; nothing once taken
     std::function<void()> ended;                           // sent, failed, refused or dropped
 };
 
@@ -46,6 +49,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
+    std::thread thread_;
     std::uint16_t port_ = 0;
 };
 

@@ -1,9 +1,7 @@
 // The "http" plug-in: requests made by the host for the page, outside the web view's origin
 // rules. A request is built (fetch) and sent (fetch_send); its head names the address where
-// the page's own fetch() reads the body (see http_body_server.hpp), and the body can also be
-// read piece by piece as raw bytes (fetch_read_body: an empty piece ends it). Either way a
-// large body never sits whole in the host. fetch_cancel and fetch_cancel_body end the
-// transfer at once.
+// the page's own fetch() reads the body (see http_body_server.hpp), so a large body never sits
+// whole in the host. fetch_cancel and fetch_cancel_body end the transfer at once.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -35,8 +33,7 @@ struct Fetch {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
     std::mutex mutex;
     std::optional<http::Request> request;    // until sent
-    std::optional<http::Response> response;  // from the head until the body is taken or ends
-    bool reading = false;                    // a read of the body is under way
+    std::optional<http::Response> response;  // from the head until the body is taken
     std::string body_address;                // where the page's fetch() may take the body
     // The body server may drop a body after the plug-in is gone: the permit keeps its
     // semaphore alive (declared before `turn`, so it goes after it).
@@ -120,7 +117,7 @@ public:
 
     std::string name() const override { return "http"; }
     std::vector<std::string> commands() const override {
-        return {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"};
+        return {"fetch", "fetch_send", "fetch_cancel", "fetch_cancel_body"};
     }
 
     bool handle(const std::string& command, Call& call) override {
@@ -128,8 +125,6 @@ public:
             plugins::answer_now(call, [this](Call& c) { return create(c); });
         } else if (command == "fetch_send") {
             plugins::answer_detached(call, [this](Call& c) { return send(c); });
-        } else if (command == "fetch_read_body") {
-            plugins::answer_detached(call, [this](Call& c) { return read_body(c); });
         } else if (command == "fetch_cancel" || command == "fetch_cancel_body") {
             plugins::answer_now(call, [this](Call& c) { return cancel(c); });
         } else {
@@ -191,7 +186,6 @@ private:
             call.origin,
             [fetch]() -> std::optional<http::Response> {
                 std::lock_guard lock(fetch->mutex);
-                if (fetch->reading) return std::nullopt;
                 return std::exchange(fetch->response, std::nullopt);
             },
             [alive = alive_, rid] {
@@ -201,34 +195,6 @@ private:
         });
         head["body"] = fetch->body_address;
         co_return Reply::json(head);
-    }
-
-    // One read at a time per body: the page asks for the next piece after the last.
-    asio::awaitable<Reply> read_body(Call& call) {
-        const std::uint32_t rid = plugins::arg_rid(call);
-        const auto fetch = fetches_.get(rid);
-        {
-            std::lock_guard lock(fetch->mutex);
-            if (!fetch->response) throw Error("the request has not been sent, or its body is read at its address");
-            if (fetch->reading) throw Error("the body is being read already");
-            fetch->reading = true;
-        }
-        std::optional<std::string> chunk;
-        try {
-            chunk = co_await fetch->response->read_chunk();
-        } catch (...) {
-            finish(rid);
-            throw;
-        }
-        {
-            std::lock_guard lock(fetch->mutex);
-            fetch->reading = false;
-        }
-        if (!chunk) {
-            finish(rid);
-            co_return Reply::bytes({});
-        }
-        co_return Reply::bytes(std::move(*chunk));
     }
 
     Reply cancel(Call& call) {

@@ -1,7 +1,9 @@
 #include "webview/soup_listen.hpp"
 
+#include <list>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "shell/error.hpp"
 #include "webview/gobject_ref.hpp"
@@ -12,6 +14,28 @@ namespace {
 constexpr int kBacklog = 128;
 constexpr guint kRetryAfterMs = 100;
 constexpr const char* kListenerKey = "shell-loopback-listener";
+
+class Listener;
+
+// "<address>:<port>" of a peer: what tells a server's connections apart. (libsoup names no
+// socket for a connection it was handed, only its addresses.)
+std::string peer_key(GSocketAddress* address) {
+    if (!address || !G_IS_INET_SOCKET_ADDRESS(address)) return {};
+    auto* inet = G_INET_SOCKET_ADDRESS(address);
+    char* host = g_inet_address_to_string(g_inet_socket_address_get_address(inet));
+    std::string key = std::string(host) + ":" + std::to_string(g_inet_socket_address_get_port(inet));
+    g_free(host);
+    return key;
+}
+
+// One accepted connection, from its accepting until the server lets it go.
+struct Connection {
+    std::shared_ptr<Listener> listener;
+    std::string peer;
+    GSocket* socket;                           // held by the connection
+    GSource* deadline = nullptr;               // while it waits to be admitted
+    std::list<Connection*>::iterator waiting;  // its place among those not admitted; end() once out
+};
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
@@ -28,6 +52,14 @@ public:
         drop(retry_);
         g_socket_close(socket_.get(), nullptr);
     }
+
+    // The connection carrying `message`; null when it is gone.
+    Connection* connection_of(SoupServerMessage* message) const {
+        const auto found = by_peer_.find(peer_key(soup_server_message_get_remote_address(message)));
+        return found == by_peer_.end() ? nullptr : found->second;
+    }
+
+    void admit(Connection* connection) { stop_waiting(connection); }
 
 private:
     static void drop(GSource*& source) {
@@ -86,16 +118,51 @@ private:
         GSocketConnection* connection = g_socket_connection_factory_create_connection(client);
         g_object_unref(client);
         ++open_;
-        g_object_weak_ref(G_OBJECT(connection), on_connection_gone, new std::shared_ptr<Listener>(shared_from_this()));
+        auto* record = new Connection{shared_from_this(), peer_key(remote.get()), client, nullptr, waiting_.end()};
+        if (limits_.admit_within_ms > 0) wait_for_admission(record);
+        by_peer_[record->peer] = record;
+        g_object_weak_ref(G_OBJECT(connection), on_connection_gone, record);
         if (local && remote)
             soup_server_accept_iostream(server_, G_IO_STREAM(connection), local.get(), remote.get(), nullptr);
         // The server holds the connection now; without it, it goes here.
         g_object_unref(connection);
     }
 
+    // Closes the connection that waited longest when too many wait, and this one if it is
+    // still waiting at its deadline.
+    void wait_for_admission(Connection* connection) {
+        if (!waiting_.empty() && waiting_.size() >= limits_.max_unadmitted) {
+            Connection* oldest = waiting_.front();
+            stop_waiting(oldest);
+            g_socket_shutdown(oldest->socket, TRUE, TRUE, nullptr);
+        }
+        connection->waiting = waiting_.insert(waiting_.end(), connection);
+        connection->deadline = g_timeout_source_new(limits_.admit_within_ms);
+        g_source_set_callback(
+            connection->deadline,
+            +[](gpointer data) {
+                auto* late = static_cast<Connection*>(data);
+                late->listener->stop_waiting(late);
+                g_socket_shutdown(late->socket, TRUE, TRUE, nullptr);
+                return G_SOURCE_REMOVE;
+            },
+            connection, nullptr);
+        g_source_attach(connection->deadline, context_);
+    }
+
+    void stop_waiting(Connection* connection) {
+        drop(connection->deadline);
+        if (connection->waiting == waiting_.end()) return;
+        waiting_.erase(connection->waiting);
+        connection->waiting = waiting_.end();
+    }
+
     static void on_connection_gone(gpointer data, GObject*) {
-        std::unique_ptr<std::shared_ptr<Listener>> holder(static_cast<std::shared_ptr<Listener>*>(data));
-        Listener& listener = **holder;
+        std::unique_ptr<Connection> connection(static_cast<Connection*>(data));
+        Listener& listener = *connection->listener;
+        const auto found = listener.by_peer_.find(connection->peer);
+        if (found != listener.by_peer_.end() && found->second == connection.get()) listener.by_peer_.erase(found);
+        listener.stop_waiting(connection.get());
         --listener.open_;
         listener.watch();
     }
@@ -108,7 +175,14 @@ private:
     bool closed_ = false;
     GSource* watch_ = nullptr;
     GSource* retry_ = nullptr;
+    std::list<Connection*> waiting_;  // not admitted yet, the longest waiting first
+    std::unordered_map<std::string, Connection*> by_peer_;
 };
+
+Connection* connection_of(SoupServer* server, SoupServerMessage* message) {
+    auto* listener = static_cast<std::shared_ptr<Listener>*>(g_object_get_data(G_OBJECT(server), kListenerKey));
+    return listener ? (*listener)->connection_of(message) : nullptr;
+}
 
 [[noreturn]] void fail(const std::string& host, GError* error) {
     std::string text = "cannot listen on " + host + ": " + error->message;
@@ -148,8 +222,17 @@ std::uint16_t listen_on_loopback(SoupServer* server, std::uint16_t port, const s
     return bound_port;
 }
 
-void keep_open_while_silent(SoupServerMessage* message) {
-    if (GSocket* socket = soup_server_message_get_socket(message)) g_socket_set_timeout(socket, 0);
+GSocket* connection_socket(SoupServer* server, SoupServerMessage* message) {
+    Connection* connection = connection_of(server, message);
+    return connection ? connection->socket : nullptr;
+}
+
+void admit_connection(SoupServer* server, SoupServerMessage* message) {
+    if (Connection* connection = connection_of(server, message)) connection->listener->admit(connection);
+}
+
+void keep_open_while_silent(SoupServer* server, SoupServerMessage* message) {
+    if (GSocket* socket = connection_socket(server, message)) g_socket_set_timeout(socket, 0);
 }
 
 }  // namespace shell::webview

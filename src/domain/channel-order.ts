@@ -53,7 +53,7 @@ export function findFirstSelectableChannel(
   parentalUnlocked: boolean,
   isChannelLocked: (channel: Channel) => boolean,
 ): Channel | null {
-  const ordered = sortChannelsFlat(channels)
+  const ordered = sortedOnce(channels)
   if (ordered.length === 0) return null
   const hidden = new Set(hiddenCategories)
   const watchable = (channel: Channel) => parentalUnlocked || !isChannelLocked(channel)

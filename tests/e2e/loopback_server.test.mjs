@@ -123,6 +123,33 @@ test('a burst of connections past the open-file limit does not stop the host', a
   }
 })
 
+/** Opens the page's event stream with `cookie` and resolves with the socket once it answers. */
+function openEventStream(address, cookie) {
+  return new Promise((resolve, reject) => {
+    const socket = connect(Number(address.port), address.hostname)
+    const timer = setTimeout(() => {
+      socket.destroy()
+      reject(new Error('the event stream did not open'))
+    }, 5000)
+    socket.on('error', reject)
+    socket.on('data', (text) => {
+      if (!String(text).includes(': open')) return
+      clearTimeout(timer)
+      resolve(socket)
+    })
+    socket.write(`GET /__shell/events HTTP/1.1\r\nHost: ${address.host}\r\nCookie: ${cookie}\r\n\r\n`)
+  })
+}
+
+test('event streams whose pages went away free their connections', async () => {
+  const address = new URL(host.url)
+  const cookie = (await fetch(host.url, { redirect: 'manual' })).headers.get('set-cookie').split(';')[0]
+  // More streams, opened and dropped one after another, than the server serves at once.
+  for (let page = 0; page < 100; page++) (await openEventStream(address, cookie)).destroy()
+  const answer = await fetch(`${address.origin}/`, { headers: { cookie }, signal: AbortSignal.timeout(5000) })
+  assert.equal(answer.status, 200)
+})
+
 test('a second start on the same data folder shows the running window and ends', async () => {
   await invoke('plugin:window|minimize')
   assert.equal(await invoke('plugin:window|is_minimized'), true)

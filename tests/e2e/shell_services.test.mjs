@@ -2,6 +2,7 @@
 // service through the shell's own page module, on local HTTP and HTTPS servers; refused commands.
 import assert from 'node:assert/strict'
 import { existsSync } from 'node:fs'
+import { connect } from 'node:net'
 import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { build } from 'vite'
@@ -155,4 +156,35 @@ test('a response dropped unread ends its transfer once collected', async () => {
     await new Promise((resolve) => setTimeout(resolve, 50))
   }
   assert.ok(transfer.closed, 'the dropped body still holds its transfer')
+})
+
+test('connections of other local programs leave the body server to the page', async () => {
+  const address = await page.evaluate(async (url) => {
+    const ipc = window.__SHELL_IPC__
+    const rid = await ipc.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url } })
+    const head = await ipc.invoke('plugin:http|fetch_send', { rid })
+    await ipc.invoke('plugin:http|fetch_cancel', { rid })
+    return head.body
+  }, `${plain.origin}/echo`)
+  const { port } = new URL(address)
+  // More connections than the server serves at once, held open: silent ones, and ones that
+  // sent half a request with a wrong secret.
+  const held = []
+  const opened = (socket) => new Promise((resolve) => socket.on('connect', resolve).on('error', resolve))
+  for (let i = 0; i < 300; i++) {
+    const socket = connect(Number(port), '127.0.0.1').on('error', () => {})
+    if (i % 10 === 0) socket.write(`GET /${'0'.repeat(64)}/x HTTP/1.1\r\nHost: 127.0.0.1\r\n`)
+    held.push(socket)
+  }
+  try {
+    await Promise.all(held.map(opened))
+    const size = 3 * 1024 * 1024
+    const got = await page.evaluate(
+      async (url) => (await (await shellHttp.fetch(url)).arrayBuffer()).byteLength,
+      `${plain.origin}/big?size=${size}`,
+    )
+    assert.equal(got, size)
+  } finally {
+    for (const socket of held) socket.destroy()
+  }
 })

@@ -171,7 +171,7 @@ TEST(ApplicationContext, CarriesConfigurationPermissionsAssetsIconAndPackage) {
     EXPECT_EQ(context.assets, &table);
     EXPECT_EQ(context.config.identity.identifier, "com.brunmoltexar.kelvo");
     EXPECT_EQ(context.config.updater.pubkey.size(), 152u);
-    EXPECT_EQ(context.permissions.size(), 109u);
+    EXPECT_EQ(context.permissions.size(), 108u);
     EXPECT_EQ(context.icon.rgba.size(), 4096u);
     EXPECT_EQ(context.package.name, "Kelvo");
     EXPECT_EQ(context.package.version, kelvo::config::kVersion);

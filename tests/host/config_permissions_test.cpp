@@ -27,7 +27,7 @@ const std::vector<PluginRow> kExpected = {
     {"dialog", 1, "open"},
     {"event", 4, "emit emit_to listen unlisten"},
     {"fs", 1, "read_text_file"},
-    {"http", 5, "fetch fetch_cancel fetch_cancel_body fetch_read_body fetch_send"},
+    {"http", 4, "fetch fetch_cancel fetch_cancel_body fetch_send"},
     {"image", 5, "from_bytes from_path new rgba size"},
     {"menu", 22,
      "append create_default get insert is_checked is_enabled items new popup "
@@ -78,9 +78,9 @@ protected:
 
 TEST_F(WindowPermissions, AllowsExactlyTheListedCommandsForMainAndOwnOrigin) {
     const std::vector<std::string> keys = expected_keys();
-    ASSERT_EQ(keys.size(), 109u);
-    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 109u);
-    EXPECT_EQ(set.size(), 109u);
+    ASSERT_EQ(keys.size(), 108u);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 108u);
+    EXPECT_EQ(set.size(), 108u);
     for (const std::string& key : keys) {
         const shell::acl::Entry* entry = set.resolve(key, "main", true);
         ASSERT_NE(entry, nullptr) << key;
@@ -100,7 +100,7 @@ TEST_F(WindowPermissions, RefusesWritingSavingAndEndingTheProcess) {
 }
 
 TEST_F(WindowPermissions, EachHttpCommandHasItsOwnAnyHttpScope) {
-    ASSERT_EQ(set.scopes().size(), 6u);
+    ASSERT_EQ(set.scopes().size(), 5u);
     std::set<const shell::acl::Scope*> seen;
     for (const std::string& key : keys_of(kExpected[4])) {
         const shell::acl::Scope* scope = set.scope_of(*set.resolve(key, "main", true));
@@ -117,7 +117,7 @@ TEST_F(WindowPermissions, EachHttpCommandHasItsOwnAnyHttpScope) {
             EXPECT_THROW(shell::acl::check_url(scope, url), shell::Error);
         }
     }
-    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen.size(), 4u);
 }
 
 TEST_F(WindowPermissions, FileReadScopeAdmitsAnyPathAndOthersHaveNone) {

@@ -246,9 +246,14 @@ TEST_F(HttpClientTest, ADrainedBodyReachesTheSinkWholeAndInOrderWithSpacedReport
         }
         EXPECT_EQ(reports.back().bytes, c.size) << c.path;
         for (std::size_t i = 1; i < reports.size(); ++i) {
+            // Each report but the last brings bytes and waits for the interval (the wake-up may
+            // come later); the end may repeat the count of a report that caught the last bytes.
+            if (i + 1 == reports.size()) {
+                EXPECT_GE(reports[i].bytes, reports[i - 1].bytes) << c.path;
+                continue;
+            }
             EXPECT_GT(reports[i].bytes, reports[i - 1].bytes) << c.path << " report " << i;
-            // Each report but the last waits for the interval (the wake-up may come later).
-            if (i + 1 < reports.size()) EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(90));
+            EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(90));
         }
     }
 }

@@ -36,7 +36,7 @@ struct RecordingBackend : shell::WebviewBackend {
 // Every command of the services, with the scopes of the application's permission set.
 inline shell::acl::PermissionSet service_permissions() {
     const std::vector<std::pair<std::string, std::vector<std::string>>> groups = {
-        {"http", {"fetch", "fetch_send", "fetch_read_body", "fetch_cancel", "fetch_cancel_body"}},
+        {"http", {"fetch", "fetch_send", "fetch_cancel", "fetch_cancel_body"}},
         {"fs", {"read_text_file"}},
         {"dialog", {"open"}},
         {"shell", {"open"}},

@@ -1,7 +1,14 @@
 // The "http" plug-in against a real server on 127.0.0.1: requests as the page makes them,
-// bodies read piece by piece as bytes, cancellation, scope and failure texts.
+// bodies read at their addresses as the page reads them, cancellation, scope and failure
+// texts, and the body server against other local programs.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -32,6 +39,64 @@ Json pairs(std::initializer_list<std::pair<const char*, const char*>> headers) {
     return list;
 }
 
+// The body at `address` as the page reads it, part after part while a part says another
+// follows; nothing when a part fails. The sizes of the parts go to `parts`.
+std::optional<std::string> read_parts(const std::string& address, std::vector<std::size_t>& parts) {
+    return run_sync([&]() -> asio::awaitable<std::optional<std::string>> {
+        const shell::http::Client client;
+        std::string body;
+        for (bool more = true; more;) {
+            const std::string part = parts.empty() ? address : address + "/" + std::to_string(parts.size());
+            shell::http::Request request{"GET", part, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
+            try {
+                shell::http::Response response = co_await client.send(std::move(request));
+                if (response.status() != 200) co_return std::nullopt;
+                more = response.header("X-Body-More") == "1";
+                const std::string piece = co_await response.read_all();
+                parts.push_back(piece.size());
+                body += piece;
+            } catch (const shell::http::HttpError&) {
+                co_return std::nullopt;
+            }
+        }
+        co_return body;
+    }());
+}
+
+// Reads the body at `address` piece by piece on a thread of its own, as a page that keeps
+// reading; the bytes of /big's pattern are checked as they come.
+struct BackgroundRead {
+    std::atomic<std::uint64_t> received{0};
+    std::atomic<bool> failed{false};
+    bool pattern_intact = true;
+    std::thread thread;
+
+    explicit BackgroundRead(std::string address)
+        : thread([this, address = std::move(address)] {
+              try {
+                  run_sync([&]() -> asio::awaitable<void> {
+                      const shell::http::Client client;
+                      shell::http::Request request{
+                          "GET", address, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
+                      shell::http::Response response = co_await client.send(std::move(request));
+                      if (response.status() != 200) throw std::runtime_error("refused");
+                      while (auto piece = co_await response.read_chunk()) {
+                          for (std::size_t i = 0; i < piece->size(); i += 4099)
+                              pattern_intact &= static_cast<unsigned char>((*piece)[i]) == (received + i) % 256;
+                          received += piece->size();
+                      }
+                  }());
+              } catch (const std::exception&) {
+                  failed = true;
+              }
+          }) {}
+    BackgroundRead(const BackgroundRead&) = delete;
+    BackgroundRead& operator=(const BackgroundRead&) = delete;
+    ~BackgroundRead() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 class HttpFetch : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { server = new TestServer(fs::temp_directory_path()); }
@@ -45,25 +110,16 @@ protected:
         return harness.value("plugin:http|fetch_send", {{"rid", rid}});
     }
 
-    // One piece of the body: raw bytes, empty at its end.
-    std::string read_piece(const Json& rid) {
-        const auto reply = harness.call("plugin:http|fetch_read_body", {{"rid", rid}});
-        if (!reply.ok) throw std::runtime_error(Json::parse(reply.body).get<std::string>());
-        EXPECT_TRUE(reply.binary);
-        return reply.body;
-    }
-
-    std::string read_body(const Json& rid) {
-        std::string body;
-        while (true) {
-            std::string piece = read_piece(rid);
-            if (piece.empty()) return body;
-            body += piece;
-        }
+    // The body of a sent request, read at its address as the page reads it; throws when it fails.
+    static std::string read_body(const Json& head) {
+        std::vector<std::size_t> parts;
+        auto body = read_parts(head["body"], parts);
+        if (!body) throw std::runtime_error("the body failed");
+        return std::move(*body);
     }
 
     Json server_progress(const std::string& tag) {
-        return Json::parse(read_body(send(server->url("/__sent?id=" + tag))["rid"]));
+        return Json::parse(read_body(send(server->url("/__sent?id=" + tag))));
     }
 
     // A GET of a body address as a page of `origin` makes it; the status and the body.
@@ -96,7 +152,7 @@ TEST_F(HttpFetch, SendsMethodHeadersAndBodyAsTheCallerGaveThem) {
     EXPECT_EQ(head["status"], 200);
     EXPECT_EQ(head["statusText"], "OK");
     EXPECT_EQ(head["url"], server->url("/echo?x=1"));
-    const Json echo = Json::parse(read_body(head["rid"]));
+    const Json echo = Json::parse(read_body(head));
     EXPECT_EQ(echo["method"], "POST");
     EXPECT_EQ(echo["body"], body);
     EXPECT_EQ(echo["headers"]["user-agent"], "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
@@ -108,7 +164,7 @@ TEST_F(HttpFetch, SendsMethodHeadersAndBodyAsTheCallerGaveThem) {
     const Json missing = send(server->url("/status/404"));
     EXPECT_EQ(missing["status"], 404);
     EXPECT_EQ(missing["statusText"], "Not Found");
-    EXPECT_EQ(read_body(missing["rid"]), "status body");
+    EXPECT_EQ(read_body(missing), "status body");
     bool typed = false;
     for (const Json& header : missing["headers"]) typed |= header == Json{"Content-Type", "text/plain"};
     EXPECT_TRUE(typed) << missing["headers"].dump();
@@ -128,7 +184,7 @@ TEST_F(HttpFetch, AGzipOrDeflateBodyReachesThePageDecoded) {
             EXPECT_NE(header[0], "Content-Encoding") << encoding;
             EXPECT_NE(header[0], "Content-Length") << encoding;
         }
-        EXPECT_EQ(read_body(head["rid"]), expected) << encoding;
+        EXPECT_EQ(read_body(head), expected) << encoding;
         // The body address hands out the decoded body too.
         EXPECT_EQ(get_address(send(url)["body"], kelvo::testing::kAppOrigin).second, expected) << encoding;
     }
@@ -156,33 +212,27 @@ TEST_F(HttpFetch, NetworkFailuresRejectWithTheClientsText) {
               "error sending request for url (http://127.0.0.1:1/x)");
     // A body cut short fails the read that meets the cut.
     const Json head = send(server->url("/cut"));
-    EXPECT_THROW(read_body(head["rid"]), std::runtime_error);
+    EXPECT_THROW(read_body(head), std::runtime_error);
 }
 
-TEST_F(HttpFetch, StreamsALargeBodyInBoundedPieces) {
+TEST_F(HttpFetch, StreamsALargeBodyToItsReader) {
     constexpr std::size_t kSize = 64u << 20;
     const Json head = send(server->url("/big?size=" + std::to_string(kSize)));
-    std::size_t total = 0, largest = 0;
-    bool pattern_intact = true;
-    for (std::string piece = read_piece(head["rid"]); !piece.empty(); piece = read_piece(head["rid"])) {
-        for (std::size_t i = 0; i < piece.size(); i += 4099)
-            pattern_intact &= static_cast<unsigned char>(piece[i]) == (total + i) % 256;
-        total += piece.size();
-        largest = std::max(largest, piece.size());
-    }
-    EXPECT_EQ(total, kSize);
-    EXPECT_TRUE(pattern_intact);
-    // The host holds at most about one megabyte of the body at a time.
-    EXPECT_LE(largest, 2u << 20);
-    EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}),
+    BackgroundRead reader(head["body"]);
+    reader.thread.join();
+    EXPECT_FALSE(reader.failed);
+    EXPECT_EQ(reader.received, kSize);
+    EXPECT_TRUE(reader.pattern_intact);
+    EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", head["rid"]}}),
               "resource id " + head["rid"].dump() + " is invalid");
 }
 
 TEST_F(HttpFetch, CancellingTheBodyStopsTheServersTransfer) {
     constexpr std::uint64_t kSize = 4ull << 30;
     const Json head = send(server->url("/big?id=cancelled&size=" + std::to_string(kSize)));
-    read_piece(head["rid"]);
-    read_piece(head["rid"]);
+    BackgroundRead reader(head["body"]);
+    for (int i = 0; i < 200 && reader.received < (1u << 20); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}}).is_null());
 
     Json progress;
@@ -193,6 +243,8 @@ TEST_F(HttpFetch, CancellingTheBodyStopsTheServersTransfer) {
     }
     EXPECT_EQ(progress["state"], "broken");
     EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
+    reader.thread.join();
+    EXPECT_TRUE(reader.failed);
 }
 
 TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
@@ -223,32 +275,8 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
     for (std::size_t i = 0; i < body.size(); i += 997) ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
     EXPECT_EQ(get_address(address, page).first, 404);  // a reused id
     // Its request is over: the number names nothing any more.
-    EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}),
+    EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", head["rid"]}}),
               "resource id " + head["rid"].dump() + " is invalid");
-}
-
-// The body at `address` as the page reads it, part after part while a part says another
-// follows; nothing when a part fails. The sizes of the parts go to `parts`.
-std::optional<std::string> read_parts(const std::string& address, std::vector<std::size_t>& parts) {
-    return run_sync([&]() -> asio::awaitable<std::optional<std::string>> {
-        const shell::http::Client client;
-        std::string body;
-        for (bool more = true; more;) {
-            const std::string part = parts.empty() ? address : address + "/" + std::to_string(parts.size());
-            shell::http::Request request{"GET", part, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
-            try {
-                shell::http::Response response = co_await client.send(std::move(request));
-                if (response.status() != 200) co_return std::nullopt;
-                more = response.header("X-Body-More") == "1";
-                const std::string piece = co_await response.read_all();
-                parts.push_back(piece.size());
-                body += piece;
-            } catch (const shell::http::HttpError&) {
-                co_return std::nullopt;
-            }
-        }
-        co_return body;
-    }());
 }
 
 TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
@@ -317,6 +345,73 @@ TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {
     EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
 }
 
+// A plain TCP connection to 127.0.0.1:`port`, as any local program may open one.
+int connect_to(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        throw std::runtime_error("cannot connect");
+    return fd;
+}
+
+// Whether the server closes `fd` within `limit`.
+bool closed_within(int fd, std::chrono::milliseconds limit) {
+    pollfd watched{fd, POLLIN, 0};
+    if (::poll(&watched, 1, static_cast<int>(limit.count())) <= 0) return false;
+    char byte;
+    return ::recv(fd, &byte, 1, 0) <= 0;
+}
+
+TEST_F(HttpFetch, ConnectionsWithoutTheSecretLeaveTheBodyServerToThePage) {
+    // A body that takes longer to come than a connection may wait for its request.
+    const Json head = send(server->url("/drip?count=30&size=1000&every=100"));
+    const std::string address = head["body"];
+    const auto port = static_cast<std::uint16_t>(std::stoi(address.substr(address.find(':', 5) + 1)));
+    // Another local program holds more connections than the server serves at once: silent
+    // ones, and ones that sent half a request with a wrong secret.
+    std::vector<int> held;
+    for (int i = 0; i < 260; ++i) held.push_back(connect_to(port));
+    for (int i = 0; i < 20; ++i) {
+        held.push_back(connect_to(port));
+        const std::string half = "GET /" + std::string(64, '0') + "/x HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        ::send(held.back(), half.data(), half.size(), MSG_NOSIGNAL);
+    }
+    const auto [status, body] = get_address(address, kelvo::testing::kAppOrigin);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(body.size(), 30000u);
+    // A connection that says nothing is closed after a short while.
+    held.push_back(connect_to(port));
+    EXPECT_TRUE(closed_within(held.back(), std::chrono::seconds(5)));
+    for (const int fd : held) ::close(fd);
+}
+
+TEST_F(HttpFetch, BodiesReadOrDroppedMidBodyOnManyConnectionsLeaveTheServerServing) {
+    // More bodies than the plug-in sends at once and more connections than the server serves
+    // at once, one after another as a player's reads come and go: each body read whole or
+    // dropped after its first piece, each on a connection of its own, its request finished.
+    const shell::http::Client client(shell::http::ClientOptions{.silence_limit = std::chrono::seconds(5)});
+    for (int i = 0; i < 400; ++i) {
+        const bool dropped = i % 4 == 0;
+        const Json head = send(server->url("/big?size=" + std::to_string(dropped ? 4u << 20 : 2000u)));
+        const bool read = run_sync([&]() -> asio::awaitable<bool> {
+            shell::http::Request request{
+                "GET", head["body"], {{"Origin", kelvo::testing::kAppOrigin}, {"Connection", "close"}}, "", nullptr};
+            try {
+                shell::http::Response response = co_await client.send(std::move(request));
+                if (dropped) co_return co_await response.read_chunk() && response.status() == 200;
+                co_return (co_await response.read_all()).size() == 2000u && response.status() == 200;
+            } catch (const shell::http::HttpError&) {
+                co_return false;
+            }
+        }());
+        ASSERT_TRUE(read) << "the body server stopped serving at body " << i;
+        harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}});
+    }
+}
+
 TEST_F(HttpFetch, ABurstOfRequestsIsSentAFewAtATime) {
     // Sent without waiting for the replies, to servers that never answer.
     std::vector<Json> rids;
@@ -353,13 +448,12 @@ TEST_F(HttpFetch, ABurstOfRequestsIsSentAFewAtATime) {
 
 TEST_F(HttpFetch, CancelEndsAWaitingReadAndAnUnsentRequest) {
     const Json head = send(server->url("/stall-body"));
-    EXPECT_EQ(read_piece(head["rid"]), std::string(10, 'x'));
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}});
-    });
-    EXPECT_EQ(harness.rejection("plugin:http|fetch_read_body", {{"rid", head["rid"]}}), "request aborted");
-    canceller.join();
+    BackgroundRead reader(head["body"]);
+    for (int i = 0; i < 200 && reader.received < 10; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(reader.received, 10u);
+    harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}});
+    reader.thread.join();
+    EXPECT_TRUE(reader.failed);
 
     const Json rid =
         harness.value("plugin:http|fetch", {{"clientConfig", {{"method", "GET"}, {"url", server->url("/echo")}}}});
@@ -377,8 +471,7 @@ TEST_F(HttpFetch, HttpsWithTheTestRoot) {
     const Json head = send(tls.origin("https") + "/echo", "GET",
                            pairs({{"User-Agent", "IPTVSmartersPro/3.1.5 (Linux; Android 12)"}}));
     EXPECT_EQ(head["status"], 200);
-    EXPECT_EQ(Json::parse(read_body(head["rid"]))["headers"]["user-agent"],
-              "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
+    EXPECT_EQ(Json::parse(read_body(head))["headers"]["user-agent"], "IPTVSmartersPro/3.1.5 (Linux; Android 12)");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "webview/peer_watch.hpp"
+
 namespace shell::loopback {
 namespace {
 
@@ -14,7 +16,7 @@ void send(SoupServerMessage* message, std::string_view text) {
 
 }  // namespace
 
-void NoticeStream::add(SoupServerMessage* message) {
+void NoticeStream::add(SoupServer* server, SoupServerMessage* message) {
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
     soup_message_headers_replace(headers, "Content-Type", "text/event-stream");
@@ -23,6 +25,10 @@ void NoticeStream::add(SoupServerMessage* message) {
     soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
     pages_.push_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
     g_signal_connect(message, "finished", G_CALLBACK(on_finished), this);
+    // A page that goes away frees its connection at once, not at the next notice.
+    webview::watch_reader(server, message, [this, message] {
+        if (forget(message)) webview::drop_connection(message);
+    });
     // A first comment gets the head out, so the page knows the stream is open.
     send(message, ": open\n\n");
 }
@@ -43,12 +49,15 @@ void NoticeStream::broadcast(const std::string& notice) {
     for (SoupServerMessage* page : pages_) send(page, event);
 }
 
-void NoticeStream::on_finished(SoupServerMessage* message, NoticeStream* self) {
-    auto found = std::find(self->pages_.begin(), self->pages_.end(), message);
-    if (found == self->pages_.end()) return;
-    self->pages_.erase(found);
-    g_signal_handlers_disconnect_by_data(message, self);
+void NoticeStream::on_finished(SoupServerMessage* message, NoticeStream* self) { self->forget(message); }
+
+bool NoticeStream::forget(SoupServerMessage* message) {
+    auto found = std::find(pages_.begin(), pages_.end(), message);
+    if (found == pages_.end()) return false;
+    pages_.erase(found);
+    g_signal_handlers_disconnect_by_data(message, this);
     g_object_unref(message);
+    return true;
 }
 
 }  // namespace shell::loopback

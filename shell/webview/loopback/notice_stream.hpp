@@ -15,11 +15,13 @@ public:
     NoticeStream& operator=(const NoticeStream&) = delete;
 
     // Turns the request's answer into a stream that stays open. UI thread only, like broadcast.
-    void add(SoupServerMessage* message);
+    void add(SoupServer* server, SoupServerMessage* message);
     void broadcast(const std::string& notice);
 
 private:
     static void on_finished(SoupServerMessage* message, NoticeStream* self);
+    // Forgets the page's stream; whether it was still held.
+    bool forget(SoupServerMessage* message);
 
     std::vector<SoupServerMessage*> pages_;  // each holds a reference
 };

@@ -103,7 +103,7 @@ void screen_request(ServerCore& core, SoupServerMessage* message, GHashTable* qu
     const bool command = path.starts_with(kIpcPrefix);
     if (!webview::body_within(message, command ? kMaxCommandBody : 0)) return;
     // The event stream stays silent between notices; a command may run for long.
-    if (command || path == kNoticePath) webview::keep_open_while_silent(message);
+    if (command || path == kNoticePath) webview::keep_open_while_silent(core.server, message);
 }
 
 void handle_request(ServerCore& core, SoupServerMessage* message) {
@@ -117,7 +117,7 @@ void handle_request(ServerCore& core, SoupServerMessage* message) {
         soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
         respond(message, 200, "text/javascript", core.prelude);
     } else if (path == kNoticePath) {
-        core.notices.add(message);
+        core.notices.add(core.server, message);
     } else if (path.starts_with(kIpcPrefix)) {
         serve_command(core, message, path.substr(kIpcPrefix.size()));
     } else if (path.starts_with(kFilePrefix)) {

@@ -14,14 +14,9 @@ let filtered:
     }
   | undefined
 
-/** The list in A–Z order, sorted once per list. */
-export function sortedChannels(channels: readonly Channel[]): readonly Channel[] {
-  return sortedOnce(channels)
-}
-
 /** The whole list in A–Z order without the channels a closed lock keeps out; hidden categories stay. */
 export function displayOrderedChannels(channels: readonly Channel[], lock: LockView): readonly Channel[] {
-  const list = sortedChannels(channels)
+  const list = sortedOnce(channels)
   const f = filtered
   if (
     f?.of === list &&

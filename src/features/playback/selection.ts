@@ -4,7 +4,7 @@ import type { SeriesItem, VodItem } from '@/domain/vod'
 import { useAppStore } from '@/features/app-state'
 import { setDialogOpen, showScreen } from '@/features/navigation'
 import { playNextChannel, playPreviousChannel } from '@/features/player'
-import { displayOrderedChannels, sortedChannels } from './display-order'
+import { displayOrderedChannels } from './display-order'
 import { currentLock, isChannelLockedNow, isTitleGuarded } from './locks'
 import { usePlaybackStore } from './store'
 
@@ -68,13 +68,7 @@ export function guardedSelectSeries(item: SeriesItem): void {
 export function firstSelectableChannel(channels: readonly Channel[]): Channel | null {
   const { hiddenLiveCategories } = useAppStore.getState()
   const lock = currentLock()
-  // Handing over the list already in order keeps the sort of a large list to one per list.
-  const first = findFirstSelectableChannel(
-    sortedChannels(channels),
-    hiddenLiveCategories,
-    lock.isUnlocked,
-    isChannelLockedNow,
-  )
+  const first = findFirstSelectableChannel(channels, hiddenLiveCategories, lock.isUnlocked, isChannelLockedNow)
   if (first === null || lock.isUnlocked || !isChannelLockedNow(first)) return first
   return null
 }

@@ -20,7 +20,9 @@ class FakeWorker {
     const answer = (reply: CatalogueReply) =>
       setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply })))
     try {
-      const extras = runCatalogueJob(request.job, (items) => answer({ id: request.id, kind: 'items', items }))
+      const extras = runCatalogueJob(request.job, (items) =>
+        answer({ id: request.id, kind: 'items', json: JSON.stringify(items) }),
+      )
       answer({ id: request.id, kind: 'done', extras })
     } catch (failure) {
       answer({ id: request.id, kind: 'failed', message: (failure as Error).message })
@@ -52,7 +54,7 @@ describe('mapCatalogue', () => {
     const [worker] = FakeWorker.started
     const receive = worker.onmessage!
     worker.onmessage = (event) => {
-      if (event.data.kind === 'items') pieces.push(event.data.items.length)
+      if (event.data.kind === 'items') pieces.push((JSON.parse(event.data.json) as unknown[]).length)
       receive(event)
     }
 

@@ -21,7 +21,7 @@ function receive(reply: CatalogueReply): void {
   const job = pending.get(reply.id)
   if (job === undefined) return
   if (reply.kind === 'items') {
-    for (const item of reply.items) job.items.push(item)
+    for (const item of JSON.parse(reply.json) as unknown[]) job.items.push(item)
     return
   }
   pending.delete(reply.id)

@@ -1,6 +1,6 @@
 import { z } from 'zod'
 import { decodeBodyText } from '@/api/providers/body-text'
-import { emptyPlaylistReason, extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
+import { emptyPlaylistReason, extractTvgUrl, forEachM3uChannel } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { CatalogueExtras, CatalogueJob, PlaylistBody } from './catalogue-messages'
@@ -56,12 +56,16 @@ export function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => v
     if (piece.length > 0) emit(piece)
     return {}
   }
-  const channels = parseM3u(text)
-  channels.forEach(add)
+  // Each piece leaves as soon as it is read: the page takes it in while the rest is still parsed.
+  let count = 0
+  forEachM3uChannel(text, (channel) => {
+    count++
+    add(channel)
+  })
   if (piece.length > 0) emit(piece)
   const guideUrl = extractTvgUrl(text)
   return {
     ...(guideUrl !== undefined && { guideUrl }),
-    ...(channels.length === 0 && { emptyReason: emptyPlaylistReason(text) }),
+    ...(count === 0 && { emptyReason: emptyPlaylistReason(text) }),
   }
 }

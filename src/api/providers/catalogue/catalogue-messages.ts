@@ -19,8 +19,13 @@ export interface CatalogueExtras {
 
 export type CatalogueRequest = { id: number; job: CatalogueJob }
 
-/** The records come in pieces, each a task of its own on the page's thread, then the end. */
+/**
+ * The records come in pieces, each a task of its own on the page's thread, then the end. A piece
+ * travels as JSON text: the records hold text, finite numbers and true/false only, and the web
+ * view clones a hundred thousand objects between threads several times slower than it writes and
+ * reads them as one text.
+ */
 export type CatalogueReply =
-  | { id: number; kind: 'items'; items: unknown[] }
+  | { id: number; kind: 'items'; json: string }
   | { id: number; kind: 'done'; extras: CatalogueExtras }
   | { id: number; kind: 'failed'; message: string }

@@ -8,7 +8,7 @@ const reply = (message: CatalogueReply) => self.postMessage(message)
 self.onmessage = (event: MessageEvent<CatalogueRequest>) => {
   const { id, job } = event.data
   try {
-    const extras = runCatalogueJob(job, (items) => reply({ id, kind: 'items', items }))
+    const extras = runCatalogueJob(job, (items) => reply({ id, kind: 'items', json: JSON.stringify(items) }))
     reply({ id, kind: 'done', extras })
   } catch (failure) {
     reply({ id, kind: 'failed', message: failure instanceof Error ? failure.message : String(failure) })

@@ -116,6 +116,12 @@ function toChannel(name: string, pending: PendingEntry, url: string, groups: Map
 /** Live channels of an M3U playlist in playlist order; never fails. */
 export function parseM3u(content: string): Channel[] {
   const channels: Channel[] = []
+  forEachM3uChannel(content, (channel) => channels.push(channel))
+  return channels
+}
+
+/** Hands each live channel of an M3U playlist to `take` as it is read, in playlist order; never fails. */
+export function forEachM3uChannel(content: string, take: (channel: Channel) => void): void {
   const groups = new Map<string, string>()
   let pending: PendingEntry = {}
   forEachTrimmedLine(content, (line) => {
@@ -124,11 +130,10 @@ export function parseM3u(content: string): Channel[] {
       // must not lend its group, logo or guide id to the next channel.
       pending = readExtinf(line)
     } else if (line.startsWith('http')) {
-      if (pending.name !== undefined) channels.push(toChannel(pending.name, pending, line, groups))
+      if (pending.name !== undefined) take(toChannel(pending.name, pending, line, groups))
       pending = {}
     }
   })
-  return channels
 }
 
 export const NOT_AN_M3U_PLAYLIST = 'not an M3U playlist'

@@ -6,6 +6,7 @@ import { getErrorMessage } from '@/lib/errors'
 import { isHlsUrl } from '../engine/classify'
 import { closeRelay, openRelay, relaysLive } from '../engine/live-relay'
 import { installMediaKeys, releaseMediaKeys, writeNowPlaying } from '../engine/media-session'
+import { detachStream } from '../engine/detach-stream'
 import { playbackFailedMessage } from '../engine/element-error'
 import {
   computeRetryDelayMs,
@@ -121,8 +122,7 @@ export function useHlsPlayer(
     const { onProgress: report, startAt: resumeAt } = fresh.current
     retries.current = 0
     setStatus({ ...IDLE, loadingMessage: LOADING_MESSAGE })
-    video.removeAttribute('src')
-    video.load()
+    detachStream(video)
 
     const texts = (loadingMessage: string | null, errorMessage: string | null) =>
       setStatus((s) => ({ ...s, loadingMessage, errorMessage }))
@@ -342,8 +342,7 @@ export function useHlsPlayer(
       }
       if (currentTime > 0 && landed) report?.(currentTime, duration)
       // Nothing of this stream may play on, not even from a media key.
-      video.removeAttribute('src')
-      video.load()
+      detachStream(video)
     }
   }, [videoRef, activeChannelUrl, activeChannelName, channelLogo, tile])
 
