@@ -17,9 +17,19 @@ void BackendCore::push_notice(WebKitWebView* view, const std::string& notice) co
     // A page of another origin might define the bridge's name itself: it gets nothing.
     const char* uri = webkit_web_view_get_uri(view);
     if (!uri || !std::string_view(uri).starts_with(origin + "/")) return;
-    const std::string script = "window.__SHELL_IPC__&&window.__SHELL_IPC__.receive(" + notice + ");";
-    webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+    // One fixed function with the notice as its argument: the engine compiles its text once, where
+    // a script text of its own per notice was parsed and compiled anew each time.
+    static constexpr const char* kReceive = "window.__SHELL_IPC__&&window.__SHELL_IPC__.receive(JSON.parse(notice))";
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    if (g_utf8_validate(notice.data(), static_cast<gssize>(notice.size()), nullptr)) {
+        g_variant_builder_add(&arguments, "{sv}", "notice", g_variant_new_string(notice.c_str()));
+    } else {
+        gchar* valid = g_utf8_make_valid(notice.data(), static_cast<gssize>(notice.size()));
+        g_variant_builder_add(&arguments, "{sv}", "notice", g_variant_new_take_string(valid));
+    }
+    webkit_web_view_call_async_javascript_function(view, kReceive, -1, g_variant_builder_end(&arguments), nullptr,
+                                                   nullptr, nullptr, nullptr, nullptr);
 }
 
 void BackendCore::window_closed() {

@@ -16,6 +16,24 @@ constexpr gint64 kReloadOnceWithinUs = 60 * G_USEC_PER_SEC;
 // page only starved of the processor on a loaded machine is left alone.
 constexpr guint kUnresponsiveLimitS = 10;
 
+// Whether the machine has a GPU the web view could composite its frames with: a DRM render
+// node. Without one, OpenGL is a software rasteriser, and compositing through it costs more than
+// painting in software: a page that changes a few pixels a second spent several times the
+// processor on each frame.
+bool has_gpu_render_node() {
+    GDir* devices = g_dir_open("/dev/dri", 0, nullptr);
+    if (!devices) return false;
+    bool found = false;
+    while (const char* name = g_dir_read_name(devices))
+        if (g_str_has_prefix(name, "renderD")) found = true;
+    g_dir_close(devices);
+    return found;
+}
+
+// Painting in software draws no backdrop blur; the page's stylesheet gives its translucent panels
+// an opaque look when the root element carries this class.
+constexpr const char* kNoBackdropFilter = "document.documentElement.classList.add('no-backdrop-filter')";
+
 }  // namespace
 
 using webview::GRef;
@@ -31,6 +49,13 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(scripts.get(), script);
     webkit_user_script_unref(script);
+    const bool composited = has_gpu_render_node();
+    if (!composited) {
+        WebKitUserScript* look = webkit_user_script_new(kNoBackdropFilter, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr);
+        webkit_user_content_manager_add_script(scripts.get(), look);
+        webkit_user_script_unref(look);
+    }
 
     // The page plays what the user picked with its sound, also when the pick was no click (the
     // first channel of a loaded list, the next episode); the web view's default holds that back.
@@ -40,6 +65,9 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
         WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", scripts.get(), "website-policies",
         policies.get(), "is-controlled-by-automation", static_cast<gboolean>(core.automated), nullptr));
     if (!view_) throw Error("the web view could not be created");
+    if (!composited)
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view_),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window_), config.title.c_str());

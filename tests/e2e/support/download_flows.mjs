@@ -18,7 +18,10 @@ const fileOf = (dataHome, title) => filesIn(dataHome).find((name) => name.starts
 export async function startDownload(d, title) {
   await openFromHome(d, 'Movies', 'Movies')
   await d.fill(ui.field('Search title'), title)
-  await d.click(`//*[@data-testid="poster-grid"]//button[@aria-label="${title}"]`)
+  // Once the search has left the title alone: a click while the grid still rearranges its
+  // posters may land on another one.
+  const otherMovie = `.//button[starts-with(@aria-label, "Movie ") and @aria-label!="${title}"]`
+  await d.click(`//*[@data-testid="poster-grid"][not(${otherMovie})]//button[@aria-label="${title}"]`)
   await d.waitFor(ui.heading(title))
   await d.click(ui.button('Download'))
   await d.waitFor(ui.heading('Downloads'))
