@@ -4,6 +4,7 @@
 // Chromium and in the real window. Goal: no stall over 50 ms at any list size.
 // Run: node bench/catalogue-stall.bench.mjs   (expects the test build, BUILD_DIR as for tests)
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
+import { backHome } from '../tests/e2e/support/app_flows.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
 import { startTicks, stopTicks } from './page/stall-watch.mjs'
@@ -39,7 +40,7 @@ async function measure(run, program, providers, reference) {
   const xtreamUrl = `${providers.xtream.url}/player_api.php?username=user&password=pass&action=get_live_streams`
   const xtreamFloor = await watched(run, () => fetchOnly(xtreamUrl))
   const xtream = await watched(run, async () => {
-    await d.click(ui.button('Back'))
+    await backHome(d)
     await d.click(ui.buttonStarting('Playlists'))
     await d.click(ui.tab('Xtream Codes'))
     await d.fill(ui.field('Server URL'), providers.xtream.url)
