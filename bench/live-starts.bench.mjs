@@ -75,9 +75,12 @@ async function advancing(run, count, before = []) {
   return false
 }
 
+// Ready once the list shows its rows: the Live TV screen it opens would otherwise come up over
+// whatever the next step opened.
 const loadList = (url) => async (d) => {
   await openPlaylists(d)
   await load(d, url)
+  await d.waitFor('//*[@data-row="channel"]', 60_000)
 }
 
 /** A program in the real window made ready by `prepare(d)`; `open()` again after a freeze. */
