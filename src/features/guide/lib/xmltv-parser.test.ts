@@ -2,8 +2,7 @@ import { readFileSync } from 'node:fs'
 import { describe, expect, it } from 'vitest'
 import { MAX_OPEN_PROGRAMMES, parseXmltv, XmltvError, XmltvStreamParser } from './xmltv-parser'
 import { XmlTextDecoder } from './xml-text-decoder'
-import { parseXmltvDate } from './xmltv-date'
-import type { EpgProgramme } from './epg-programme'
+import { domWalk } from './dom-walk.testing'
 
 const fixture = (name: string) => {
   const decoder = new XmlTextDecoder(null)
@@ -18,22 +17,6 @@ const FIXTURES = [
   'xmltvproject_test.xml',
   'amostra1_cianet_latin1.xml',
 ]
-
-// The reference: the whole document in a DOM, every programme element visited.
-function domWalk(text: string): EpgProgramme[] {
-  const doc = new DOMParser().parseFromString(text, 'application/xml')
-  const programmes: EpgProgramme[] = []
-  for (const element of doc.getElementsByTagName('programme')) {
-    const channelId = element.getAttribute('channel')
-    const title = element.getElementsByTagName('title')[0]?.textContent?.trim()
-    const start = parseXmltvDate(element.getAttribute('start') ?? undefined)
-    const stop = parseXmltvDate(element.getAttribute('stop') ?? undefined)
-    if (!channelId || !title || Number.isNaN(start) || Number.isNaN(stop)) continue
-    const description = element.getElementsByTagName('desc')[0]?.textContent?.trim()
-    programmes.push({ channelId, title, start, stop, ...(description ? { description } : {}) })
-  }
-  return programmes
-}
 
 const guide = (body: string) => `<?xml version="1.0" encoding="UTF-8"?>\n<tv>${body}</tv>`
 const programme = (start: string, stop = '20240101130000 +0000', inner = '<title>News</title>') =>
