@@ -9,9 +9,8 @@
 namespace shell::webview {
 
 // Calls `gone` once if the reader of `message` (on a server listening with listen_on_loopback)
-// closes its end (or sends anything more) before
-// the answer is finished. Watches in the calling thread's default main context; the watch ends
-// with the message.
+// closes its end (or sends anything more) before the answer is finished. Watches in the calling
+// thread's default main context; the watch ends with the message.
 void watch_reader(SoupServer* server, SoupServerMessage* message, std::function<void()> gone);
 
 // Takes the message's connection from the server and closes it at once; with `reset`, the
