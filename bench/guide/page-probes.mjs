@@ -93,9 +93,10 @@ export async function lookupProbe({ mode, count }) {
     times.sort((x, y) => x - y)
     return { median: times[Math.floor(times.length / 2)], perChannel: found / count }
   }
-  // The old guide counts as unreadable while answers are empty, and for the whole of a lookup
-  // that waited longer than a frame may stall (50 ms).
-  const watch = { lookups: 0, longest: 0, unreadableMs: 0, done: false, failure: null }
+  // The old guide counts as unreadable while answers are empty; a lookup that waited longer than
+  // a frame may stall (50 ms) counts as slow, and as stalled where the page's thread was stalled
+  // as long meanwhile (gaps between the 5 ms ticks of `startThreadWatch`).
+  const watch = { lookups: 0, longest: 0, unreadableMs: 0, slowMs: 0, slow: [], done: false, failure: null }
   globalThis.__refreshWatch = watch
   const first = await lookup('ch7')
   void (async () => {
@@ -108,7 +109,10 @@ export async function lookupProbe({ mode, count }) {
         watch.lookups += 1
         watch.longest = Math.max(watch.longest, now - start)
         if (programmes.length === 0) watch.unreadableMs += now - answeredAt
-        else if (now - start > 50) watch.unreadableMs += now - start
+        else if (now - start > 50) {
+          watch.slowMs += now - start
+          watch.slow.push({ at: performance.timeOrigin + start, ms: now - start })
+        }
         answeredAt = now
         if (generation !== first.generation) break
         await new Promise((resolve) => setTimeout(resolve, 20))
@@ -122,7 +126,19 @@ export async function lookupProbe({ mode, count }) {
   return { before: first.programmes.length }
 }
 
-export const refreshReport = () => globalThis.__refreshWatch
+/** The refresh watch's figures, with the part of the slow lookups the page's thread was stalled for. */
+export function refreshReport() {
+  const watch = globalThis.__refreshWatch
+  const gaps = globalThis.__guideWatch.gaps.filter((gap) => gap.ms > 50)
+  let stalledMs = 0
+  for (const lookup of watch.slow)
+    for (const gap of gaps) {
+      // A gap is recorded at its start and lasts `ms`.
+      const overlap = Math.min(lookup.at + lookup.ms, gap.at + gap.ms) - Math.max(lookup.at, gap.at)
+      if (overlap > 0) stalledMs += overlap
+    }
+  return { ...watch, slow: watch.slow.length, stalledMs }
+}
 
 /** Back to Home, then Playlists. */
 export function toPlaylists() {
