@@ -252,12 +252,12 @@ describe('refreshGuide past its limits', () => {
 
   it.each([
     // Both past the programmes held at a time: chunks of the new guide are written before the stop.
-    ['size', 'guide.xml', { bytes: 4 * 1024 ** 2 }, 'The guide was not stored: it is larger than 4 MB.'],
+    ['size', 'guide.xml', { bytes: 16 * 1024 ** 2 }, 'The guide was not stored: it is larger than 16 MB.'],
     [
       'programme count',
       'guide.xml',
-      { programmes: 25_000 },
-      'The guide was not stored: it has more than 25,000 programmes.',
+      { programmes: 50_000 },
+      'The guide was not stored: it has more than 50,000 programmes.',
     ],
     ['time', 'trickle.xml', { ms: 500 }, 'The guide was not stored: it took longer than 0.5 seconds to load.'],
   ])(
