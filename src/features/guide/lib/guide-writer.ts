@@ -28,8 +28,8 @@ interface Claim {
 /**
  * Hands out the next generation and the store readers are not reading, and empties that store of
  * older generations (a guide two imports back, an unfinished import's chunks) before any write.
- * Readers keep the current guide. Deleting by generation is safe whatever runs beside it: no store
- * holds a guide readers see under an older generation than an import's that could still be stored.
+ * Readers keep the current guide. The deletion is safe whatever runs beside it: from now on only
+ * this import or a later one can be stored, so readers never read an older generation there.
  */
 async function claim(): Promise<Claim> {
   const db = await database()
@@ -126,8 +126,9 @@ export class GuideWriter {
     }
     await tx.done
     this.switched = true
-    // The switch has happened: a failed clean-up is repeated by the next import's claim. The
-    // guide before is no one's now; readers may read this store already when a later import was stored.
+    // The switch has happened, so a failed clean-up is left to the next import's claim. Stored: the
+    // guide before, in the other store, is no one's now. Superseded: what this import wrote goes a
+    // batch at a time, as a later import may already be the stored guide in the same store.
     if (superseded) await removeChunks(store, wholeGeneration(generation)).catch(() => {})
     else await db.delete(otherStore(store), olderThan(generation)).catch(() => {})
     return !superseded
