@@ -8,7 +8,7 @@ export type { EpgMeta } from './epg-database'
 
 const MetaRecord = z.object({ epgUrl: z.string(), fetchedAt: z.number() })
 
-/** Replaces the stored guide with a list already in memory; on any failure the previous guide and meta stay. */
+/** Replaces the stored guide with a list already in memory, and the guide before with it; on any failure the previous guide and meta stay. */
 export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
   const writer = new GuideWriter()
   const chunker = new ScheduleChunker((records) => writer.write(records))
@@ -16,9 +16,8 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
     for (const programme of programmes) chunker.add(programme)
     chunker.flush()
     await writer.commit(epgUrl)
-  } catch (failure) {
+  } finally {
     await writer.discard().catch(() => {})
-    throw failure
   }
 }
 

@@ -70,7 +70,8 @@ describe('the stored guide', () => {
     expect(await writer.commit('new')).toBe(true)
     expect(await titles('news')).toEqual(['New 0', 'New 1', 'New 2'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'new' })
-    // The old guide's chunks are gone.
+    // Once the import has ended, the old guide's chunks are gone.
+    await writer.discard()
     expect(new Set((await chunkKeys()).map(([generation]) => generation)).size).toBe(1)
   })
 
@@ -112,6 +113,7 @@ describe('the stored guide', () => {
     expect(await getMeta()).toMatchObject({ epgUrl: laterFirst ? 'later' : 'old' })
     if (!laterFirst) expect(await later.commit('later')).toBe(true)
     expect(await titles('news')).toEqual(['Later 0', 'Later 1', 'Later 2'])
+    await Promise.all([earlier.discard(), later.discard()])
     expect(new Set((await chunkKeys()).map(([generation]) => generation)).size).toBe(1)
   })
 

@@ -38,13 +38,14 @@ async function claim(): Promise<Claim> {
   const generation = pointer.last + 1
   await Promise.all([tx.store.put({ ...pointer, last: generation }, POINTER_KEY), tx.done])
   const store = otherStore(pointer.store)
-  await db.delete(store, olderThan(generation))
+  await removeChunks(store, olderThan(generation))
   return { generation, store }
 }
 
 /**
- * Deletes the chunks in `range` a few at a time, each batch in its own short transaction, so that
- * a lookup never waits long behind the removal when the store is the one readers read.
+ * Deletes the chunks in `range` a few at a time, each batch in its own short transaction: WebKit's
+ * database runs one operation at a time for all stores, so a lookup would wait for the removal of
+ * a whole guide in one.
  */
 async function removeChunks(store: ScheduleStore, range: IDBKeyRange): Promise<void> {
   const db = await database()
@@ -70,6 +71,8 @@ export class GuideWriter {
   // Set once the switch has run: the generation is the stored guide, or already removed.
   private switched = false
   private committing: Promise<boolean> | undefined
+  // The removal of what no one reads after the switch.
+  private cleaning: Promise<void> = Promise.resolve()
 
   constructor() {
     // A failed start shows in the first write or the commit.
@@ -100,7 +103,7 @@ export class GuideWriter {
 
   /**
    * Waits for every write, then makes this generation the stored guide with its meta record, and
-   * removes the one before from the other store. Resolves false, storing nothing, when an import
+   * starts removing the one before from the other store. Resolves false, storing nothing, when an import
    * started later; rejects, storing nothing, when a write or the switch failed.
    */
   commit(epgUrl: string): Promise<boolean> {
@@ -126,18 +129,20 @@ export class GuideWriter {
     }
     await tx.done
     this.switched = true
-    // The switch has happened, so a failed clean-up is left to the next import's claim. Stored: the
-    // guide before, in the other store, is no one's now. Superseded: what this import wrote goes a
-    // batch at a time, as a later import may already be the stored guide in the same store.
-    if (superseded) await removeChunks(store, wholeGeneration(generation)).catch(() => {})
-    else await db.delete(otherStore(store), olderThan(generation)).catch(() => {})
+    // The switch has happened: readers need not wait for the clean-up, and a failed one is left to
+    // the next import's claim. Stored: the guide before, in the other store, is no one's now.
+    // Superseded: what this import wrote, in a store that a later import may already be stored in.
+    this.cleaning = removeChunks(
+      superseded ? store : otherStore(store),
+      superseded ? wholeGeneration(generation) : olderThan(generation),
+    ).catch(() => {})
     return !superseded
   }
 
-  /** Drops what this import wrote; the stored guide stays. */
+  /** Drops what this import wrote unless it was stored (the stored guide stays); ends with the clean-up. */
   async discard(): Promise<void> {
     await this.committing?.catch(() => {})
-    if (this.switched) return
+    if (this.switched) return this.cleaning
     this.failure ??= { reason: new DOMException('The guide was not stored.', 'AbortError') }
     await Promise.allSettled(this.pending)
     const { generation, store } = await this.claimed
