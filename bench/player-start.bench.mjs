@@ -67,7 +67,6 @@ async function openProgram(open, name, provider) {
 async function measure(where, openSide, launchReference, reference, provider) {
   const times = { program: [], reference: [] }
   const hangs = { program: 0, reference: 0 }
-  const signals = new Set()
   let program = null
   let bare = null
   const ensureProgram = async () => {
@@ -92,20 +91,16 @@ async function measure(where, openSide, launchReference, reference, provider) {
       const [name, path] = CHANNELS[round % 2]
       await ensureProgram()
       const mine = await timeBoxed(program.run(selectChannel, name))
-      if (mine) {
-        times.program.push(mine.ms)
-        signals.add(mine.signal)
-      } else {
+      if (mine) times.program.push(mine.ms)
+      else {
         hangs.program++
         await program.close({ hung: true })
         program = null
       }
       await ensureReference()
       const theirs = await reference.measure(path, TIME_BOX_MS)
-      if (theirs) {
-        times.reference.push(theirs.ms)
-        signals.add(theirs.signal)
-      } else {
+      if (theirs) times.reference.push(theirs.ms)
+      else {
         hangs.reference++
         await bare.stop()
         bare = null
@@ -115,10 +110,10 @@ async function measure(where, openSide, launchReference, reference, provider) {
     await program?.close()
     await bare?.stop()
   }
-  return { times, hangs, signals: [...signals].join(', ') }
+  return { times, hangs }
 }
 
-function report(where, { times, hangs, signals }, note) {
+function report(where, { times, hangs }, note) {
   const show = (list) =>
     list.length
       ? `median ${median(list).toFixed(0)} ms (${list.map((ms) => ms.toFixed(0)).join(', ')})`
@@ -127,7 +122,7 @@ function report(where, { times, hangs, signals }, note) {
   console.log(`${where}: bare hls.js page ${show(times.reference)}`)
   if (times.program.length && times.reference.length) {
     const ratio = median(times.program) / median(times.reference)
-    console.log(`${where}: ratio ${ratio.toFixed(2)}× (goal ≤ 1.2×); first frame seen by ${signals}`)
+    console.log(`${where}: ratio ${ratio.toFixed(2)}× (goal ≤ 1.2×)`)
   }
   console.log(
     `${where}: hung runs (no first frame within ${TIME_BOX_MS / 1000} s; that side was ended and opened anew): program ${hangs.program}, bare page ${hangs.reference}`,
@@ -172,15 +167,11 @@ provider.ctx.playlists['start.m3u'] = [
 ].join('\n')
 try {
   console.log(
-    `Player start benchmark: select → first frame of a live HLS channel (1 s segments, 320x180), ${ROUNDS} runs each, alternating`,
+    `Player start benchmark: select → the picture playing (its position moving on) of a live HLS channel (1 s segments, 320x180), ${ROUNDS} runs each, alternating`,
   )
   report('Chromium', await measure('chromium', openChromium, chromiumReference, reference, provider))
   if (process.env.DISPLAY) {
-    report(
-      'Real window',
-      await measure('window', openWindowProgram, webkitReference, reference, provider),
-      webkitNote,
-    )
+    report('Real window', await measure('window', openWindowProgram, webkitReference, reference, provider), webkitNote)
   } else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
 } finally {
   reference.close()

@@ -10,7 +10,8 @@ import { repoRoot } from '../../tests/e2e/support/paths.mjs'
 import { installFirstFrame } from './first-video-frame.mjs'
 
 // Runs in the reference page: plays each address Node sends, one at a time, and posts the time
-// to its first frame; the stream before is dropped as a channel switch drops it.
+// until it plays; the stream before is dropped as a channel switch drops it. The element is muted:
+// no one interacts with this page, and both engines refuse to start sound on a page without that.
 function referencePlayer() {
   const video = document.querySelector('video')
   let hls = null
@@ -39,7 +40,7 @@ function referencePlayer() {
 }
 
 const page = `<!doctype html><html><body style="margin:0;background:#000">
-<video autoplay playsinline style="width:100vw;height:100vh"></video>
+<video autoplay muted playsinline style="width:100vw;height:100vh"></video>
 <script>${readFileSync(join(repoRoot, 'node_modules/hls.js/dist/hls.min.js'), 'utf8').replaceAll('</script', '<\\/script')}</script>
 <script>(${installFirstFrame})();(${referencePlayer})()</script>
 </body></html>`
