@@ -9,7 +9,7 @@ void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_v
     shell::OrderedJson payload;
     payload[std::string(events.id_key)] = id;
     for (const auto& [key, value] : fields.items()) payload[key] = value;
-    app.emit_all(events.progress, shell::dump_json(payload));
+    app.emit_latest(events.progress, id, shell::dump_json(payload));
 }
 
 void emit_finished(shell::AppHandle& app, const JobEvents& events, std::string_view id, const Outcome& outcome,

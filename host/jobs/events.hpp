@@ -16,7 +16,8 @@ struct JobEvents {
     std::string_view id_key;    // "recordingId"
 };
 
-// {<id key>: id} followed by the members of `fields`, in their order.
+// {<id key>: id} followed by the members of `fields`, in their order. Only the latest one of a job
+// counts: it may wait a moment for others to go with it, and a later one replaces it meanwhile.
 void emit_progress(shell::AppHandle& app, const JobEvents& events, std::string_view id,
                    const shell::OrderedJson& fields);
 

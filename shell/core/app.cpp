@@ -58,6 +58,10 @@ void AppHandle::emit_all(std::string_view event, std::string payload_json) {
     if (backend_) backend_->emit(event, std::move(payload_json));
 }
 
+void AppHandle::emit_latest(std::string_view event, std::string_view key, std::string payload_json) {
+    if (backend_) backend_->emit_latest(event, key, std::move(payload_json));
+}
+
 std::string AppHandle::page_scripts() const {
     std::string scripts;
     for (const auto& plugin : plugins_) {

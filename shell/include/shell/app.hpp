@@ -36,6 +36,8 @@ public:
 
     // Sends an event to every web view. A missing back end or a failed send is dropped.
     void emit_all(std::string_view event, std::string payload_json);
+    // The same for an event of which only the latest one per `key` counts (see WebviewBackend).
+    void emit_latest(std::string_view event, std::string_view key, std::string payload_json);
 
     // The bridge and every plug-in's page script, to run before the page's own scripts.
     std::string page_scripts() const;

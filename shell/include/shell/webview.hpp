@@ -64,6 +64,13 @@ public:
     virtual void run(AppHandle& app, const std::function<void()>& on_ready) = 0;
     // Delivers an event to every web view, in order with replies; callable from any thread.
     virtual void emit(std::string_view event, std::string payload_json) = 0;
+    // Like emit, for an event of which only the latest one per `key` counts (a job's progress):
+    // it may wait a moment, and a later one of the same event and key may take its place. It
+    // still reaches the pages before any event or reply sent after it.
+    virtual void emit_latest(std::string_view event, std::string_view key, std::string payload_json) {
+        (void)key;
+        emit(event, std::move(payload_json));
+    }
     // The origin of the application's own pages ("<app scheme>://localhost"); only that origin,
     // in the top-level frame, may call anything.
     virtual std::string app_origin() const = 0;

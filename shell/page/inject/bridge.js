@@ -5,9 +5,9 @@
 //     frame: the key that marks a call as the top frame's }
 // Only a top-level page that no other page opened gets the bridge; the key stays in this
 // closure, so a sub-frame or pop-up of the same origin cannot make calls of its own.
-// Replies and events arrive as one ordered stream of notices. A reply notice waits for its
-// body, and the caller's continuation runs before the next notice, so a command's result
-// always reaches the page before the events that the command caused.
+// Replies and events arrive as one ordered stream of notices, in batches (an array each). A reply
+// notice waits for its body, and the caller's continuation runs before the next notice, so a
+// command's result always reaches the page before the events that the command caused.
 function installShellBridge(global, transport) {
   if (global.top !== global || global.opener || global.__SHELL_IPC__) return
 
@@ -79,8 +79,8 @@ function installShellBridge(global, transport) {
     }
   }
 
-  function receive(notice) {
-    notices.push(notice)
+  function receive(batch) {
+    for (const notice of batch) notices.push(notice)
     drain()
   }
 

@@ -8,7 +8,7 @@ interface Bridge {
   listen(event: string, handler: (event: { event: string; payload: unknown }) => void): number
   unlisten(event: string, id: number): void
   convertFileSrc(path: string): string
-  receive(notice: unknown): void
+  receive(batch: unknown[]): void
 }
 
 const source = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'bridge.js'), 'utf8')
@@ -62,8 +62,10 @@ describe('bridge', () => {
     // The notices come before the reply's body has arrived.
     expect(request.url.searchParams.get('frame')).toBe('k&y')
     const id = request.url.searchParams.get('id')
-    shell.receive({ kind: 'reply', id })
-    shell.receive({ kind: 'event', event: 'download-progress', payload: 'dl_1' })
+    shell.receive([
+      { kind: 'reply', id },
+      { kind: 'event', event: 'download-progress', payload: 'dl_1' },
+    ])
     await settled()
     expect(order).toEqual([])
     request.respond(json('dl_1'))
@@ -79,8 +81,8 @@ describe('bridge', () => {
     const request = await nextRequest(requests)
     request.respond(json('/data/recordings'))
     await settled()
-    shell.receive({ kind: 'event', event: 'tick', payload: null })
-    shell.receive({ kind: 'reply', id: request.url.searchParams.get('id') })
+    shell.receive([{ kind: 'event', event: 'tick', payload: null }])
+    shell.receive([{ kind: 'reply', id: request.url.searchParams.get('id') }])
     // A busy machine may take longer than one settling pause to deliver.
     await vi.waitFor(() => expect(order).toEqual(['event', 'result']))
   })
@@ -90,7 +92,7 @@ describe('bridge', () => {
     const outcome = shell.invoke('nope').catch((reason) => reason)
     const request = await nextRequest(requests)
     request.respond(json('Command nope not found', 400))
-    shell.receive({ kind: 'reply', id: request.url.searchParams.get('id') })
+    shell.receive([{ kind: 'reply', id: request.url.searchParams.get('id') }])
     expect(await outcome).toBe('Command nope not found')
   })
 
@@ -100,10 +102,10 @@ describe('bridge', () => {
     const request = await nextRequest(requests)
     request.fail(new TypeError('Load failed'))
     expect(await outcome).toBe('IPC request failed: Load failed')
-    shell.receive({ kind: 'reply', id: request.url.searchParams.get('id') })
+    shell.receive([{ kind: 'reply', id: request.url.searchParams.get('id') }])
     const order: string[] = []
     shell.listen('later', () => order.push('later'))
-    shell.receive({ kind: 'event', event: 'later', payload: 1 })
+    shell.receive([{ kind: 'event', event: 'later', payload: 1 }])
     expect(order).toEqual(['later'])
   })
 
@@ -115,7 +117,7 @@ describe('bridge', () => {
     expect(request.url.searchParams.get('bytes')).toBe('1')
     expect(request.body).toEqual(new Uint8Array([1, 2, 3]))
     request.respond(new Response(new Uint8Array([9, 8]), { headers: { 'Content-Type': 'application/octet-stream' } }))
-    shell.receive({ kind: 'reply', id: request.url.searchParams.get('id') })
+    shell.receive([{ kind: 'reply', id: request.url.searchParams.get('id') }])
     expect(new Uint8Array((await outcome) as ArrayBuffer)).toEqual(new Uint8Array([9, 8]))
   })
 
@@ -126,11 +128,25 @@ describe('bridge', () => {
       throw new Error('handler failed')
     })
     shell.listen('e', ({ payload }) => seen.push(payload))
-    shell.receive({ kind: 'event', event: 'e', payload: 1 })
+    shell.receive([{ kind: 'event', event: 'e', payload: 1 }])
     shell.unlisten('e', first)
-    shell.receive({ kind: 'event', event: 'e', payload: 2 })
+    shell.receive([{ kind: 'event', event: 'e', payload: 2 }])
     expect(seen).toEqual([1, 2])
     expect(reported).toEqual([new Error('handler failed')])
+  })
+
+  it('hands on the notices of a batch one by one, in their order', () => {
+    const { shell } = install()
+    const seen: string[] = []
+    shell.listen('download-progress', ({ payload }) => seen.push(`progress ${payload}`))
+    shell.listen('download-finished', ({ payload }) => seen.push(`finished ${payload}`))
+    shell.receive([
+      { kind: 'event', event: 'download-progress', payload: 'a' },
+      { kind: 'event', event: 'download-progress', payload: 'b' },
+      { kind: 'event', event: 'download-finished', payload: 'a' },
+    ])
+    shell.receive([{ kind: 'event', event: 'download-finished', payload: 'b' }])
+    expect(seen).toEqual(['progress a', 'progress b', 'finished a', 'finished b'])
   })
 
   it('is not installed in a sub-frame or a pop-up', () => {

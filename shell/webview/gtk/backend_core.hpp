@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "webview/notice_sender.hpp"
 #include "webview/ui_queue.hpp"
 
 namespace shell {
@@ -29,10 +30,15 @@ struct BackendCore {
     bool automated = false;             // a WebDriver session drives the web views
     std::unique_ptr<FileServer> files;  // the local-file protocol
     std::vector<std::unique_ptr<MainWindow>> windows;
+    // Events, to every open window.
+    webview::NoticeSender notices{[this](const std::string& batch) { push_to_all(batch); }};
 
     MainWindow* window_of(WebKitWebView* view) const;
-    // Hands a notice (reply or event) to the bridge of `view`, if it shows an application page.
-    void push_notice(WebKitWebView* view, const std::string& notice) const;
+    // Hands a reply notice to `view` alone, after the held notices.
+    void push_reply(WebKitWebView* view, const std::string& notice);
+    // Hands a batch of notices (a JSON array) to the bridge of `view`, if it shows an application page.
+    void push_batch(WebKitWebView* view, const std::string& batch) const;
+    void push_to_all(const std::string& batch) const;
     // Called when a window is gone; the loop ends with the last one.
     void window_closed();
 };

@@ -58,9 +58,13 @@ void GtkBackend::run(AppHandle& app, const std::function<void()>& on_ready) {
 }
 
 void GtkBackend::emit(std::string_view event, std::string payload_json) {
-    post([core = core_.get(), notice = webview::event_notice(event, payload_json)] {
-        for (const auto& window : core->windows)
-            if (window->open()) core->push_notice(window->view(), notice);
+    post([core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.send(notice); });
+}
+
+void GtkBackend::emit_latest(std::string_view event, std::string_view key, std::string payload_json) {
+    post([core = core_.get(), event = std::string(event), key = std::string(key),
+          notice = webview::event_notice(event, payload_json)]() mutable {
+        core->notices.send_latest(event, key, std::move(notice));
     });
 }
 

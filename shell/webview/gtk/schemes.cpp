@@ -63,7 +63,7 @@ void on_ipc_request(WebKitURISchemeRequest* request, gpointer data) {
         finish_with_body(request.get(), answer.status, headers, std::move(answer.body));
     };
     exchange.notify = [&core, view = GRef<WebKitWebView>::share(view)](std::string notice) {
-        core.push_notice(view.get(), notice);
+        core.push_reply(view.get(), notice);
     };
     webview::dispatch_ipc(*core.app, address.path.substr(1), address.query, read_body(request), std::move(caller),
                           std::move(exchange));

@@ -77,8 +77,14 @@ void LoopbackBackend::run(AppHandle& app, const std::function<void()>& on_ready)
 }
 
 void LoopbackBackend::emit(std::string_view event, std::string payload_json) {
-    post(
-        [core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.broadcast(notice); });
+    post([core = core_.get(), notice = webview::event_notice(event, payload_json)] { core->notices.send(notice); });
+}
+
+void LoopbackBackend::emit_latest(std::string_view event, std::string_view key, std::string payload_json) {
+    post([core = core_.get(), event = std::string(event), key = std::string(key),
+          notice = webview::event_notice(event, payload_json)]() mutable {
+        core->notices.send_latest(event, key, std::move(notice));
+    });
 }
 
 std::string LoopbackBackend::app_origin() const { return core_->origin; }

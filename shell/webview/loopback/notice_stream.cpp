@@ -33,10 +33,10 @@ void NoticeStream::add(SoupServer* server, SoupServerMessage* message) {
     send(message, ": open\n\n");
 }
 
-void NoticeStream::broadcast(const std::string& notice) {
-    // One "data:" line per line of the notice; the page joins them again.
+void NoticeStream::broadcast(const std::string& batch) {
+    // One "data:" line per line of the batch; the page joins them again.
     std::string event;
-    std::string_view rest = notice;
+    std::string_view rest = batch;
     while (true) {
         auto end = rest.find('\n');
         event += "data: ";

@@ -1,6 +1,6 @@
 #pragma once
 // The loopback pages' notice stream: each page holds one text/event-stream answer open and
-// gets every notice (replies and events) in the order the host sent them.
+// gets every batch of notices (replies and events) in the order the host sent them.
 #include <libsoup/soup.h>
 
 #include <string>
@@ -16,7 +16,7 @@ public:
 
     // Turns the request's answer into a stream that stays open. UI thread only, like broadcast.
     void add(SoupServer* server, SoupServerMessage* message);
-    void broadcast(const std::string& notice);
+    void broadcast(const std::string& batch);
 
 private:
     static void on_finished(SoupServerMessage* message, NoticeStream* self);

@@ -88,7 +88,7 @@ void serve_command(ServerCore& core, SoupServerMessage* message, std::string_vie
         respond(message.get(), answer.status, answer.content_type.c_str(), answer.body);
         soup_server_message_unpause(message.get());
     };
-    exchange.notify = [&core](std::string notice) { core.notices.broadcast(notice); };
+    exchange.notify = [&core](std::string notice) { core.notices.send(notice); };
     g_signal_connect(message, "finished", G_CALLBACK(mark_finished), nullptr);
     soup_server_message_pause(message);
     webview::dispatch_ipc(*core.app, encoded_command, query ? query : "", std::move(text), std::move(caller),
@@ -117,7 +117,7 @@ void handle_request(ServerCore& core, SoupServerMessage* message) {
         soup_message_headers_replace(soup_server_message_get_response_headers(message), "Cache-Control", "no-store");
         respond(message, 200, "text/javascript", core.prelude);
     } else if (path == kNoticePath) {
-        core.notices.add(core.server, message);
+        core.stream.add(core.server, message);
     } else if (path.starts_with(kIpcPrefix)) {
         serve_command(core, message, path.substr(kIpcPrefix.size()));
     } else if (path.starts_with(kFilePrefix)) {

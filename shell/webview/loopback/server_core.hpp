@@ -9,6 +9,7 @@
 
 #include "webview/loopback/notice_stream.hpp"
 #include "webview/loopback/virtual_window.hpp"
+#include "webview/notice_sender.hpp"
 #include "webview/ui_queue.hpp"
 
 namespace shell {
@@ -33,7 +34,8 @@ struct ServerCore {
     std::string frame_key;  // held by the top frame's bridge only
     std::string prelude;    // the bridge and the plug-ins' page scripts
     std::vector<std::string> file_scope;
-    NoticeStream notices;
+    NoticeStream stream;
+    webview::NoticeSender notices{[this](const std::string& batch) { stream.broadcast(batch); }};
     std::vector<std::unique_ptr<VirtualWindow>> windows;
     GMainLoop* loop = nullptr;
     SoupServer* server = nullptr;

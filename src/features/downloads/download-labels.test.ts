@@ -19,6 +19,8 @@ describe('download labels', () => {
   it.each([
     [{ status: 'downloading', bytesWritten: 500, totalBytes: 1000 }, 'Downloading… 50%', 50],
     [{ status: 'downloading', bytesWritten: 1500, totalBytes: 1000 }, 'Downloading… 150%', 100],
+    [{ status: 'downloading', bytesWritten: 1234, totalBytes: 10_000 }, 'Downloading… 12%', 12],
+    [{ status: 'downloading', bytesWritten: 1250, totalBytes: 10_000 }, 'Downloading… 13%', 13],
     [{ status: 'downloading', bytesWritten: 13_107_200, totalBytes: null }, 'Downloading… 12.5 MB', undefined],
     [{ status: 'downloading', bytesWritten: 10, totalBytes: 0 }, 'Downloading… 10 B', undefined],
     [{ status: 'completed', bytesWritten: 2048, totalBytes: 2048 }, 'Downloaded · 2 KB', undefined],

@@ -14,13 +14,17 @@ export function formatBytes(bytes: number): string {
 
 type Progress = Pick<Download, 'status' | 'bytesWritten' | 'totalBytes'>
 
-/** Share written so far, uncapped; undefined while the size is unknown or the job is not running. */
+/**
+ * Whole percents written so far, uncapped; undefined while the size is unknown or the job is not
+ * running. Whole percents as the label shows them: the bar moves only when the label does, as every
+ * change of the screen is a frame drawn in software in the real window.
+ */
 function percentWritten({ status, bytesWritten, totalBytes }: Progress): number | undefined {
   if (status !== 'downloading' || !totalBytes) return undefined
-  return (bytesWritten / totalBytes) * 100
+  return Math.round((bytesWritten / totalBytes) * 100)
 }
 
-/** Width of the progress bar, or undefined for no bar. */
+/** Width of the progress bar in whole percents, or undefined for no bar. */
 export function progressBarPercent(download: Progress): number | undefined {
   const percent = percentWritten(download)
   return percent === undefined ? undefined : Math.min(100, percent)
@@ -30,7 +34,7 @@ export function statusLabel(download: Progress & Pick<Download, 'errorMessage'>)
   switch (download.status) {
     case 'downloading': {
       const percent = percentWritten(download)
-      return `Downloading… ${percent === undefined ? formatBytes(download.bytesWritten) : `${Math.round(percent)}%`}`
+      return `Downloading… ${percent === undefined ? formatBytes(download.bytesWritten) : `${percent}%`}`
     }
     case 'completed':
       return `Downloaded · ${formatBytes(download.bytesWritten)}`

@@ -1,3 +1,4 @@
+import { Profiler } from 'react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { Download } from '@/domain/jobs'
@@ -23,9 +24,13 @@ const rows = [
 ]
 
 const store = () => useAppStore.getState()
-const renderScreen = () => {
+const renderScreen = (onRender = vi.fn()) => {
   const props = { onBack: vi.fn(), onPlay: vi.fn(), onCancel: vi.fn(), onDelete: vi.fn() }
-  render(<DownloadsScreen {...props} />)
+  render(
+    <Profiler id="downloads" onRender={onRender}>
+      <DownloadsScreen {...props} />
+    </Profiler>,
+  )
   return props
 }
 const buttonLabels = () => screen.getAllByRole('button').map((button) => button.getAttribute('aria-label'))
@@ -59,10 +64,15 @@ it('shows each row’s state with its own actions and a bar only while the size 
 
 it('follows the stored list: progress, an end, a new row on top and a removed one', () => {
   useAppStore.setState({ downloads: rows.slice(0, 2) })
-  const props = renderScreen()
+  const commits = vi.fn()
+  const props = renderScreen(commits)
   act(() => store().updateDownload('dl_4', { bytesWritten: 500 }))
   expect(screen.getByText('Downloading… 50%')).toBeTruthy()
   expect(barValues()).toEqual(['50'])
+  // Progress that shows no differently redraws nothing.
+  commits.mockClear()
+  act(() => store().updateDownload('dl_4', { bytesWritten: 504 }))
+  expect(commits).not.toHaveBeenCalled()
 
   act(() => store().addDownload(row('dl_5', 'Newest', { bytesWritten: 2048 })))
   act(() => store().removeDownload('dl_3'))

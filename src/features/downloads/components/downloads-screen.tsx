@@ -14,42 +14,67 @@ export interface DownloadsScreenProps {
 }
 
 type RowActions = Pick<DownloadsScreenProps, 'onPlay' | 'onCancel' | 'onDelete'>
+type Store = ReturnType<typeof useAppStore.getState>
 
-function actionsFor(download: Download, props: RowActions): JobAction[] {
-  const { title, status } = download
+/** What a row shows of its download: the row redraws only when some of it changes. */
+function rowLook(download: Download) {
+  return {
+    title: download.title,
+    poster: download.poster,
+    status: download.status,
+    label: statusLabel(download),
+    percent: progressBarPercent(download),
+  }
+}
+type RowLook = ReturnType<typeof rowLook>
+
+/** The actions of a row; each hands its handler the download as it is when clicked. */
+function actionsFor({ title, status }: RowLook, props: RowActions, withCurrent: WithCurrent): JobAction[] {
   if (status === 'downloading')
-    return [{ label: `Cancel download of ${title}`, text: 'Cancel', icon: X, onClick: () => props.onCancel(download) }]
+    return [{ label: `Cancel download of ${title}`, text: 'Cancel', icon: X, onClick: withCurrent(props.onCancel) }]
   const remove: JobAction = {
     label: `Delete ${title}`,
     text: 'Delete',
     icon: Trash2,
     tone: 'danger',
-    onClick: () => props.onDelete(download),
+    onClick: withCurrent(props.onDelete),
   }
   if (status !== 'completed') return [remove]
-  return [{ label: `Play ${title}`, text: 'Play', icon: Play, onClick: () => props.onPlay(download) }, remove]
+  return [{ label: `Play ${title}`, text: 'Play', icon: Play, onClick: withCurrent(props.onPlay) }, remove]
 }
+type WithCurrent = (handler: (download: Download) => void) => () => void
 
 /**
- * One row, following its own download: a progress event redraws this row alone. `index` is where
- * the row stood when the list was drawn, so finding it costs nothing while no row comes or goes.
+ * One row, following its own download: it redraws only when what it shows changes, not at every
+ * progress report. `index` is where the row stood when the list was drawn, so finding it costs
+ * nothing while no row comes or goes.
  */
 function DownloadRow({ id, index, ...actions }: RowActions & { id: string; index: number }) {
-  const download = useAppStore((state) => {
+  const find = (state: Store) => {
     const atIndex = state.downloads[index]
     return atIndex?.id === id ? atIndex : state.downloads.find((entry) => entry.id === id)
-  })
-  if (!download) return null
+  }
+  const look = useAppStore(
+    useShallow((state) => {
+      const download = find(state)
+      return download && rowLook(download)
+    }),
+  )
+  if (!look) return null
+  const withCurrent: WithCurrent = (handler) => () => {
+    const download = find(useAppStore.getState())
+    if (download) handler(download)
+  }
   return (
     <JobRow
-      name={download.title}
-      image={download.poster}
+      name={look.title}
+      image={look.poster}
       placeholder={DownloadIcon}
       imageShape="portrait"
-      status={statusLabel(download)}
-      failed={download.status === 'error'}
-      progressPercent={progressBarPercent(download)}
-      actions={actionsFor(download, actions)}
+      status={look.label}
+      failed={look.status === 'error'}
+      progressPercent={look.percent}
+      actions={actionsFor(look, actions, withCurrent)}
     />
   )
 }
