@@ -41,10 +41,17 @@ const SLICE = 2000
  * when a value holds the separator (the caller stores it otherwise).
  */
 function* packing(channels: readonly Channel[]): Generator<void, PackedChannels | null> {
-  const parts: string[] = []
+  // Each slice joins its own parts: one array of every value of a million channels would take
+  // the page's thread for long moments each time it grows, and again for its join.
+  const slices: string[] = []
+  let parts: string[] = []
   const previous = FIELDS.map(() => '')
   for (let at = 0; at < channels.length; at++) {
-    if (at > 0 && at % SLICE === 0) yield
+    if (at > 0 && at % SLICE === 0) {
+      slices.push(parts.join(SEPARATOR))
+      parts = []
+      yield
+    }
     const channel = channels[at]
     for (let i = 0; i < FIELDS.length; i++) {
       const value = channel[FIELDS[i]]
@@ -59,7 +66,8 @@ function* packing(channels: readonly Channel[]): Generator<void, PackedChannels 
       previous[i] = text
     }
   }
-  return { layout: 'front-coded', count: channels.length, text: parts.join(SEPARATOR) }
+  if (parts.length > 0) slices.push(parts.join(SEPARATOR))
+  return { layout: 'front-coded', count: channels.length, text: slices.join(SEPARATOR) }
 }
 
 /**

@@ -1,5 +1,5 @@
 import type { Channel } from '@/domain/channel'
-import { groupChannelsByCategory, groupNameOf, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
+import { categoryCounts, groupChannelsByCategory, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 
 export const ALL_CHANNELS_LABEL = 'All Channels'
 export const FAVORITES_LABEL = 'Favorites'
@@ -79,18 +79,14 @@ export interface ChannelIndex {
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0)
 
 export function indexChannels(channels: readonly Channel[]): ChannelIndex {
-  const categoryCounts = new Map<string, number>()
-  for (const channel of channels) {
-    const name = groupNameOf(channel)
-    categoryCounts.set(name, (categoryCounts.get(name) ?? 0) + 1)
-  }
+  const counts = categoryCounts(channels)
   // The headers need counts alone; members are gathered when a category first opens.
   let members: Map<string, Channel[]> | undefined
   const sortedByName = new Map<string, Channel[]>()
   return {
     channels,
-    categoryCounts,
-    categoryNames: [...categoryCounts.keys()].sort(byCodeUnits),
+    categoryCounts: counts,
+    categoryNames: [...counts.keys()].sort(byCodeUnits),
     sortedCategory: (name) => {
       let list = sortedByName.get(name)
       if (!list) {
