@@ -27,7 +27,8 @@ export const isChannelRow = (row: Row): row is Channel => !('kind' in row)
 export interface RowList {
   readonly length: number
   at: (index: number) => Row
-  isSection: (index: number) => boolean
+  /** Where the (at most two) section rows stand. */
+  sectionRows: readonly number[]
   /** The index of the first row that lists the channel with this URL, or -1. */
   rowOfChannel: (url: string) => number
 }
@@ -56,7 +57,7 @@ function rowList(runs: readonly Run[], sections: readonly number[]): RowList {
       const run = runAt(index)
       return index === run.start ? run.head : run.channels[index - run.start - 1]
     },
-    isSection: (index) => index === sections[0] || index === sections[1],
+    sectionRows: sections,
     rowOfChannel: (url) => {
       for (const run of runs) {
         const found = run.channels.findIndex((channel) => channel.url === url)
