@@ -37,8 +37,11 @@ function receive(reply: CatalogueReply): void {
     return
   }
   pending.delete(reply.id)
-  if (reply.kind === 'done') job.resolve(mapped(job.items, reply.extras))
-  else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
+  if (reply.kind === 'done') {
+    const list = mapped(job.items, reply.extras)
+    // What the list starts (its first screen) runs as a task of its own, after the A–Z gathering.
+    setTimeout(() => job.resolve(list), 0)
+  } else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
   else job.reject(new Error(reply.message))
 }
 
