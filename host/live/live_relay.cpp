@@ -34,6 +34,10 @@ using Flag = std::shared_ptr<std::atomic<bool>>;
 struct Stream {
     std::string media_url;
     Flag closed = std::make_shared<std::atomic<bool>>(false);
+    // The list as opening read it: the first answer starts from it while it is fresh, which
+    // spares the element a second read of the playlist before its first bytes.
+    std::shared_ptr<const MediaWindow> opened_window;
+    std::chrono::steady_clock::time_point opened_at;
 };
 
 std::string random_hex(std::size_t bytes) {
@@ -108,10 +112,13 @@ struct LiveRelay::Shared : std::enable_shared_from_this<Shared> {
         asio::co_spawn(shell::runtime::io(), accept_loop(shared_from_this()), asio::detached);
     }
 
-    std::string add(std::string media_url) {
+    std::string add(std::string media_url, MediaWindow window) {
         std::lock_guard guard(lock);
         std::string id = random_hex(16);
-        streams.emplace(id, Stream{std::move(media_url)});
+        Stream stream{std::move(media_url)};
+        stream.opened_window = std::make_shared<const MediaWindow>(std::move(window));
+        stream.opened_at = std::chrono::steady_clock::now();
+        streams.emplace(id, std::move(stream));
         order.push_back(id);
         if (order.size() > kMaxStreams) {
             drop(order.front());
@@ -232,10 +239,14 @@ struct LiveRelay::Shared : std::enable_shared_from_this<Shared> {
         std::optional<std::uint64_t> next;
         int failures = 0;
         std::string chunk;
+        std::shared_ptr<const MediaWindow> opened = stream.opened_window;
+        if (opened && std::chrono::steady_clock::now() - stream.opened_at > poll_pause(*opened)) opened.reset();
         while (!stream.closed->load()) {
-            const Fetched playlist = co_await fetch_text(client, stream.media_url, stream.closed);
             std::optional<MediaWindow> window;
-            if (fetched_ok(playlist)) {
+            if (opened) {
+                window = *std::exchange(opened, nullptr);
+            } else if (const Fetched playlist = co_await fetch_text(client, stream.media_url, stream.closed);
+                       fetched_ok(playlist)) {
                 try {
                     window = read_media_window(playlist.text, http::Url(playlist.url));
                 } catch (const http::UrlError&) {}
@@ -303,17 +314,17 @@ asio::awaitable<Opened> LiveRelay::open(std::string url, std::optional<int> vari
                 co_return opened;
             }
         }
-        const MediaWindow window = read_media_window(playlist.text, http::Url(playlist.url));
+        MediaWindow window = read_media_window(playlist.text, http::Url(playlist.url));
         if (window.ended || window.needs_player) {
             opened.kind = Opened::Kind::Player;
             co_return opened;
         }
+        shared_->listen();
+        opened.kind = Opened::Kind::Relay;
+        opened.address = shared_->add(playlist.url, std::move(window));
     } catch (const http::UrlError& error) {
         co_return failed({0, "", "", error.what()});
     }
-    shared_->listen();
-    opened.kind = Opened::Kind::Relay;
-    opened.address = shared_->add(playlist.url);
     co_return opened;
 }
 

@@ -101,6 +101,32 @@ protected:
     Opened open(const std::string& url, std::optional<int> variant = std::nullopt) {
         return run_sync(relay.open(url, variant));
     }
+
+    // One answer of the relay, read as it comes.
+    struct Answer {
+        std::optional<shell::http::Response> response;
+        std::string body;
+
+        // Reads until `size` bytes came in all (or the answer ended).
+        void read_up_to(std::size_t size) {
+            run_sync([&]() -> asio::awaitable<void> {
+                while (body.size() < size)
+                    if (auto chunk = co_await response->read_chunk())
+                        body += *chunk;
+                    else
+                        break;
+            }());
+        }
+    };
+
+    Answer connect(const std::string& address) {
+        Answer answer;
+        run_sync([&]() -> asio::awaitable<void> {
+            shell::http::Request request{"GET", address, {}, "", nullptr};
+            answer.response.emplace(co_await client.send(std::move(request)));
+        }());
+        return answer;
+    }
 };
 
 TEST_F(LiveRelayTest, SendsTheLastSegmentsThenEachNewOneAndEndsWhenClosed) {
@@ -108,38 +134,36 @@ TEST_F(LiveRelayTest, SendsTheLastSegmentsThenEachNewOneAndEndsWhenClosed) {
     const Opened opened = open(url);
     ASSERT_EQ(opened.kind, Opened::Kind::Relay) << opened.reason;
 
-    const auto answer = std::make_shared<std::optional<shell::http::Response>>();
-    run_sync([&]() -> asio::awaitable<void> {
-        shell::http::Request request{"GET", opened.address, {}, "", nullptr};
-        answer->emplace(co_await client.send(std::move(request)));
-    }());
-    ASSERT_EQ((*answer)->status(), 200);
-    EXPECT_EQ((*answer)->header("Content-Type"), "video/mp2t");
-    // Reads until `size` bytes came (or the answer ended).
-    std::string body;
-    const auto read_up_to = [&](std::size_t size) {
-        run_sync([&]() -> asio::awaitable<void> {
-            while (body.size() < size)
-                if (auto chunk = co_await (*answer)->read_chunk())
-                    body += *chunk;
-                else
-                    break;
-        }());
-    };
+    Answer answer = connect(opened.address);
+    ASSERT_EQ(answer.response->status(), 200);
+    EXPECT_EQ(answer.response->header("Content-Type"), "video/mp2t");
     const std::string edge = HlsMedia::get().segments(1, 3);
-    read_up_to(edge.size());
-    ASSERT_EQ(body, edge);  // two segments before the live edge, whole and in order
+    answer.read_up_to(edge.size());
+    ASSERT_EQ(answer.body, edge);  // two segments before the live edge, whole and in order
 
     // A reply that lists nothing is a failed read, not a restarted stream sent again from its start.
     serve("index.m3u8", "");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the next refresh
     serve("index.m3u8", live_playlist(1, 5));
-    read_up_to(HlsMedia::get().segments(1, 5).size());
-    EXPECT_EQ(body, HlsMedia::get().segments(1, 5));
+    answer.read_up_to(HlsMedia::get().segments(1, 5).size());
+    EXPECT_EQ(answer.body, HlsMedia::get().segments(1, 5));
 
     relay.close(opened.address);
-    read_up_to(body.size() + 1);
-    EXPECT_EQ(body, HlsMedia::get().segments(1, 5));  // ended, nothing more
+    answer.read_up_to(answer.body.size() + 1);
+    EXPECT_EQ(answer.body, HlsMedia::get().segments(1, 5));  // ended, nothing more
+}
+
+TEST_F(LiveRelayTest, StartsFromTheListItOpenedWithWhileThatIsFresh) {
+    const Opened opened = open(serve("index.m3u8", live_playlist(0, 3)));
+    ASSERT_EQ(opened.kind, Opened::Kind::Relay) << opened.reason;
+    // The playlist reads as nothing from now on: the first bytes can only come from the list
+    // read at opening, with no second read of the playlist before them.
+    serve("index.m3u8", "");
+    Answer answer = connect(opened.address);
+    const std::string edge = HlsMedia::get().segments(1, 3);
+    answer.read_up_to(edge.size());
+    EXPECT_EQ(answer.body, edge);
+    relay.close(opened.address);
 }
 
 TEST_F(LiveRelayTest, LeavesWhatItCannotRelayToThePlayerAndReportsFailures) {
