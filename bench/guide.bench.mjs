@@ -3,7 +3,8 @@
 // now-playing bar (download, decode, parse, store), against `curl -o` of the same file plus saxes
 // parsing it in Node, in the same run; the program tree's peak memory; the longest stall of the
 // page's main thread; one channel's lookup; the grid's row elements while it scrolls 2,000 channels;
-// and, while a second playlist refreshes the guide, how long lookups waited or found no guide.
+// and, while a second playlist refreshes the guide, how long lookups waited or found no guide
+// (unreadable while answers are empty; lookups over 50 ms are counted apart).
 // Run: node bench/guide.bench.mjs [channels] [programmes per channel]   (expects the test build);
 // GUIDE_BENCH_ONLY=chromium or =window measures one side only.
 import { createReadStream, statSync } from 'node:fs'
@@ -120,7 +121,7 @@ function report(where, reference, figures) {
     `${where}: one channel's lookup (${lookups.perChannel} programmes) median ${lookups.median.toFixed(2)} ms (goal ≤ 5 ms)`,
   )
   console.log(
-    `${where}: during a refresh the old guide was unreadable ${refresh.emptyMs.toFixed(0)} ms (goal 0 ms); ${refresh.lookups} lookups, the longest ${refresh.longest.toFixed(0)} ms${refresh.failure ? `; failed: ${refresh.failure}` : ''}`,
+    `${where}: during a refresh the old guide was unreadable ${refresh.unreadableMs.toFixed(0)} ms (goal 0 ms); ${refresh.lookups} lookups answered from it, the longest ${refresh.longest.toFixed(0)} ms; ${refresh.slow} over 50 ms, ${refresh.slowMs.toFixed(0)} ms in all, ${refresh.stalledMs.toFixed(0)} ms of it while the page's thread stalled${refresh.failure ? `; failed: ${refresh.failure}` : ''}`,
   )
   if (rows.failure) console.log(`${where}: grid rows not measured: ${rows.failure}`)
   else

@@ -40,11 +40,12 @@ export function threadReport(since) {
 }
 
 /**
- * Lookups as the page makes them, in the raw: the current generation and one channel's chunks in
- * one read-only transaction, turned into programme records. Runs in the page, in one of two modes:
- * "time" gives the median of `count` lookups with the whole guide stored; "watch" looks one channel
- * up again and again while a new guide imports, until the stored generation changes, recording how
- * long each lookup waited and for how long the answers were empty (read with `refreshReport`).
+ * Lookups as the page makes them, in the raw: the pointer alone, then the pointer again and one
+ * channel's chunks from the schedule store it names in one read-only transaction, turned into
+ * programme records. Runs in the page, in one of two modes: "time" gives the median of `count`
+ * lookups with the whole guide stored; "watch" looks one channel up again and again while a new
+ * guide imports, until the stored generation changes, recording how long each lookup waited and
+ * for how long the old guide was unreadable (read with `refreshReport`).
  */
 export async function lookupProbe({ mode, count }) {
   const db = await new Promise((resolve, reject) => {
@@ -52,25 +53,33 @@ export async function lookupProbe({ mode, count }) {
     request.onsuccess = () => resolve(request.result)
     request.onerror = () => reject(request.error)
   })
-  const lookup = (channelId) =>
+  const read = (request) =>
     new Promise((resolve, reject) => {
-      const tx = db.transaction(['guides', 'schedules'])
-      tx.onerror = () => reject(tx.error)
-      tx.objectStore('guides').get('current').onsuccess = (event) => {
-        const generation = event.target.result?.current ?? 0
-        const range = IDBKeyRange.bound([generation, channelId], [generation, channelId, []])
-        tx.objectStore('schedules').getAll(range).onsuccess = (read) => {
-          const programmes = []
-          for (const { titles, starts, stops, descriptions } of read.target.result)
-            for (let i = 0; i < titles.length; i++) {
-              const programme = { channelId, title: titles[i], start: starts[i], stop: stops[i] }
-              if (descriptions[i]) programme.description = descriptions[i]
-              programmes.push(programme)
-            }
-          resolve({ programmes, generation })
-        }
-      }
+      request.onsuccess = () => resolve(request.result)
+      request.onerror = () => reject(request.error)
     })
+  const pointerIn = (tx) => read(tx.objectStore('guides').get('current'))
+  const lookup = async (channelId) => {
+    let store = (await pointerIn(db.transaction('guides')))?.store
+    for (;;) {
+      const tx = db.transaction(['guides', store])
+      const pointer = await pointerIn(tx)
+      if (pointer.store !== store) {
+        store = pointer.store
+        continue
+      }
+      const generation = pointer.current
+      const range = IDBKeyRange.bound([generation, channelId], [generation, channelId, []])
+      const programmes = []
+      for (const { titles, starts, stops, descriptions } of await read(tx.objectStore(store).getAll(range)))
+        for (let i = 0; i < titles.length; i++) {
+          const programme = { channelId, title: titles[i], start: starts[i], stop: stops[i] }
+          if (descriptions[i]) programme.description = descriptions[i]
+          programmes.push(programme)
+        }
+      return { programmes, generation }
+    }
+  }
   if (mode === 'time') {
     const times = []
     let found = 0
@@ -84,7 +93,10 @@ export async function lookupProbe({ mode, count }) {
     times.sort((x, y) => x - y)
     return { median: times[Math.floor(times.length / 2)], perChannel: found / count }
   }
-  const watch = { lookups: 0, longest: 0, emptyMs: 0, done: false, failure: null }
+  // The old guide counts as unreadable while answers are empty; a lookup that waited longer than
+  // a frame may stall (50 ms) counts as slow, and as stalled where the page's thread was stalled
+  // as long meanwhile (gaps between the 5 ms ticks of `startThreadWatch`).
+  const watch = { lookups: 0, longest: 0, unreadableMs: 0, slowMs: 0, slow: [], done: false, failure: null }
   globalThis.__refreshWatch = watch
   const first = await lookup('ch7')
   void (async () => {
@@ -96,8 +108,11 @@ export async function lookupProbe({ mode, count }) {
         const now = performance.now()
         watch.lookups += 1
         watch.longest = Math.max(watch.longest, now - start)
-        // An empty answer: the guide counts as unreadable since the answer before.
-        if (programmes.length === 0) watch.emptyMs += now - answeredAt
+        if (programmes.length === 0) watch.unreadableMs += now - answeredAt
+        else if (now - start > 50) {
+          watch.slowMs += now - start
+          watch.slow.push({ at: performance.timeOrigin + start, ms: now - start })
+        }
         answeredAt = now
         if (generation !== first.generation) break
         await new Promise((resolve) => setTimeout(resolve, 20))
@@ -111,7 +126,19 @@ export async function lookupProbe({ mode, count }) {
   return { before: first.programmes.length }
 }
 
-export const refreshReport = () => globalThis.__refreshWatch
+/** The refresh watch's figures, with the part of the slow lookups the page's thread was stalled for. */
+export function refreshReport() {
+  const watch = globalThis.__refreshWatch
+  const gaps = globalThis.__guideWatch.gaps.filter((gap) => gap.ms > 50)
+  let stalledMs = 0
+  for (const lookup of watch.slow)
+    for (const gap of gaps) {
+      // A gap is recorded at its start and lasts `ms`.
+      const overlap = Math.min(lookup.at + lookup.ms, gap.at + gap.ms) - Math.max(lookup.at, gap.at)
+      if (overlap > 0) stalledMs += overlap
+    }
+  return { ...watch, slow: watch.slow.length, stalledMs }
+}
 
 /** Back to Home, then Playlists. */
 export function toPlaylists() {

@@ -5,7 +5,7 @@ import type { AddressInfo } from 'node:net'
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react'
 import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
-import { DB_VERSION } from '../lib/epg-database'
+import { DB_VERSION, SCHEDULE_STORES } from '../lib/epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
 import { GUIDE_LIMITS } from '../lib/guide-limits'
@@ -67,9 +67,9 @@ async function setFetchedAt(epgUrl: string, fetchedAt: number) {
 // The generations that have chunks stored.
 async function storedGenerations(): Promise<number[]> {
   const db = await openDB('duvetrax-epg', DB_VERSION)
-  const keys = (await db.getAllKeys('schedules')) as unknown as [number, string, number][]
+  const keys = (await Promise.all(SCHEDULE_STORES.map((store) => db.getAllKeys(store)))).flat()
   db.close()
-  return [...new Set(keys.map(([generation]) => generation))]
+  return [...new Set((keys as unknown as [number, string, number][]).map(([generation]) => generation))]
 }
 
 async function loadGuide(name: string) {
@@ -252,12 +252,12 @@ describe('refreshGuide past its limits', () => {
 
   it.each([
     // Both past the programmes held at a time: chunks of the new guide are written before the stop.
-    ['size', 'guide.xml', { bytes: 4 * 1024 ** 2 }, 'The guide was not stored: it is larger than 4 MB.'],
+    ['size', 'guide.xml', { bytes: 16 * 1024 ** 2 }, 'The guide was not stored: it is larger than 16 MB.'],
     [
       'programme count',
       'guide.xml',
-      { programmes: 25_000 },
-      'The guide was not stored: it has more than 25,000 programmes.',
+      { programmes: 50_000 },
+      'The guide was not stored: it has more than 50,000 programmes.',
     ],
     ['time', 'trickle.xml', { ms: 500 }, 'The guide was not stored: it took longer than 0.5 seconds to load.'],
   ])(

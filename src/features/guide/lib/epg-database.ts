@@ -1,32 +1,49 @@
-import { openDB, type DBSchema, type IDBPDatabase } from 'idb'
+import { openDB, unwrap, type DBSchema, type IDBPDatabase } from 'idb'
 
 /**
  * The stored guide's layout. A guide is one generation of schedule chunks keyed
  * [generation, channelId, part]: each chunk holds a run of one channel's programmes in document
- * order, so a channel reads back with one key-range read of a few records. An import writes its
- * chunks under a new generation beside the current one and switches the pointer in one short
- * transaction when it is complete, so readers never wait for an import and never see half a guide.
+ * order, so a channel reads back with one key-range read of a few records. There are two schedule
+ * stores, used in turn: an import writes its generation into the store readers are not reading,
+ * and switches the pointer to it in one short transaction when it is complete. A read-only
+ * transaction waits for every read-write one queued before it on the same store, so readers that
+ * shared a store with the import would wait behind its writes; in their own store they never do,
+ * and never see half a guide.
  */
 export const DB_NAME = 'duvetrax-epg'
-export const DB_VERSION = 2
+export const DB_VERSION = 3
 export const META = 'meta'
 export const META_KEY = 'source'
-export const SCHEDULES = 'schedules'
+export const SCHEDULE_STORES = ['schedules-a', 'schedules-b'] as const
+export type ScheduleStore = (typeof SCHEDULE_STORES)[number]
 export const GUIDES = 'guides'
 export const POINTER_KEY = 'current'
 // The first layout: one record per programme.
 const OLD_PROGRAMMES = 'programmes'
+// The second layout: one schedule store that readers and imports shared; it becomes the first of two.
+const SHARED_SCHEDULES = 'schedules'
 
 export interface EpgMeta {
   epgUrl: string
   fetchedAt: number
 }
 
-/** Which generation readers see (0: none yet), and the last one handed to an import. */
+/**
+ * Which generation readers see (0: none yet) and the store that holds it, and the last generation
+ * handed to an import.
+ */
 export interface GuidePointer {
   current: number
+  store: ScheduleStore
   last: number
 }
+
+/** The pointer before any guide was stored: the first import writes into the first store. */
+export const NO_GUIDE: GuidePointer = { current: 0, store: SCHEDULE_STORES[1], last: 0 }
+
+/** The store an import writes into while readers read `store`. */
+export const otherStore = (store: ScheduleStore): ScheduleStore =>
+  store === SCHEDULE_STORES[0] ? SCHEDULE_STORES[1] : SCHEDULE_STORES[0]
 
 /** A run of one channel's programmes, column by column; an empty description means none. */
 export interface ScheduleChunk {
@@ -39,7 +56,8 @@ export interface ScheduleChunk {
 export type ChunkKey = [generation: number, channelId: string, part: number]
 
 export interface EpgSchema extends DBSchema {
-  schedules: { key: ChunkKey; value: ScheduleChunk }
+  'schedules-a': { key: ChunkKey; value: ScheduleChunk }
+  'schedules-b': { key: ChunkKey; value: ScheduleChunk }
   guides: { key: string; value: GuidePointer }
   meta: { key: string; value: EpgMeta }
 }
@@ -52,14 +70,21 @@ let connection: Promise<EpgDatabase> | undefined
 export function database(): Promise<EpgDatabase> {
   connection ??= openDB<EpgSchema>(DB_NAME, DB_VERSION, {
     upgrade(db, oldVersion, _newVersion, tx) {
-      const names = db.objectStoreNames as DOMStringList
+      const has = (name: string) => (db.objectStoreNames as DOMStringList).contains(name)
       // The first layout's guide is dropped, and with it the meta record that called it fresh.
-      if (names.contains(OLD_PROGRAMMES)) db.deleteObjectStore(OLD_PROGRAMMES as never)
-      if (names.contains(META)) {
-        if (oldVersion < DB_VERSION) void tx.objectStore(META).clear()
-      } else db.createObjectStore(META)
-      if (!names.contains(SCHEDULES)) db.createObjectStore(SCHEDULES)
-      if (!names.contains(GUIDES)) db.createObjectStore(GUIDES)
+      if (has(OLD_PROGRAMMES)) db.deleteObjectStore(OLD_PROGRAMMES as never)
+      if (!has(META)) db.createObjectStore(META)
+      else if (oldVersion < 2) void tx.objectStore(META).clear()
+      // The second layout's guide stays, in the first store, and its pointer names that store.
+      if (has(SHARED_SCHEDULES)) {
+        unwrap(tx).objectStore(SHARED_SCHEDULES).name = SCHEDULE_STORES[0]
+        const pointers = tx.objectStore(GUIDES)
+        void pointers.get(POINTER_KEY).then((pointer) => {
+          if (pointer) void pointers.put({ ...pointer, store: SCHEDULE_STORES[0] }, POINTER_KEY)
+        })
+      }
+      for (const store of SCHEDULE_STORES) if (!has(store)) db.createObjectStore(store)
+      if (!has(GUIDES)) db.createObjectStore(GUIDES)
     },
   }).catch((failure: unknown) => {
     connection = undefined

@@ -1,26 +1,77 @@
 import 'fake-indexeddb/auto'
-import { openDB } from 'idb'
-import { expect, it } from 'vitest'
-import { DB_VERSION } from './epg-database'
-import { getMeta, getProgrammesForChannel, saveProgrammes } from './epg-db'
+import { IDBFactory } from 'fake-indexeddb'
+import { openDB, type IDBPDatabase } from 'idb'
+import { beforeEach, expect, it, vi } from 'vitest'
 
-it('drops a guide stored in the first layout, and the meta record that called it fresh', async () => {
-  const old = await openDB('duvetrax-epg', 1, {
-    upgrade(db) {
-      db.createObjectStore('programmes', { autoIncrement: true }).createIndex('by-channel', 'channelId')
-      db.createObjectStore('meta')
+// Each case starts from its own database written in an earlier layout, with the modules fresh.
+beforeEach(() => {
+  globalThis.indexedDB = new IDBFactory()
+  vi.resetModules()
+})
+
+const NEWS = { channelId: 'news', title: 'New', start: 1, stop: 2 }
+
+async function oldDatabase(version: number, fill: (db: IDBPDatabase) => void): Promise<void> {
+  const db = await openDB('duvetrax-epg', version, { upgrade: fill })
+  await db.put('meta', { epgUrl: 'http://old/xmltv.php', fetchedAt: Date.now() }, 'source')
+  return db.close()
+}
+
+it.each([
+  [
+    'drops a guide stored in the first layout, and the meta record that called it fresh',
+    1,
+    async () => {
+      await oldDatabase(1, (db) => {
+        db.createObjectStore('programmes', { autoIncrement: true }).createIndex('by-channel', 'channelId')
+        db.createObjectStore('meta')
+      })
+      const db = await openDB('duvetrax-epg', 1)
+      await db.add('programmes', { channelId: 'news', title: 'Old', start: 1, stop: 2 })
+      db.close()
     },
-  })
-  await old.add('programmes', { channelId: 'news', title: 'Old', start: 1, stop: 2 })
-  await old.put('meta', { epgUrl: 'http://old/xmltv.php', fetchedAt: Date.now() }, 'source')
-  old.close()
+    [],
+  ],
+  [
+    'keeps a guide stored in the second layout (one shared schedule store), and its meta record',
+    2,
+    async () => {
+      await oldDatabase(2, (db) => {
+        db.createObjectStore('schedules')
+        db.createObjectStore('guides')
+        db.createObjectStore('meta')
+      })
+      const db = await openDB('duvetrax-epg', 2)
+      await db.put('guides', { current: 4, last: 5 }, 'current')
+      const chunk = (titles: string[]) => ({ titles, starts: [1, 3], stops: [2, 4], descriptions: ['', 'About'] })
+      await db.put('schedules', chunk(['Old', 'Older']), [4, 'news', 0])
+      await db.put('schedules', chunk(['Old 2', 'Older 2']), [4, 'news', 1])
+      // An unfinished import's chunk.
+      await db.put('schedules', chunk(['Half', 'Half']), [5, 'news', 0])
+      db.close()
+    },
+    ['Old', 'Older', 'Old 2', 'Older 2'],
+  ],
+])('%s', async (_, version, write, kept) => {
+  await write()
+  const { DB_VERSION } = await import('./epg-database')
+  const { getMeta, getProgrammesForChannel, saveProgrammes } = await import('./epg-db')
+  const titles = async () => (await getProgrammesForChannel('news')).map((p) => p.title)
 
-  expect(await getMeta()).toBeUndefined()
-  expect(await getProgrammesForChannel('news')).toEqual([])
-  await saveProgrammes('new', [{ channelId: 'news', title: 'New', start: 1, stop: 2 }])
-  expect((await getProgrammesForChannel('news')).map((p) => p.title)).toEqual(['New'])
+  expect(await titles()).toEqual(kept)
+  expect(await getMeta()).toEqual(
+    version === 1 ? undefined : expect.objectContaining({ epgUrl: 'http://old/xmltv.php' }),
+  )
+  await saveProgrammes('new', [NEWS])
+  expect(await titles()).toEqual(['New'])
+  await saveProgrammes('newer', [{ ...NEWS, title: 'Newer' }])
+  expect(await titles()).toEqual(['Newer'])
+  expect(await getMeta()).toMatchObject({ epgUrl: 'newer' })
 
   const upgraded = await openDB('duvetrax-epg', DB_VERSION)
-  expect([...upgraded.objectStoreNames].sort()).toEqual(['guides', 'meta', 'schedules'])
+  expect([...upgraded.objectStoreNames].sort()).toEqual(['guides', 'meta', 'schedules-a', 'schedules-b'])
+  // Only the stored guide's chunks are left.
+  const keys = [...(await upgraded.getAllKeys('schedules-a')), ...(await upgraded.getAllKeys('schedules-b'))]
+  expect(keys).toHaveLength(1)
   upgraded.close()
 })

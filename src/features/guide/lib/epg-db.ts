@@ -1,5 +1,5 @@
 import { z } from 'zod'
-import { channelRange, database, GUIDES, META, META_KEY, POINTER_KEY, SCHEDULES, type EpgMeta } from './epg-database'
+import { channelRange, database, GUIDES, META, META_KEY, POINTER_KEY, type EpgMeta } from './epg-database'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
 import { programmesOf, ScheduleChunker } from './schedule-chunker'
@@ -8,7 +8,7 @@ export type { EpgMeta } from './epg-database'
 
 const MetaRecord = z.object({ epgUrl: z.string(), fetchedAt: z.number() })
 
-/** Replaces the stored guide with a list already in memory; on any failure the previous guide and meta stay. */
+/** Replaces the stored guide with a list already in memory, and the guide before with it; on any failure the previous guide and meta stay. */
 export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
   const writer = new GuideWriter()
   const chunker = new ScheduleChunker((records) => writer.write(records))
@@ -16,19 +16,25 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
     for (const programme of programmes) chunker.add(programme)
     chunker.flush()
     await writer.commit(epgUrl)
-  } catch (failure) {
+  } finally {
     await writer.discard().catch(() => {})
-    throw failure
   }
 }
 
 /** A channel's programmes in storing order (document order), unsorted; damaged chunks are left out. */
 export async function getProgrammesForChannel(channelId: string): Promise<EpgProgramme[]> {
-  // The pointer and the chunks in one transaction: a switch to a new guide lands wholly before or after.
-  const tx = (await database()).transaction([GUIDES, SCHEDULES], 'readonly')
-  const pointer = await tx.objectStore(GUIDES).get(POINTER_KEY)
-  if (!pointer) return []
-  return programmesOf(channelId, await tx.objectStore(SCHEDULES).getAll(channelRange(pointer.current, channelId)))
+  const db = await database()
+  // The pointer alone names the store; a transaction on the store would wait behind an import's writes.
+  let store = (await db.get(GUIDES, POINTER_KEY))?.store
+  while (store) {
+    // The pointer again with the chunks in one transaction: a switch lands wholly before or after.
+    const tx = db.transaction([GUIDES, store], 'readonly')
+    const pointer = await tx.objectStore(GUIDES).get(POINTER_KEY)
+    if (pointer?.store === store)
+      return programmesOf(channelId, await tx.objectStore(store).getAll(channelRange(pointer.current, channelId)))
+    store = pointer?.store
+  }
+  return []
 }
 
 export async function getMeta(): Promise<EpgMeta | undefined> {

@@ -1,7 +1,7 @@
 import 'fake-indexeddb/auto'
 import { openDB } from 'idb'
 import { describe, expect, it } from 'vitest'
-import { DB_VERSION } from './epg-database'
+import { DB_VERSION, otherStore, SCHEDULE_STORES, type GuidePointer } from './epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from './epg-db'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
@@ -24,11 +24,38 @@ function importOf(title: string, count = 3): GuideWriter {
   return writer
 }
 
+// Every chunk's key, in both schedule stores.
 async function chunkKeys(): Promise<[number, string, number][]> {
   const db = await openDB('duvetrax-epg', DB_VERSION)
-  const keys = (await db.getAllKeys('schedules')) as unknown as [number, string, number][]
+  const keys = await Promise.all(SCHEDULE_STORES.map((store) => db.getAllKeys(store)))
   db.close()
-  return keys
+  return keys.flat() as unknown as [number, string, number][]
+}
+
+/**
+ * Keeps a read-write transaction on the store an import writes into busy, as a large import's
+ * writes keep it, until `stop` is called; resolves with the number of requests it made.
+ */
+async function busyImportStore(): Promise<{ stop: () => Promise<number> }> {
+  const db = await openDB('duvetrax-epg', DB_VERSION)
+  const pointer = (await db.get('guides', 'current')) as GuidePointer
+  const store = db.transaction(otherStore(pointer.store), 'readwrite').objectStore(otherStore(pointer.store))
+  let running = true
+  let requests = 0
+  const done = (async () => {
+    while (running) {
+      requests += 1
+      await store.put({ titles: [], starts: [], stops: [], descriptions: [] }, [pointer.last, 'busy', requests])
+    }
+    db.close()
+    return requests
+  })()
+  return {
+    stop: () => {
+      running = false
+      return done
+    },
+  }
 }
 
 describe('the stored guide', () => {
@@ -43,8 +70,22 @@ describe('the stored guide', () => {
     expect(await writer.commit('new')).toBe(true)
     expect(await titles('news')).toEqual(['New 0', 'New 1', 'New 2'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'new' })
-    // The old guide's chunks are gone.
+    // Once the import has ended, the old guide's chunks are gone.
+    await writer.discard()
     expect(new Set((await chunkKeys()).map(([generation]) => generation)).size).toBe(1)
+  })
+
+  it("answers lookups while the import's store is busy with writes", async () => {
+    await saveProgrammes('old', [show('news', 'Old')])
+    const writer = importOf('New')
+    await writer.caughtUp()
+    const busy = await busyImportStore()
+    const answered = await Promise.all([titles('news'), titles('news')])
+    // The writes had not ended when the lookups answered.
+    expect(await busy.stop()).toBeGreaterThan(1)
+    expect(answered).toEqual([['Old'], ['Old']])
+    expect(await writer.commit('new')).toBe(true)
+    expect(await titles('news')).toEqual(['New 0', 'New 1', 'New 2'])
   })
 
   it('keeps the old guide when an import is discarded, and drops what it wrote', async () => {
@@ -58,13 +99,21 @@ describe('the stored guide', () => {
     expect(await chunkKeys()).toEqual(before)
   })
 
-  it('drops an import that finishes after one started later was stored', async () => {
+  it.each([
+    ['after it was stored', true],
+    ['while it still imports', false],
+  ])('drops an import that finishes after one started later, %s', async (_, laterFirst) => {
+    await saveProgrammes('old', [show('news', 'Old')])
     const earlier = importOf('Earlier')
     const later = importOf('Later')
-    expect(await later.commit('later')).toBe(true)
+    await Promise.all([earlier.caughtUp(), later.caughtUp()])
+    if (laterFirst) expect(await later.commit('later')).toBe(true)
     expect(await earlier.commit('earlier')).toBe(false)
+    expect(await titles('news')).toEqual(laterFirst ? ['Later 0', 'Later 1', 'Later 2'] : ['Old'])
+    expect(await getMeta()).toMatchObject({ epgUrl: laterFirst ? 'later' : 'old' })
+    if (!laterFirst) expect(await later.commit('later')).toBe(true)
     expect(await titles('news')).toEqual(['Later 0', 'Later 1', 'Later 2'])
-    expect(await getMeta()).toMatchObject({ epgUrl: 'later' })
+    await Promise.all([earlier.discard(), later.discard()])
     expect(new Set((await chunkKeys()).map(([generation]) => generation)).size).toBe(1)
   })
 

@@ -10,8 +10,9 @@ export interface ChunkRecord {
 
 // Programmes held across all channels before they go to the database: the import's memory is
 // bounded by this, not by the guide. A guide grouped by channel makes a chunk or two per channel;
-// an interleaved one makes more, smaller chunks.
-export const HELD_LIMIT = 10_000
+// an interleaved one makes more, smaller chunks. Each hand-over is one transaction, and WebKit's
+// database costs much per transaction: a quarter as many of them halves the import's wait for it.
+export const HELD_LIMIT = 40_000
 
 const emptyChunk = (): ScheduleChunk => ({ titles: [], starts: [], stops: [], descriptions: [] })
 
