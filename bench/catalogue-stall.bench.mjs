@@ -1,6 +1,7 @@
 // The page's main thread while a large list loads: the longest stall (gap between 5 ms ticks, and
 // the longest reported long task) from pressing Load / Login until Live TV paints its first row,
-// against the same page only fetching the same body (the floor a fetch of that size sets), in
+// against the same page only fetching the same body on its own thread (the floor a fetch of that
+// size sets where the page reads the body itself; the load reads it in the catalogue worker), in
 // Chromium and in the real window. Goal: no stall over 50 ms at any list size.
 // Run: node bench/catalogue-stall.bench.mjs   (expects the test build, BUILD_DIR as for tests)
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
@@ -9,6 +10,7 @@ import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { inChromium, inWindow } from './page/page-sessions.mjs'
 import { startTicks, stopTicks } from './page/stall-watch.mjs'
 import { referenceBundle } from './page/reference-bundle.mjs'
+import { machineLoad } from './page/support.mjs'
 
 const M3U_ENTRIES = Number(process.env.M3U_ENTRIES ?? 1_000_000)
 const XTREAM = { categoryCount: 50, perCategory: Number(process.env.XTREAM_PER_CATEGORY ?? 5_000) }
@@ -54,10 +56,11 @@ async function measure(run, program, providers, reference) {
 }
 
 function report(where, rows) {
+  console.log(`${where}: (${machineLoad()})`)
   const ms = (value) => `${value.toFixed(0)} ms`
   for (const [what, load, floor] of rows)
     console.log(
-      `${where}: ${what}: longest stall ${ms(load.gap)} (long task ${ms(load.longTask)}); fetch alone ${ms(floor.gap)} (long task ${ms(floor.longTask)}); ratio ${(load.gap / floor.gap).toFixed(2)}× (goal: stall ≤ 50 ms)`,
+      `${where}: ${what}: longest stall ${ms(load.gap)} (long task ${ms(load.longTask)}); fetch alone on the page's thread ${ms(floor.gap)} (long task ${ms(floor.longTask)}); ratio ${(load.gap / floor.gap).toFixed(2)}× (goal: stall ≤ 50 ms)`,
     )
 }
 

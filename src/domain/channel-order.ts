@@ -18,17 +18,55 @@ export function groupChannelsByCategory(channels: readonly Channel[]): Map<strin
   return groups
 }
 
+const countedLists = new WeakMap<readonly Channel[], Map<string, number>>()
+
+/** How many channels each category lists, in the order the categories first appear; counted once per array. */
+export function categoryCounts(channels: readonly Channel[]): Map<string, number> {
+  let counts = countedLists.get(channels)
+  if (!counts) {
+    counts = new Map()
+    for (const channel of channels) {
+      const name = groupNameOf(channel)
+      counts.set(name, (counts.get(name) ?? 0) + 1)
+    }
+    countedLists.set(channels, counts)
+  }
+  return counts
+}
+
+/** Takes the category counts of `channels` as the catalogue worker counted them, instead of counting here. */
+export function rememberCategoryCounts(channels: readonly Channel[], counts: [string, number][]): void {
+  countedLists.set(channels, new Map(counts))
+}
+
 // Same order as localeCompare() without arguments, but fast enough for tens of thousands of names.
 let collator: Intl.Collator | undefined
+const compareNames = (a: string, b: string) => (collator ??= new Intl.Collator()).compare(a, b)
 
 /** A new list in A–Z order of the default locale; equal names keep their order. */
 export function sortChannelsFlat(channels: readonly Channel[]): Channel[] {
-  collator ??= new Intl.Collator()
-  const compare = collator.compare
-  return [...channels].sort((a, b) => compare(a.name, b.name))
+  return [...channels].sort((a, b) => compareNames(a.name, b.name))
+}
+
+/**
+ * The positions of `names` in the A–Z order of sortChannelsFlat (equal names in their order), for
+ * the catalogue worker: sorting a million names takes the best part of a second.
+ */
+export function alphabeticalOrder(names: readonly string[]): Uint32Array {
+  const order = new Uint32Array(names.length)
+  for (let i = 0; i < order.length; i++) order[i] = i
+  return order.sort((a, b) => compareNames(names[a], names[b]) || a - b)
 }
 
 const sortedLists = new WeakMap<readonly Channel[], readonly Channel[]>()
+
+/** Takes the A–Z order of `channels` as alphabeticalOrder() gave it for their names, instead of sorting them here. */
+export function rememberAlphabeticalOrder(channels: readonly Channel[], order: Uint32Array): void {
+  if (order.length !== channels.length) return
+  const sorted = new Array<Channel>(order.length)
+  for (let i = 0; i < order.length; i++) sorted[i] = channels[order[i]]
+  sortedLists.set(channels, sorted)
+}
 
 /**
  * The list in A–Z order, sorted once per array and shared by every reader (the controller's

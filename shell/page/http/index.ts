@@ -3,7 +3,8 @@
  * headers (User-Agent, Cookie and Authorization included) sent as given. The answer is a
  * standard Response whose body the page reads with its own fetch() from the loopback address
  * the host gives for it (in parts when its length is unknown), at the web view's own network
- * speed.
+ * speed. fetchHead() leaves the body at its address for a worker of the page to read with
+ * readBody(): a body of a hundred megabytes then never passes through the page's thread.
  */
 import { invoke } from '@shell/core'
 
@@ -48,18 +49,25 @@ const droppedBodies = new FinalizationRegistry<number>((rid) => {
 // The header of a body's part saying another part follows, at "<address>/<n>".
 const MORE_PARTS = 'X-Body-More'
 
-// The body from its address: whole, or part after part while a part says another follows (a
-// body of unknown length travels in parts of known length, which the web view reads several
-// times faster). A read that fails rejects with the host's text for a broken body, or with
-// the abort reason; a cancel (or abort) closes the connection and ends the host's transfer.
-async function bodyStream(
-  head: ResponseHead,
-  signal: AbortSignal | null | undefined,
-): Promise<ReadableStream<Uint8Array>> {
+/** Where a response's body waits to be read, once: the page's own fetch() reaches it, a worker's too. */
+export interface BodyAddress {
+  body: string
+  rid: number
+}
+
+function endTransfer(rid: number): void {
+  invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
+}
+
+/**
+ * The body from its address, read with the fetch() of whoever calls (the page or a worker of
+ * it): whole, or part after part while a part says another follows (a body of unknown length
+ * travels in parts of known length, which the web view reads several times faster). A read that
+ * fails rejects with the host's text for a broken body, or with the abort reason; a cancel (or
+ * abort) closes the connection and ends the host's transfer.
+ */
+export async function readBody(head: BodyAddress, signal?: AbortSignal | null): Promise<ReadableStream<Uint8Array>> {
   const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
-  const endTransfer = () => {
-    invoke('plugin:http|fetch_cancel_body', { rid: head.rid }).catch(() => {})
-  }
   let part = 0
   let more = true
   let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
@@ -74,7 +82,7 @@ async function bodyStream(
       part += 1
       reader = response.body.getReader()
     } catch {
-      endTransfer()
+      endTransfer(head.rid)
       throw failure()
     }
   }
@@ -84,7 +92,7 @@ async function bodyStream(
       try {
         for (;;) {
           const { done, value } = await reader!.read().catch(() => {
-            endTransfer()
+            endTransfer(head.rid)
             throw failure()
           })
           if (!done) return controller.enqueue(value)
@@ -96,7 +104,7 @@ async function bodyStream(
       }
     },
     cancel: (reason) => {
-      endTransfer()
+      endTransfer(head.rid)
       return reader!.cancel(reason)
     },
   }
@@ -105,7 +113,14 @@ async function bodyStream(
   return new ReadableStream<Uint8Array>(source, { highWaterMark: 0 })
 }
 
-export async function fetch(input: string | URL | Request, init?: RequestInit): Promise<Response> {
+interface SentRequest {
+  head: ResponseHead
+  hasBody: boolean
+  signal: AbortSignal | null | undefined
+}
+
+// The request sent and its head answered; a response without a body has the host's side freed.
+async function send(input: string | URL | Request, init: RequestInit | undefined): Promise<SentRequest> {
   const signal = init?.signal ?? (input instanceof Request ? input.signal : undefined)
   if (signal?.aborted) throw abortReason(signal)
 
@@ -137,11 +152,40 @@ export async function fetch(input: string | URL | Request, init?: RequestInit): 
 
   const hasBody = !NULL_BODY_STATUSES.has(head.status) && request.method !== 'HEAD'
   if (!hasBody) cancelRequest()
-  const response = new Response(hasBody ? await bodyStream(head, signal) : null, {
+  return { head, hasBody, signal }
+}
+
+export async function fetch(input: string | URL | Request, init?: RequestInit): Promise<Response> {
+  const { head, hasBody, signal } = await send(input, init)
+  const response = new Response(hasBody ? await readBody(head, signal) : null, {
     status: head.status,
     statusText: head.statusText,
     headers: head.headers,
   })
   Object.defineProperty(response, 'url', { value: head.url })
   return response
+}
+
+/** A response's head, its body left at its address (null without a body). */
+export interface ResponseWithoutBody {
+  ok: boolean
+  status: number
+  headers: Headers
+  body: BodyAddress | null
+}
+
+/**
+ * As fetch(), but the body stays at its address for readBody() (in a worker, say), or for
+ * dropBody() when nobody reads it; the signal's abort also ends the body's transfer.
+ */
+export async function fetchHead(input: string | URL | Request, init?: RequestInit): Promise<ResponseWithoutBody> {
+  const { head, hasBody, signal } = await send(input, init)
+  const body = hasBody ? { body: head.body, rid: head.rid } : null
+  if (body) signal?.addEventListener('abort', () => endTransfer(body.rid), { once: true })
+  return { ok: head.status >= 200 && head.status < 300, status: head.status, headers: new Headers(head.headers), body }
+}
+
+/** Ends the transfer of a body nobody reads. */
+export function dropBody(body: BodyAddress): void {
+  endTransfer(body.rid)
 }

@@ -1,3 +1,5 @@
+import type { ResponseWithoutBody } from '@shell/http'
+
 /** The fetch the provider clients use: the shell's, or one a test puts in its place. */
 export type HttpFetch = (url: string, init: RequestInit) => Promise<Response>
 
@@ -11,4 +13,20 @@ export async function httpFetch(url: string, init: RequestInit): Promise<Respons
   if (replacement) return replacement(url, init)
   const shell = await import('@shell/http')
   return shell.fetch(url, init)
+}
+
+/**
+ * The shell's answer with its body left at its address, for the catalogue worker to read; undefined
+ * (at once) when a test's fetch stands in for the shell's: the caller reads the body itself then.
+ */
+export function httpFetchHead(url: string, init: RequestInit): Promise<ResponseWithoutBody> | undefined {
+  if (replacement) return undefined
+  return import('@shell/http').then((shell) => shell.fetchHead(url, init))
+}
+
+/** Ends the transfer of a body left at its address that nobody will read. */
+export async function dropBody(response: ResponseWithoutBody): Promise<void> {
+  if (response.body === null) return
+  const shell = await import('@shell/http')
+  shell.dropBody(response.body)
 }

@@ -2,7 +2,7 @@ import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { decodeBodyText } from './body-text'
 import type { PlaylistBody } from './catalogue/catalogue-messages'
-import { httpFetch } from './http'
+import { dropBody, httpFetch, httpFetchHead } from './http'
 
 export const PLAYLIST_USER_AGENT = 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'
 const PROXY_PATH = '/.netlify/functions/fetchPlaylist'
@@ -47,13 +47,52 @@ export async function fetchPlaylistText(url: string, options: FetchPlaylistOptio
   })
 }
 
-/** GET a provider resource as its bytes, left to be decoded where it is read (the catalogue worker). */
-export async function fetchPlaylistBytes(url: string, options: FetchPlaylistOptions = {}): Promise<PlaylistBody> {
-  const body = await withProxyRetry<PlaylistBody>(url, options, async () => {
+/**
+ * GET a provider list and hand its body to `read` (the catalogue worker). Through the shell the
+ * body stays at the address the shell gives for it and the worker reads it there: the page's
+ * thread never holds the bytes. A body that breaks off while `read` reads it is a failed direct
+ * request (one retry through the hosted proxy, as fetchPlaylistText); anything else `read`
+ * rejects with (a list it cannot read) is the caller's, as it comes.
+ */
+export async function readPlaylist<T>(
+  url: string,
+  options: FetchPlaylistOptions,
+  read: (body: PlaylistBody) => Promise<T>,
+): Promise<T> {
+  const outcome = await withProxyRetry<{ value: T } | { failure: unknown }>(url, options, async () => {
+    const body = await fetchDirectBody(url, options)
+    return read(body).then(
+      (value) => ({ value }),
+      (failure: unknown) => {
+        if (failure instanceof BodyReadFailure) throw failure.reason
+        return { failure }
+      },
+    )
+  })
+  if (typeof outcome === 'string') return read({ text: outcome })
+  if ('failure' in outcome) throw outcome.failure
+  return outcome.value
+}
+
+/** How `read` of readPlaylist rejects when the body itself could not be read: `reason` is the read's own. */
+export class BodyReadFailure {
+  constructor(readonly reason: unknown) {}
+}
+
+async function fetchDirectBody(url: string, options: FetchPlaylistOptions): Promise<PlaylistBody> {
+  const init = { method: 'GET', headers: withUserAgent(options.headers), signal: options.signal }
+  const answer = httpFetchHead(url, init)
+  if (answer === undefined) {
     const response = await fetchDirect(url, options)
     return { bytes: new Uint8Array(await response.arrayBuffer()), contentType: response.headers.get('content-type') }
-  })
-  return typeof body === 'string' ? { text: body } : body
+  }
+  const head = await answer
+  const contentType = head.headers.get('content-type')
+  if (!head.ok) {
+    await dropBody(head)
+    throw httpStatusError(head.status)
+  }
+  return head.body === null ? { bytes: new Uint8Array(0), contentType } : { address: head.body, contentType }
 }
 
 /**

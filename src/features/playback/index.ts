@@ -31,3 +31,4 @@ export {
   type Playable,
 } from './selection'
 export { usePlaybackStore, type PlaybackState } from './store'
+export { holdNextStreamForPaint } from '@/features/player'

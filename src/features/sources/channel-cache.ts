@@ -1,54 +1,65 @@
-import { openDB, type IDBPDatabase } from 'idb'
 import { z } from 'zod'
 import { profileKey } from '@/features/profiles'
 import { ChannelSchema, type Channel } from '@/domain/channel'
-import { isPackedChannels, packChannelsInSlices, unpackChannels } from './packed-channels'
+import { readCacheEntry, writeCacheEntry } from './cache-database'
+import type { CacheWriterReply, CacheWriterRequest } from './cache-writer'
+import { isPackedChannels, packChannelsInSlices, packedChannels, unpackChannels } from './packed-channels'
 
-const DATABASE = 'kelvo-cache'
-const STORE = 'channels'
 const KEY_SUFFIX = 'channelCache'
 
 // Structure only: the cache holds what a load produced, so this guards against damage, not the URL rule.
 const CachedChannel = ChannelSchema.extend({ url: z.string() })
 
-function openCache(): Promise<IDBPDatabase> {
-  return openDB(DATABASE, 1, {
-    upgrade(db) {
-      if (!db.objectStoreNames.contains(STORE)) db.createObjectStore(STORE)
-    },
-  })
+// One writer for the page's life, started on the first save; replies carry their save's id.
+let writer: Worker | undefined
+const writes = new Map<number, () => void>()
+let nextWrite = 0
+
+function cacheWriter(): Worker {
+  if (writer !== undefined) return writer
+  const started = new Worker(new URL('./cache-writer.ts', import.meta.url), { type: 'module', name: 'cache-writer' })
+  started.onmessage = (event: MessageEvent<CacheWriterReply>) => {
+    writes.get(event.data.id)?.()
+    writes.delete(event.data.id)
+  }
+  started.onerror = (event) => {
+    // A save that could not be written leaves the cache as it was, as any failed write does.
+    event.preventDefault()
+    for (const done of writes.values()) done()
+    writes.clear()
+    started.terminate()
+    writer = undefined
+  }
+  return (writer = started)
 }
 
-/** Runs one step on a connection of its own; any failure gives the fallback. */
-async function withCache<T>(fallback: T, step: (db: IDBPDatabase) => Promise<T>): Promise<T> {
-  let db: IDBPDatabase | undefined
-  try {
-    db = await openCache()
-    return await step(db)
-  } catch {
-    return fallback
-  } finally {
-    db?.close()
-  }
+/** The list packed and written by the cache writer; false when it cannot be packed. */
+async function saveThroughWriter(key: string, channels: Channel[]): Promise<boolean> {
+  const id = nextWrite++
+  const send = (request: CacheWriterRequest) => cacheWriter().postMessage(request)
+  const written = new Promise<void>((resolve) => writes.set(id, resolve))
+  const packed = await packChannelsInSlices(channels, (text) => send({ id, kind: 'slice', text }))
+  send(packed ? { id, kind: 'end', key, count: channels.length } : { id, kind: 'drop' })
+  await written
+  return packed
 }
 
 // Each operation takes its key when called, so a profile switch during it cannot misfile the list.
 
 // The list is stored packed into one text (see packed-channels), packed a slice at a time so
-// that the page goes on drawing meanwhile; a list that cannot be packed is stored as JSON text,
-// which reads back the same way.
+// that the page goes on drawing meanwhile, and written by the cache writer (a worker) where
+// there is one; a list that cannot be packed is stored as JSON text, which reads back the same way.
 export async function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
-  const value = (await packChannelsInSlices(channels)) ?? JSON.stringify(channels)
-  return withCache(undefined, async (db) => {
-    const tx = db.transaction(STORE, 'readwrite')
-    await Promise.all([tx.store.put(value, key), tx.done])
-  })
+  if (typeof Worker !== 'undefined' && (await saveThroughWriter(key, channels))) return
+  const slices: string[] = []
+  const packed = await packChannelsInSlices(channels, (slice) => slices.push(slice))
+  return writeCacheEntry(key, packed ? packedChannels(channels.length, slices) : JSON.stringify(channels))
 }
 
-export function readCachedChannels(): Promise<Channel[] | null> {
+export async function readCachedChannels(): Promise<Channel[] | null> {
   const key = profileKey(KEY_SUFFIX)
-  return withCache(null, async (db) => channelsFrom(await db.get(STORE, key)))
+  return channelsFrom(await readCacheEntry(key))
 }
 
 // A packed list, a list stored as JSON text or as a list of objects (as earlier versions wrote
@@ -72,8 +83,5 @@ function channelsFrom(stored: unknown): Channel[] | null {
 
 export function clearCachedChannels(): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
-  return withCache(undefined, async (db) => {
-    const tx = db.transaction(STORE, 'readwrite')
-    await Promise.all([tx.store.delete(key), tx.done])
-  })
+  return writeCacheEntry(key, undefined)
 }

@@ -37,14 +37,20 @@ const MAX_SHARED = 0xfe
 const SLICE = 2000
 
 /**
- * Packs the list a slice at a time, yielding after each slice; returns the packed list, or null
- * when a value holds the separator (the caller stores it otherwise).
+ * Packs the list a slice at a time, handing each slice's text to `take` and yielding after it;
+ * returns false when a value holds the separator (the caller stores the list otherwise).
  */
-function* packing(channels: readonly Channel[]): Generator<void, PackedChannels | null> {
-  const parts: string[] = []
+function* packing(channels: readonly Channel[], take: (slice: string) => void): Generator<void, boolean> {
+  // Each slice joins its own parts: one array of every value of a million channels would take
+  // the page's thread for long moments each time it grows, and again for its join.
+  let parts: string[] = []
   const previous = FIELDS.map(() => '')
   for (let at = 0; at < channels.length; at++) {
-    if (at > 0 && at % SLICE === 0) yield
+    if (at > 0 && at % SLICE === 0) {
+      take(parts.join(SEPARATOR))
+      parts = []
+      yield
+    }
     const channel = channels[at]
     for (let i = 0; i < FIELDS.length; i++) {
       const value = channel[FIELDS[i]]
@@ -53,27 +59,36 @@ function* packing(channels: readonly Channel[]): Generator<void, PackedChannels 
         continue
       }
       const text = String(value)
-      if (text.includes(SEPARATOR)) return null
+      if (text.includes(SEPARATOR)) return false
       const shared = sharedLength(previous[i], text)
       parts.push(String.fromCharCode(shared + 1) + text.slice(shared))
       previous[i] = text
     }
   }
-  return { layout: 'front-coded', count: channels.length, text: parts.join(SEPARATOR) }
+  if (parts.length > 0) take(parts.join(SEPARATOR))
+  return true
 }
 
 /**
- * The list packed, or null when a value holds the separator (the caller stores it otherwise).
- * The page draws and answers between slices: a list of 100,000 channels would take its thread
- * for most of a second in one piece.
+ * Packs the list, handing the packed text to `take` a slice at a time (packedChannels() joins
+ * the slices); false when a value holds the separator. The page draws and answers between
+ * slices: a list of 100,000 channels would take its thread for most of a second in one piece.
  */
-export async function packChannelsInSlices(channels: readonly Channel[]): Promise<PackedChannels | null> {
-  const steps = packing(channels)
+export async function packChannelsInSlices(
+  channels: readonly Channel[],
+  take: (slice: string) => void,
+): Promise<boolean> {
+  const steps = packing(channels, take)
   for (;;) {
     const step = steps.next()
     if (step.done) return step.value
     await new Promise((resolve) => setTimeout(resolve, 0))
   }
+}
+
+/** The packed list of `count` channels from the slices packChannelsInSlices() handed out. */
+export function packedChannels(count: number, slices: readonly string[]): PackedChannels {
+  return { layout: 'front-coded', count, text: slices.join(SEPARATOR) }
 }
 
 function sharedLength(before: string, text: string): number {

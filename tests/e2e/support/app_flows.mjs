@@ -68,6 +68,28 @@ async function m3uLandsOnLiveTv(d, provider) {
   assert.match(await d.text(liveTvTile), /3 Channels$/)
 }
 
+// Runs in the page: from now on, notes every read of a response body the page's own thread makes
+// at a body address of the shell ("http://127.0.0.1:<port>/<secret>/<id>", another origin).
+function watchBodyReads() {
+  window.__bodyReads = []
+  const bodyAddress = /^http:\/\/127\.0\.0\.1:\d+\/[^/?]+\/[^/?]+(\/\d+)?$/
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries())
+      if (bodyAddress.test(entry.name) && new URL(entry.name).origin !== location.origin)
+        window.__bodyReads.push(entry.name)
+  }).observe({ type: 'resource' })
+}
+
+/** A list's body is read in the catalogue worker: the page's own thread reads none of it. */
+async function bodyReadOffThePage(d, provider) {
+  await d.evaluate(watchBodyReads)
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Zulu News'))
+  assert.deepEqual(await d.evaluate(() => window.__bodyReads), [])
+  await backHome(d)
+}
+
 /** The arrows step through the A–Z order on Home; "d" switches the theme, except in a field. */
 async function shortcutsOnHome(d) {
   await d.evaluate(pressKey, { key: 'ArrowRight' })
@@ -138,6 +160,7 @@ export function appFlowTests(current) {
   const step = (name, flow) => test(name, () => flow(current().d, current().provider))
   step('an M3U address lands on Live TV with the first channel of the A–Z order playing', m3uLandsOnLiveTv)
   step('on Home the arrows change the channel and "d" the theme', shortcutsOnHome)
+  step("a list's body is read off the page's thread", bodyReadOffThePage)
   step('a provider failure shows its text and keeps the list', failureKeepsTheList)
   step('Clear during a slow load: the late list is not installed', clearBeatsASlowLoad)
   test('a restart restores the last source from the cache, then refreshes it', () =>

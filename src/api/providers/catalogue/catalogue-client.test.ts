@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
-import { ITEMS_PER_PIECE, runCatalogueJob } from './catalogue-jobs'
+import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
+import { ITEMS_PER_PIECE, readJobBody, runCatalogueJob } from './catalogue-jobs'
 import type { CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -19,14 +20,16 @@ class FakeWorker {
     this.posted.push({ request, transfer })
     const answer = (reply: CatalogueReply) =>
       setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply })))
-    try {
-      const extras = runCatalogueJob(request.job, (items) =>
-        answer({ id: request.id, kind: 'items', json: JSON.stringify(items) }),
-      )
-      answer({ id: request.id, kind: 'done', extras })
-    } catch (failure) {
-      answer({ id: request.id, kind: 'failed', message: (failure as Error).message })
-    }
+    void readJobBody(request.job.body).then((body) => {
+      try {
+        const extras = runCatalogueJob({ ...request.job, body }, (items) =>
+          answer({ id: request.id, kind: 'items', json: JSON.stringify(items) }),
+        )
+        answer({ id: request.id, kind: 'done', extras })
+      } catch (failure) {
+        answer({ id: request.id, kind: 'failed', message: (failure as Error).message })
+      }
+    })
   }
   terminate() {}
 }
@@ -61,7 +64,12 @@ describe('mapCatalogue', () => {
     const { items, extras } = await first
     expect(items).toHaveLength(entries)
     expect(items.every((channel, i) => channel.name === `Channel ${i}`)).toBe(true)
-    expect(extras).toEqual({ guideUrl: 'http://h/guide.xml' })
+    expect(extras.guideUrl).toBe('http://h/guide.xml')
+    // The A–Z order comes with the list, and the page takes it instead of sorting again.
+    const sorted = sortChannelsFlat(items)
+    expect([...extras.order!].map((at) => items[at])).toEqual(sorted)
+    expect(sortedOnce(items)).toEqual(sorted)
+    expect(extras.categories).toEqual([['G', entries]])
     expect(pieces).toEqual([ITEMS_PER_PIECE, ITEMS_PER_PIECE, 3])
     expect((await second).extras.emptyReason).toBeTruthy()
     expect(FakeWorker.started).toHaveLength(1)

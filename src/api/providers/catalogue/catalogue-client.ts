@@ -1,4 +1,7 @@
-import { runCatalogueJob } from './catalogue-jobs'
+import type { Channel } from '@/domain/channel'
+import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
+import { BodyReadFailure } from '@/api/providers/playlist'
+import { readJobBody, runCatalogueJob } from './catalogue-jobs'
 import type { CatalogueExtras, CatalogueJob, CatalogueReply } from './catalogue-messages'
 
 export interface MappedCatalogue<T> {
@@ -17,6 +20,15 @@ let worker: Worker | undefined
 const pending = new Map<number, PendingJob>()
 let nextId = 0
 
+function mapped(items: unknown[], extras: CatalogueExtras): MappedCatalogue<unknown> {
+  // Channels come sorted A–Z and counted by the worker: the page never sorts or counts a whole
+  // list on its own thread.
+  const channels = items as Channel[]
+  if (extras.order) rememberAlphabeticalOrder(channels, extras.order)
+  if (extras.categories) rememberCategoryCounts(channels, extras.categories)
+  return { items, extras }
+}
+
 function receive(reply: CatalogueReply): void {
   const job = pending.get(reply.id)
   if (job === undefined) return
@@ -25,7 +37,11 @@ function receive(reply: CatalogueReply): void {
     return
   }
   pending.delete(reply.id)
-  if (reply.kind === 'done') job.resolve({ items: job.items, extras: reply.extras })
+  if (reply.kind === 'done') {
+    const list = mapped(job.items, reply.extras)
+    // What the list starts (its first screen) runs as a task of its own, after the A–Z gathering.
+    setTimeout(() => job.resolve(list), 0)
+  } else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
   else job.reject(new Error(reply.message))
 }
 
@@ -44,16 +60,26 @@ function catalogueWorker(): Worker {
   return (worker = started)
 }
 
+/** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
+async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
+  let body
+  try {
+    body = await readJobBody(job.body)
+  } catch (failure) {
+    throw new BodyReadFailure(failure)
+  }
+  const items: unknown[] = []
+  const extras = runCatalogueJob({ ...job, body }, (piece) => items.push(...piece))
+  return mapped(items, extras)
+}
+
 /**
- * Reads and maps one provider reply in the catalogue worker; the bytes are handed over
- * (transferred). Where there is no Worker (the unit tests' jsdom) the same job runs here.
+ * Reads and maps one provider reply in the catalogue worker: the worker reads a body the shell
+ * holds at an address itself; bytes are handed over (transferred). A body that cannot be read
+ * rejects with BodyReadFailure.
  */
 export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promise<MappedCatalogue<T>> {
-  if (typeof Worker === 'undefined') {
-    const items: unknown[] = []
-    const extras = runCatalogueJob(job, (piece) => items.push(...piece))
-    return Promise.resolve({ items: items as T[], extras })
-  }
+  if (typeof Worker === 'undefined') return mapHere(job) as Promise<MappedCatalogue<T>>
   const id = nextId++
   return new Promise<MappedCatalogue<T>>((resolve, reject) => {
     if (signal?.aborted) return reject(signal.reason)

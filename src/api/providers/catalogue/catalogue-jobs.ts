@@ -1,17 +1,29 @@
 import { z } from 'zod'
+import { readBody } from '@shell/http'
 import { decodeBodyText } from '@/api/providers/body-text'
 import { emptyPlaylistReason, extractTvgUrl, forEachM3uChannel } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
+import type { Channel } from '@/domain/channel'
+import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
 import type { CatalogueExtras, CatalogueJob, PlaylistBody } from './catalogue-messages'
 
 // Records handed to the page at a time: each piece costs the page's thread a few milliseconds.
-export const ITEMS_PER_PIECE = 5_000
+export const ITEMS_PER_PIECE = 2_000
 
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
 
-function bodyText(body: PlaylistBody): string {
+type ReadBody = Exclude<PlaylistBody, { address: unknown }>
+
+/** The body with its bytes read from the shell's address where it was left there. */
+export async function readJobBody(body: PlaylistBody): Promise<ReadBody> {
+  if (!('address' in body)) return body
+  const bytes = await new Response(await readBody(body.address)).arrayBuffer()
+  return { bytes: new Uint8Array(bytes), contentType: body.contentType }
+}
+
+function bodyText(body: ReadBody): string {
   return 'text' in body ? body.text : decodeBodyText(body.bytes, body.contentType)
 }
 
@@ -41,31 +53,45 @@ function* xtreamRecords(job: Extract<CatalogueJob, { kind: 'xtream' }>, entries:
   }
 }
 
-/** Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue worker). */
-export function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): CatalogueExtras {
+const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
+
+/**
+ * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
+ * worker); a list of channels also comes with its A–Z order and its categories' counts.
+ */
+export function runCatalogueJob(
+  job: CatalogueJob & { body: ReadBody },
+  emit: (items: unknown[]) => void,
+): CatalogueExtras {
   const text = bodyText(job.body)
+  const names: string[] = []
+  const counts = new Map<string, number>()
   let piece: unknown[] = []
   const add = (item: unknown) => {
+    if (listsChannels(job)) {
+      const channel = item as Channel
+      names.push(channel.name)
+      const group = groupNameOf(channel)
+      counts.set(group, (counts.get(group) ?? 0) + 1)
+    }
     piece.push(item)
     if (piece.length < ITEMS_PER_PIECE) return
     emit(piece)
     piece = []
   }
+  const finish = (extras: CatalogueExtras) => {
+    if (piece.length > 0) emit(piece)
+    return listsChannels(job) ? { ...extras, order: alphabeticalOrder(names), categories: [...counts] } : extras
+  }
   if (job.kind === 'xtream') {
     for (const item of xtreamRecords(job, xtreamReplyList(text))) add(item)
-    if (piece.length > 0) emit(piece)
-    return {}
+    return finish({})
   }
   // Each piece leaves as soon as it is read: the page takes it in while the rest is still parsed.
-  let count = 0
-  forEachM3uChannel(text, (channel) => {
-    count++
-    add(channel)
-  })
-  if (piece.length > 0) emit(piece)
+  forEachM3uChannel(text, add)
   const guideUrl = extractTvgUrl(text)
-  return {
+  return finish({
     ...(guideUrl !== undefined && { guideUrl }),
-    ...(count === 0 && { emptyReason: emptyPlaylistReason(text) }),
-  }
+    ...(names.length === 0 && { emptyReason: emptyPlaylistReason(text) }),
+  })
 }

@@ -1,7 +1,14 @@
+import type { BodyAddress } from '@shell/http'
 import type { XtreamCredentials } from '@/domain/channel'
 
-/** A provider reply as fetched: its bytes (decoded where they are read), or text from the hosted proxy. */
-export type PlaylistBody = { bytes: Uint8Array; contentType: string | null } | { text: string }
+/**
+ * A provider reply as fetched: the address the shell holds its body at (read by the worker), its
+ * bytes (decoded where they are read), or text from the hosted proxy.
+ */
+export type PlaylistBody =
+  | { address: BodyAddress; contentType: string | null }
+  | { bytes: Uint8Array; contentType: string | null }
+  | { text: string }
 
 /** The lists of an Xtream Codes account that are read in bulk. */
 export type XtreamList = 'live' | 'vod' | 'series'
@@ -11,10 +18,16 @@ export type CatalogueJob =
   | { kind: 'm3u'; body: PlaylistBody }
   | { kind: 'xtream'; list: XtreamList; account: XtreamCredentials; groups: [string, string][]; body: PlaylistBody }
 
-/** What a job tells besides its records: an M3U playlist's guide address and why it is empty. */
+/**
+ * What a job tells besides its records: an M3U playlist's guide address and why it is empty, and
+ * for a list of channels the positions of its records in A–Z order (see alphabeticalOrder) and
+ * each category's count in the order of first appearance (see categoryCounts).
+ */
 export interface CatalogueExtras {
   guideUrl?: string
   emptyReason?: string
+  order?: Uint32Array
+  categories?: [string, number][]
 }
 
 export type CatalogueRequest = { id: number; job: CatalogueJob }
@@ -28,4 +41,5 @@ export type CatalogueRequest = { id: number; job: CatalogueJob }
 export type CatalogueReply =
   | { id: number; kind: 'items'; json: string }
   | { id: number; kind: 'done'; extras: CatalogueExtras }
-  | { id: number; kind: 'failed'; message: string }
+  // `unreadBody`: the body could not be read from its address (a failed request, not a bad list).
+  | { id: number; kind: 'failed'; message: string; unreadBody?: boolean }

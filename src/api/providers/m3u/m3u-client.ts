@@ -1,13 +1,15 @@
 import type { Channel } from '@/domain/channel'
 import type { ProviderClient } from '../provider-client'
 import { mapCatalogue } from '../catalogue/catalogue-client'
-import { fetchPlaylistBytes } from '../playlist'
+import { readPlaylist } from '../playlist'
 
 export function m3uClient(url: string): ProviderClient {
   return {
     async loadChannels(options = {}) {
-      const body = await fetchPlaylistBytes(url, { signal: options.signal })
-      const { items, extras } = await mapCatalogue<Channel>({ kind: 'm3u', body }, options.signal)
+      const { signal } = options
+      const { items, extras } = await readPlaylist(url, { signal }, (body) =>
+        mapCatalogue<Channel>({ kind: 'm3u', body }, signal),
+      )
       return { channels: items, guideUrl: extras.guideUrl, emptyReason: extras.emptyReason }
     },
   }

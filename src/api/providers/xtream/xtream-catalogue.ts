@@ -1,5 +1,5 @@
 import type { XtreamCredentials } from '@/domain/channel'
-import { fetchPlaylistBytes, fetchPlaylistText } from '@/api/providers/playlist'
+import { fetchPlaylistText, readPlaylist } from '@/api/providers/playlist'
 import { mapCatalogue } from '@/api/providers/catalogue/catalogue-client'
 import { xtreamReply } from '@/api/providers/catalogue/catalogue-jobs'
 import type { XtreamList } from '@/api/providers/catalogue/catalogue-messages'
@@ -37,8 +37,8 @@ async function fetchListOrNothing<T>(
   signal: AbortSignal | undefined,
 ): Promise<T[] | undefined> {
   try {
-    const body = await fetchPlaylistBytes(url, { signal })
-    return (await mapCatalogue<T>({ kind: 'xtream', list: records, account, groups, body }, signal)).items
+    const job = { kind: 'xtream', list: records, account, groups } as const
+    return (await readPlaylist(url, { signal }, (body) => mapCatalogue<T>({ ...job, body }, signal))).items
   } catch (error) {
     // A cancelled load ends here, not in one request per category.
     if (signal?.aborted) throw error

@@ -1,10 +1,10 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
-import { useVirtualizer } from '@tanstack/react-virtual'
 import { Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
 import { ALL_CHANNELS_KEY, buildRows, indexChannels, isChannelRow, type Row } from './channel-rows'
 import { scrollToShow } from './keep-in-view'
+import { rowGeometry, useRowWindow } from './row-window'
 import { ChannelRow, HeaderRow, SectionRow } from './list-rows'
 
 export const ROW_HEIGHT: Record<LayoutDensity, number> = { comfortable: 44, compact: 32 }
@@ -74,32 +74,26 @@ export function ChannelList({
 
   const scrollRef = useRef<HTMLDivElement>(null)
   const rowHeight = ROW_HEIGHT[density]
-  // Sizes come from the row kinds, never from the page. A new key function for new rows or a new
-  // density makes the list recompute every size in the same render, with no second pass.
-  // eslint-disable-next-line react-hooks/exhaustive-deps -- a new identity per rows and density is the point
-  const rowKey = useCallback((i: number) => i, [rows, rowHeight])
-  const virtualizer = useVirtualizer({
-    count: rows.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: (i) => (rows.isSection(i) ? SECTION_ROW_HEIGHT : rowHeight),
-    getItemKey: rowKey,
-    overscan: BUFFER_ROWS,
-    // Synchronous flushing on scroll throws under React 19's strict mode and freezes the range.
-    useFlushSync: false,
-  })
+  // Sizes come from the row kinds, never from the page: new rows or a new density give every
+  // row its place in the same render, with no second pass.
+  const geometry = useMemo(
+    () => rowGeometry(rows.length, rows.sectionRows, rowHeight, SECTION_ROW_HEIGHT),
+    [rows, rowHeight],
+  )
+  const windowRows = useRowWindow(scrollRef, geometry, BUFFER_ROWS)
 
   useEffect(() => {
     const box = scrollRef.current
     if (!box || !activeChannelUrl) return
     const found = rows.rowOfChannel(activeChannelUrl)
     if (found < 0) return
-    const total = virtualizer.getTotalSize() // brings the measurements up to date
-    const row = virtualizer.measurementsCache[found]
-    const target = scrollToShow(row, { start: box.scrollTop, end: box.scrollTop + box.clientHeight }, total)
+    const start = geometry.start(found)
+    const row = { start, end: start + geometry.size(found) }
+    const target = scrollToShow(row, { start: box.scrollTop, end: box.scrollTop + box.clientHeight }, geometry.total)
     if (target !== null) box.scrollTop = target
     // A programmatic scroll may raise no event of its own; the rendered range must follow anyway.
     box.dispatchEvent(new Event('scroll', { bubbles: true }))
-  }, [activeChannelUrl, rows, virtualizer])
+  }, [activeChannelUrl, rows, geometry])
 
   const renderRow = (row: Row) => {
     if (isChannelRow(row))
@@ -144,10 +138,10 @@ export function ChannelList({
           <p className="text-sm">{emptyMessage}</p>
         </div>
       ) : (
-        <div className="relative w-full" style={{ height: virtualizer.getTotalSize() }}>
-          {virtualizer.getVirtualItems().map((item) => (
+        <div className="relative w-full" style={{ height: geometry.total }}>
+          {windowRows.map((item) => (
             <div
-              key={item.key}
+              key={item.index}
               data-row={kindOf(rows.at(item.index))}
               className="absolute top-0 left-0 w-full px-2"
               style={{ height: item.size, transform: `translateY(${item.start}px)` }}

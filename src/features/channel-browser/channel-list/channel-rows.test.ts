@@ -51,7 +51,9 @@ describe('buildRows', () => {
       '  B',
     ])
     const sections = listOf([FAVORITES_KEY], favorites)
-    expect(rows.map((_, i) => sections.isSection(i))).toEqual(rows.map((row) => show([row])[0].startsWith('#')))
+    expect(rows.map((_, i) => sections.sectionRows.includes(i))).toEqual(
+      rows.map((row) => show([row])[0].startsWith('#')),
+    )
     const headers = rows.filter(isHeader)
     expect(headers.map((row) => row.group)).toEqual([
       'all',

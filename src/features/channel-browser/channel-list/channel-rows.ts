@@ -1,5 +1,5 @@
 import type { Channel } from '@/domain/channel'
-import { groupChannelsByCategory, groupNameOf, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
+import { categoryCounts, groupChannelsByCategory, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 
 export const ALL_CHANNELS_LABEL = 'All Channels'
 export const FAVORITES_LABEL = 'Favorites'
@@ -27,7 +27,8 @@ export const isChannelRow = (row: Row): row is Channel => !('kind' in row)
 export interface RowList {
   readonly length: number
   at: (index: number) => Row
-  isSection: (index: number) => boolean
+  /** Where the (at most two) section rows stand. */
+  sectionRows: readonly number[]
   /** The index of the first row that lists the channel with this URL, or -1. */
   rowOfChannel: (url: string) => number
 }
@@ -56,7 +57,7 @@ function rowList(runs: readonly Run[], sections: readonly number[]): RowList {
       const run = runAt(index)
       return index === run.start ? run.head : run.channels[index - run.start - 1]
     },
-    isSection: (index) => index === sections[0] || index === sections[1],
+    sectionRows: sections,
     rowOfChannel: (url) => {
       for (const run of runs) {
         const found = run.channels.findIndex((channel) => channel.url === url)
@@ -79,18 +80,14 @@ export interface ChannelIndex {
 const byCodeUnits = (a: string, b: string) => (a < b ? -1 : a > b ? 1 : 0)
 
 export function indexChannels(channels: readonly Channel[]): ChannelIndex {
-  const categoryCounts = new Map<string, number>()
-  for (const channel of channels) {
-    const name = groupNameOf(channel)
-    categoryCounts.set(name, (categoryCounts.get(name) ?? 0) + 1)
-  }
+  const counts = categoryCounts(channels)
   // The headers need counts alone; members are gathered when a category first opens.
   let members: Map<string, Channel[]> | undefined
   const sortedByName = new Map<string, Channel[]>()
   return {
     channels,
-    categoryCounts,
-    categoryNames: [...categoryCounts.keys()].sort(byCodeUnits),
+    categoryCounts: counts,
+    categoryNames: [...counts.keys()].sort(byCodeUnits),
     sortedCategory: (name) => {
       let list = sortedByName.get(name)
       if (!list) {

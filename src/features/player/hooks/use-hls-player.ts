@@ -21,6 +21,7 @@ import {
   reconnectingMessage,
 } from '../engine/retry-ladder'
 import type { LevelInfo } from '../seek-bar/track-options'
+import { heldStreamStart } from '../engine/stream-hold'
 
 export type ProgressCallback = (currentTime: number, duration: number) => void
 
@@ -301,6 +302,11 @@ export function useHlsPlayer(
     }
 
     const start = async () => {
+      const held = heldStreamStart()
+      if (held) {
+        await held
+        if (load.cancelled) return
+      }
       let url = activeChannelUrl
       if (url.startsWith(STALKER_URL_PREFIX)) {
         try {

@@ -10,7 +10,7 @@ import { defaultPlaylistName, sourcesEqual } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
 import { useAuthStore } from '@/features/account'
 import { showScreen } from '@/features/navigation'
-import { firstSelectableChannel, handleSelectChannel, resetPlayback } from '@/features/playback'
+import { firstSelectableChannel, handleSelectChannel, holdNextStreamForPaint, resetPlayback } from '@/features/playback'
 import { EMPTY_CATALOGUES, usePlaylistStore, type PlaylistSessionState } from '../store'
 import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadTicket } from './load-generation'
 import { signInLetsRestore } from './restore-conditions'
@@ -47,6 +47,8 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
   // A new list may belong to another account: its catalogues go with the old one.
   emptyCatalogues()
   const first = firstSelectableChannel(parsed)
+  // The list's first rows paint before its stream starts.
+  holdNextStreamForPaint()
   if (first) handleSelectChannel(first)
   showScreen('live-tv')
   return true

@@ -1,0 +1,84 @@
+import { useLayoutEffect, useMemo, useState, type RefObject } from 'react'
+
+/** Where rows stand: every row `rowHeight` tall except the (at most two) section rows. */
+export interface RowGeometry {
+  count: number
+  total: number
+  start: (index: number) => number
+  size: (index: number) => number
+}
+
+export function rowGeometry(
+  count: number,
+  sectionRows: readonly number[],
+  rowHeight: number,
+  sectionHeight: number,
+): RowGeometry {
+  const extra = sectionHeight - rowHeight
+  const sectionsBefore = (index: number) => sectionRows.filter((row) => row < index).length
+  return {
+    count,
+    total: count * rowHeight + sectionRows.length * extra,
+    start: (index) => index * rowHeight + sectionsBefore(index) * extra,
+    size: (index) => (sectionRows.includes(index) ? sectionHeight : rowHeight),
+  }
+}
+
+/** The index of the row at `offset` (clamped to the rows), by bisection on the starts. */
+function rowAt(geometry: RowGeometry, offset: number): number {
+  let low = 0
+  let high = geometry.count - 1
+  while (low < high) {
+    const middle = (low + high + 1) >> 1
+    if (geometry.start(middle) <= offset) low = middle
+    else high = middle - 1
+  }
+  return low
+}
+
+export interface WindowRow {
+  index: number
+  start: number
+  size: number
+}
+
+/**
+ * The rows in view of the scroll box plus `overscan` either side. Sizes come from the geometry
+ * alone, so a list of a million rows costs no more than one of a hundred: nothing is measured
+ * or kept per row.
+ */
+export function useRowWindow(
+  scrollRef: RefObject<HTMLElement | null>,
+  geometry: RowGeometry,
+  overscan: number,
+): WindowRow[] {
+  const [view, setView] = useState({ top: 0, height: 0 })
+  useLayoutEffect(() => {
+    const box = scrollRef.current
+    if (!box) return
+    const follow = () =>
+      setView((before) =>
+        before.top === box.scrollTop && before.height === box.clientHeight
+          ? before
+          : { top: box.scrollTop, height: box.clientHeight },
+      )
+    follow()
+    box.addEventListener('scroll', follow, { passive: true })
+    const resizes = typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(follow)
+    resizes?.observe(box)
+    return () => {
+      box.removeEventListener('scroll', follow)
+      resizes?.disconnect()
+    }
+  }, [scrollRef])
+
+  return useMemo(() => {
+    if (geometry.count === 0) return []
+    const first = Math.max(rowAt(geometry, view.top) - overscan, 0)
+    const last = Math.min(rowAt(geometry, view.top + view.height) + overscan, geometry.count - 1)
+    const rows: WindowRow[] = []
+    for (let index = first; index <= last; index++)
+      rows.push({ index, start: geometry.start(index), size: geometry.size(index) })
+    return rows
+  }, [geometry, view, overscan])
+}
