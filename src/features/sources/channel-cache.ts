@@ -51,7 +51,10 @@ async function saveThroughWriter(key: string, channels: Channel[]): Promise<bool
 // there is one; a list that cannot be packed is stored as JSON text, which reads back the same way.
 export async function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
-  if (typeof Worker !== 'undefined' && (await saveThroughWriter(key, channels))) return
+  if (typeof Worker !== 'undefined') {
+    if (!(await saveThroughWriter(key, channels))) await writeCacheEntry(key, JSON.stringify(channels))
+    return
+  }
   const slices: string[] = []
   const packed = await packChannelsInSlices(channels, (slice) => slices.push(slice))
   return writeCacheEntry(key, packed ? packedChannels(channels.length, slices) : JSON.stringify(channels))
