@@ -111,7 +111,7 @@ function report(where, reference, figures) {
     .map((share) => `${share.name} ${share.mib.toFixed(0)}`)
     .join(', ')
   console.log(
-    `${where}: peak memory of the program tree ${peak.total.toFixed(0)} MiB (goal ≤ 400 MB; ${before.toFixed(0)} MiB with the playlist screen shown, before the import); largest: ${largest}`,
+    `${where}: peak memory of the program tree ${peak.total.toFixed(0)} MiB, proportional set sizes summed (goal ≤ 400 MB; ${before.toFixed(0)} MiB with the playlist screen shown, before the import; resident sizes summed, shared pages counted in each process: ${peak.resident.toFixed(0)} MiB); largest: ${largest}`,
   )
   const longTask = thread.longestTask > 0 ? `; longest reported long task ${thread.longestTask.toFixed(0)} ms` : ''
   console.log(

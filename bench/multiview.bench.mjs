@@ -1,7 +1,7 @@
 // Multiview in the real window (WebKitGTK under Xvfb): four live HLS tiles for 60 s. Every tile
 // must advance, switching the active tile must load nothing anew (no extra manifest request, no
-// new source, no tile going back), and the program tree's resident memory after 60 s is set
-// beside that of one stream played for 60 s in the Live TV player of a fresh program.
+// new source, no tile going back), and the program tree's memory (proportional set sizes) after
+// 60 s is set beside that of one stream played for 60 s in the Live TV player of a fresh program.
 // Run: node bench/multiview.bench.mjs [seconds]   (expects the test build, BUILD_DIR as for tests)
 import { setTimeout as sleep } from 'node:timers/promises'
 import { backHome, load, openPlaylists } from '../tests/e2e/support/app_flows.mjs'
@@ -148,7 +148,7 @@ try {
     `hung pages (no answer within ${PAGE_TIME_BOX_MS / 1000} s; that program was killed and the try made anew): one stream ${hangs.one}, four tiles ${hangs.four}`,
   )
   console.log(
-    `memory of the program tree (kelvo + WebKit processes, summed RSS) after ${SECONDS} s: four tiles ${four.memory.toFixed(0)} MiB, one stream ${one.memory.toFixed(0)} MiB; ratio ${(four.memory / one.memory).toFixed(2)}×`,
+    `memory of the program tree (kelvo + WebKit processes, proportional set sizes summed) after ${SECONDS} s: four tiles ${four.memory.toFixed(0)} MiB, one stream ${one.memory.toFixed(0)} MiB; ratio ${(four.memory / one.memory).toFixed(2)}×`,
   )
 } finally {
   await provider.close()

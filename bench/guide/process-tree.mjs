@@ -1,4 +1,7 @@
-// Resident memory of whole process trees, read from /proc.
+// Memory of whole process trees, read from /proc. A tree's memory is the sum of its processes'
+// proportional set sizes: a page shared by several processes (the web engine's libraries are
+// mapped in the program and in each of its web processes) counts once, split between them, where
+// summed resident sizes would count it in every process.
 import { readFileSync, readdirSync } from 'node:fs'
 
 function processes() {
@@ -17,14 +20,17 @@ function processes() {
   return list
 }
 
-function rssMiB(pid) {
+function kibToMiB(file, field) {
   try {
-    const match = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))
+    const match = new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(readFileSync(file, 'utf8'))
     return match ? Number(match[1]) / 1024 : 0
   } catch {
     return 0
   }
 }
+
+const pssMiB = (pid) => kibToMiB(`/proc/${pid}/smaps_rollup`, 'Pss')
+const rssMiB = (pid) => kibToMiB(`/proc/${pid}/status`, 'VmRSS')
 
 /** The pids of the trees under `roots` (pids) and under every process whose command line has `marker`. */
 export function treePids(roots, marker) {
@@ -43,31 +49,36 @@ export function treePids(roots, marker) {
   return [...members]
 }
 
-/** MiB resident in the trees under `roots` and under every process whose command line has `marker`. */
+/** MiB (proportional) of the trees under `roots` and under every process whose command line has `marker`. */
 export function treeMemory(roots, marker) {
   return treeMemoryByProcess(roots, marker).total
 }
 
-/** The same total, with each process's share by the name of its program (largest first). */
+/**
+ * The same total, with each process's share by the name of its program (largest first), and the
+ * resident sizes summed (`resident`, shared pages counted in every process) beside it.
+ */
 export function treeMemoryByProcess(roots, marker) {
   const all = new Map(processes().map((p) => [p.pid, p.cmdline]))
   const shares = []
   let total = 0
+  let resident = 0
   for (const pid of treePids(roots, marker)) {
-    const mib = rssMiB(pid)
+    const mib = pssMiB(pid)
     total += mib
+    resident += rssMiB(pid)
     // Chromium rewrites its command line with blanks between the arguments.
     const program = (all.get(pid) ?? '').split(/[\0 ]/)[0].split('/').pop()
     const type = /--type=([\w-]+)/.exec(all.get(pid) ?? '')?.[1]
     shares.push({ name: type ? `${program} ${type}` : program, mib })
   }
   shares.sort((a, b) => b.mib - a.mib)
-  return { total, shares }
+  return { total, resident, shares }
 }
 
 /** Samples `measure()` (giving `{ total, shares }`) every 100 ms until stopped; gives the peak sample. */
 export function peakSampler(measure) {
-  let peak = { total: 0, shares: [] }
+  let peak = { total: 0, resident: 0, shares: [] }
   const timer = setInterval(() => {
     const sample = measure()
     if (sample.total > peak.total) peak = sample
