@@ -123,6 +123,17 @@ describe('channel cache', () => {
     db.close()
   })
 
+  it('never brings back a list cleared or replaced while it was still being packed', async () => {
+    const many: Channel[] = Array.from({ length: 20_000 }, (_, i) => ({ name: `Channel ${i}`, url: `http://h/${i}` }))
+    for (const [overtake, left] of [
+      [() => clearCachedChannels(), null],
+      [() => saveCachedChannels(channels), channels],
+    ] as const) {
+      await Promise.all([saveCachedChannels(many), overtake()])
+      await expect(readCachedChannels()).resolves.toEqual(left)
+    }
+  })
+
   it('does nothing and reads nothing without an indexed database', async () => {
     vi.stubGlobal('indexedDB', undefined)
     await expect(saveCachedChannels(channels)).resolves.toBeUndefined()

@@ -33,15 +33,48 @@ function cacheWriter(): Worker {
   return (writer = started)
 }
 
-/** The list packed and written by the cache writer; false when it cannot be packed. */
-async function saveThroughWriter(key: string, channels: Channel[]): Promise<boolean> {
+// Saves and clears of one key write in the order they were asked, and a save that a later save
+// or clear of the key overtook while it was still packing writes nothing: a list cleared or
+// replaced meanwhile never comes back.
+const lastAsked = new Map<string, number>()
+const lastTurn = new Map<string, Promise<unknown>>()
+let nextAsk = 0
+
+function ask(key: string): number {
+  nextAsk += 1
+  lastAsked.set(key, nextAsk)
+  return nextAsk
+}
+
+/** Runs `write` after the key's earlier writes, unless a later ask overtook `ticket`; true when it ran. */
+function writeInTurn(key: string, ticket: number, write: () => Promise<void>): Promise<boolean> {
+  const turn = (lastTurn.get(key) ?? Promise.resolve()).then(async () => {
+    if (lastAsked.get(key) !== ticket) return false
+    await write()
+    return true
+  })
+  lastTurn.set(
+    key,
+    turn.catch(() => {}),
+  )
+  return turn
+}
+
+/** The list packed by the page and joined and written by the cache writer (a JSON text when it cannot be packed). */
+async function saveThroughWriter(key: string, ticket: number, channels: Channel[]): Promise<void> {
   const id = nextWrite++
   const send = (request: CacheWriterRequest) => cacheWriter().postMessage(request)
-  const written = new Promise<void>((resolve) => writes.set(id, resolve))
   const packed = await packChannelsInSlices(channels, (text) => send({ id, kind: 'slice', text }))
-  send(packed ? { id, kind: 'end', key, count: channels.length } : { id, kind: 'drop' })
-  await written
-  return packed
+  const ended = await writeInTurn(key, ticket, () =>
+    packed
+      ? new Promise<void>((written) => {
+          writes.set(id, written)
+          send({ id, kind: 'end', key, count: channels.length })
+        })
+      : writeCacheEntry(key, JSON.stringify(channels)),
+  )
+  // The slices the writer holds for a list it will not write.
+  if (!packed || !ended) send({ id, kind: 'drop' })
 }
 
 // Each operation takes its key when called, so a profile switch during it cannot misfile the list.
@@ -51,13 +84,13 @@ async function saveThroughWriter(key: string, channels: Channel[]): Promise<bool
 // there is one; a list that cannot be packed is stored as JSON text, which reads back the same way.
 export async function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
-  if (typeof Worker !== 'undefined') {
-    if (!(await saveThroughWriter(key, channels))) await writeCacheEntry(key, JSON.stringify(channels))
-    return
-  }
+  const ticket = ask(key)
+  if (typeof Worker !== 'undefined') return saveThroughWriter(key, ticket, channels)
   const slices: string[] = []
   const packed = await packChannelsInSlices(channels, (slice) => slices.push(slice))
-  return writeCacheEntry(key, packed ? packedChannels(channels.length, slices) : JSON.stringify(channels))
+  await writeInTurn(key, ticket, () =>
+    writeCacheEntry(key, packed ? packedChannels(channels.length, slices) : JSON.stringify(channels)),
+  )
 }
 
 export async function readCachedChannels(): Promise<Channel[] | null> {
@@ -84,7 +117,7 @@ function channelsFrom(stored: unknown): Channel[] | null {
   })
 }
 
-export function clearCachedChannels(): Promise<void> {
+export async function clearCachedChannels(): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
-  return writeCacheEntry(key, undefined)
+  await writeInTurn(key, ask(key), () => writeCacheEntry(key, undefined))
 }
