@@ -144,7 +144,9 @@ int open_regular_file(const std::filesystem::path& path) {
         ::close(fd);
         throw shell::Error("the path is not a regular file");
     }
-    if (::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+    // An empty file is not truncated: on ext4 any truncate to 0 makes the close write out every
+    // byte written since, in the closing thread (meant for files replaced in place).
+    if (::fcntl(fd, F_SETFL, 0) != 0 || (status.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
         const int error = errno;
         ::close(fd);
         throw os_error(error);

@@ -55,6 +55,19 @@ TEST(JobFileWriter, TakesAtMostTwoMebibytesPerCallAndWritesInOrder) {
     fs::remove(path);
 }
 
+TEST(JobFileWriter, AnExistingFileIsEmptiedBeforeTheFirstWrite) {
+    const fs::path path = fs::temp_directory_path() / "kelvo-writer-emptied.bin";
+    std::ofstream(path) << "old content, longer than the new";
+    run_sync([&]() -> asio::awaitable<void> {
+        auto file = co_await jobs::create_file(path);
+        co_await jobs::write_all_to_file(file, std::string("new"));
+        co_await jobs::flush_file(file);
+    }());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    fs::remove(path);
+}
+
 TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
     // Every write to /dev/full fails with ENOSPC after the call has returned.
     const std::string full = "No space left on device (os error 28)";
