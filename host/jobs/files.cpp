@@ -39,6 +39,8 @@ struct FileWriter::State {
     std::optional<shell::Error> failure;
     std::function<void()> waiter;     // the coroutine waiting for room or for the end
     std::vector<std::string> spares;  // emptied buffers of finished writes
+    // A gathering writer's bytes not yet written: touched by its thread, then by flush_file.
+    std::string gathered;
 
     // Writes every byte; the system's failure otherwise (blocking pool).
     std::optional<shell::Error> write_all(std::string_view bytes) const {
@@ -144,7 +146,9 @@ int open_regular_file(const std::filesystem::path& path) {
         ::close(fd);
         throw shell::Error("the path is not a regular file");
     }
-    if (::fcntl(fd, F_SETFL, 0) != 0 || ::ftruncate(fd, 0) != 0) {
+    // An empty file is not truncated: on ext4 any truncate to 0 makes the close write out every
+    // byte written since, in the closing thread (meant for files replaced in place).
+    if (::fcntl(fd, F_SETFL, 0) != 0 || (status.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
         const int error = errno;
         ::close(fd);
         throw os_error(error);
@@ -205,7 +209,14 @@ asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes) {
     }
 }
 
-asio::awaitable<void> flush_file(FileWriter& file) { co_await settle(*file.state_, kQueuedWrites); }
+asio::awaitable<void> flush_file(FileWriter& file) {
+    auto state = file.state_;
+    if (!state->gathered.empty()) {
+        co_await settle(*state, 1);
+        FileWriter::queue_write(state, std::exchange(state->gathered, std::string()));
+    }
+    co_await settle(*state, kQueuedWrites);
+}
 
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     auto state = file.state_;
@@ -220,13 +231,30 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
 
 std::string reusable_buffer(FileWriter& file) { return take_spare(*file.state_); }
 
-std::function<bool(std::string_view)> direct_writer(FileWriter& file) {
+std::function<bool(std::string_view)> gathering_writer(FileWriter& file) {
     return [state = file.state_](std::string_view bytes) {
-        std::optional<shell::Error> error = state->write_all(bytes);
-        if (!error) return true;
-        std::lock_guard lock(state->mutex);
-        if (!state->failure) state->failure = std::move(error);
-        return false;
+        std::string& gathered = state->gathered;
+        while (!bytes.empty()) {
+            std::string_view out;
+            if (gathered.empty() && bytes.size() >= kGatherSize) {
+                out = std::exchange(bytes, {});  // large enough as it is
+            } else {
+                if (gathered.capacity() < kGatherSize) gathered.reserve(kGatherSize);
+                const std::size_t taken = std::min(bytes.size(), kGatherSize - gathered.size());
+                gathered.append(bytes.substr(0, taken));
+                bytes.remove_prefix(taken);
+                if (gathered.size() < kGatherSize) break;
+                out = gathered;
+            }
+            std::optional<shell::Error> error = state->write_all(out);
+            gathered.clear();
+            if (error) {
+                std::lock_guard lock(state->mutex);
+                if (!state->failure) state->failure = std::move(error);
+                return false;
+            }
+        }
+        return true;
     };
 }
 

@@ -31,13 +31,16 @@ private:
     friend asio::awaitable<void> flush_file(FileWriter&);
     friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
     friend std::string reusable_buffer(FileWriter&);
-    friend std::function<bool(std::string_view)> direct_writer(FileWriter&);
+    friend std::function<bool(std::string_view)> gathering_writer(FileWriter&);
     static void queue_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
 };
 
 inline constexpr std::size_t kMaxWriteJob = 2 * 1024 * 1024;
 inline constexpr std::size_t kQueuedWrites = 2;
+// The size of a gathering writer's writes: the page cache takes a large write in large pieces,
+// at a fraction of the cost of the 16 KiB pieces libcurl hands over; beyond this it gains little.
+inline constexpr std::size_t kGatherSize = 256 * 1024;
 
 // Opens the regular file at `path` for writing, created or truncated to empty. The file written
 // is the one checked, whatever is swapped into its folder meanwhile: a link, a FIFO or a device
@@ -53,7 +56,8 @@ asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&&
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes);
 // The same for bytes the caller is done with: bytes that fit one write go without a copy.
 asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes);
-// Waits for the queued writes and reports their failure; no commit to the disk.
+// Writes out what a gathering writer holds, waits for the queued writes and reports their
+// failure; no commit to the disk. Called once the gathering writer's thread is done with it.
 asio::awaitable<void> flush_file(FileWriter& file);
 // Waits for the queued writes, then cuts the file back to `size` bytes and goes on writing
 // there. A failure of those writes is still reported by the next call that reports one.
@@ -62,10 +66,11 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
 // takes its next buffer this way allocates nothing once the buffers in turn have grown.
 std::string reusable_buffer(FileWriter& file);
 
-// Writes what it is given at once, on the calling thread: for a thread that may block briefly
-// (the HTTP thread writing a download's body as it arrives), on a file with no writes queued.
+// Gathers what it is given and writes it kGatherSize at a time, at once, on the calling thread:
+// for a thread that may block briefly (the HTTP thread handing over a download's body as it
+// arrives). The rest goes out with flush_file; the file has no other writer meanwhile.
 // False once a write failed; the failure surfaces at the next call that waits (flush_file).
-std::function<bool(std::string_view)> direct_writer(FileWriter& file);
+std::function<bool(std::string_view)> gathering_writer(FileWriter& file);
 
 asio::awaitable<void> delete_file(std::filesystem::path path);
 // Creates the folder and its missing parents; an existing folder is success.

@@ -126,7 +126,7 @@ void Response::drain_into(BodySink sink, std::chrono::milliseconds report_every)
 asio::awaitable<DrainReport> Response::next_report() {
     Transfer& transfer = *transfer_;
     co_await wait_until(transfer, [&] {
-        return transfer.error.has_value() || (transfer.sink_ready && (transfer.report_due || transfer.finished));
+        return transfer.sink_ready && (transfer.error.has_value() || transfer.report_due || transfer.finished);
     });
     std::lock_guard lock(transfer.mutex);
     if (transfer.error) throw detached(*transfer.error);

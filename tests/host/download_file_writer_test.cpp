@@ -55,6 +55,19 @@ TEST(JobFileWriter, TakesAtMostTwoMebibytesPerCallAndWritesInOrder) {
     fs::remove(path);
 }
 
+TEST(JobFileWriter, AnExistingFileIsEmptiedBeforeTheFirstWrite) {
+    const fs::path path = fs::temp_directory_path() / "kelvo-writer-emptied.bin";
+    std::ofstream(path) << "old content, longer than the new";
+    run_sync([&]() -> asio::awaitable<void> {
+        auto file = co_await jobs::create_file(path);
+        co_await jobs::write_all_to_file(file, std::string("new"));
+        co_await jobs::flush_file(file);
+    }());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+    fs::remove(path);
+}
+
 TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
     // Every write to /dev/full fails with ENOSPC after the call has returned.
     const std::string full = "No space left on device (os error 28)";
@@ -122,21 +135,35 @@ TEST(JobOutputFile, WritesTheFileItCheckedWhileTheNameIsSwappedForALinkOrAFifo) 
     EXPECT_GT(written, 0);
 }
 
-TEST(JobFileWriter, ADirectWriteWritesAtOnceAndAFailureSurfacesAtTheFlush) {
-    const fs::path path = fs::temp_directory_path() / "kelvo-writer-direct.bin";
+TEST(JobFileWriter, AGatheringWriterWritesEveryPieceInOrderAndAFailureSurfacesAtTheFlush) {
+    const fs::path path = fs::temp_directory_path() / "kelvo-writer-gathering.bin";
+    std::string bytes(3 * jobs::kGatherSize + 12345, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 4096);
     const std::string failure = failure_of([&]() -> asio::awaitable<void> {
         auto file = co_await jobs::create_file(path);
-        const auto write = jobs::direct_writer(file);
-        EXPECT_TRUE(write("abc"));
-        EXPECT_TRUE(write("def"));
-        std::ifstream in(path, std::ios::binary);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "abcdef") << "written before the call returned";
+        const auto write = jobs::gathering_writer(file);
+        // A piece written as it is, libcurl's 16 KiB pieces, single bytes, and pieces that fill
+        // more than one write.
+        const std::size_t pieces[] = {jobs::kGatherSize + 3, 16 * 1024, 1, 70'000};
+        std::string_view rest = bytes;
+        for (std::size_t turn = 0; !rest.empty(); ++turn) {
+            const std::size_t length = std::min(rest.size(), pieces[turn % std::size(pieces)]);
+            EXPECT_TRUE(write(rest.substr(0, length)));
+            rest.remove_prefix(length);
+        }
         co_await jobs::flush_file(file);
 
+        // The first full write fails at once; the failure comes again at the flush.
         auto full = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-        EXPECT_FALSE(jobs::direct_writer(full)("abc"));
+        const auto write_full = jobs::gathering_writer(full);
+        const std::string piece(16 * 1024, 'x');
+        std::size_t taken = 0;
+        while (write_full(piece)) taken += piece.size();
+        EXPECT_EQ(taken + piece.size(), jobs::kGatherSize);
         co_await jobs::flush_file(full);
     }());
     EXPECT_EQ(failure, "No space left on device (os error 28)");
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
     fs::remove(path);
 }

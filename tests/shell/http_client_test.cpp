@@ -282,6 +282,33 @@ TEST_F(HttpClientTest, ASinkThatRefusesEndsTheTransferWithABodyError) {
     }
 }
 
+TEST_F(HttpClientTest, ABodyCutBeforeTheDrainReachesTheSinkBeforeTheFailure) {
+    // The server sends 100 bytes of a longer body and closes; the drain starts after that.
+    for (const char* path : {"/cut", "/cut-chunked"}) {
+        std::string sunk;
+        try {
+            run_sync([&]() -> asio::awaitable<void> {
+                Request request{"GET", server->url(path), {}, "", nullptr};
+                Response response = co_await client.send(std::move(request));
+                co_await shell::runtime::sleep_for(std::chrono::milliseconds(300));
+                response.drain_into(
+                    [&sunk](std::string_view bytes) {
+                        // A slow sink: a disk that takes its time.
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        sunk.append(bytes);
+                        return true;
+                    },
+                    std::chrono::milliseconds(100));
+                while (!(co_await response.next_report()).ended) {}
+            }());
+            ADD_FAILURE() << path << " ended without an error";
+        } catch (const HttpError& error) {
+            EXPECT_EQ(error.kind(), ErrorKind::Body) << path;
+            EXPECT_EQ(sunk, std::string(100, 'x')) << path << ": the sink had not taken the bytes yet";
+        }
+    }
+}
+
 TEST_F(HttpClientTest, ARaisedAbortFlagEndsAStalledTransferAtOnce) {
     for (const char* path : {"/stall-head", "/stall-body"}) {
         auto flag = std::make_shared<std::atomic<bool>>(false);

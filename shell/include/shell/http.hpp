@@ -108,6 +108,8 @@ public:
     void drain_into(BodySink sink, std::chrono::milliseconds report_every);
     // After drain_into: the bytes handed over so far, once `report_every` has passed since the
     // last report and more came, or at the end of the body. Throws HttpError (Body, Aborted).
+    // The end and a failure come once the sink has taken what arrived before it: the sink is
+    // not called again after them.
     asio::awaitable<DrainReport> next_report();
 
     // The rest of the body. A body past `limit` bytes fails with HttpError (Body).
