@@ -182,9 +182,10 @@ export class GuideWriter {
   }
 
   // One transaction, a few puts waiting in the database at a time: each success puts the next.
+  // Relaxed: nothing reads the chunks before the switch, whose own commit makes them durable with it.
   private async putAll(records: ChunkRecord[]): Promise<void> {
     const { generation, store } = await this.claimed
-    const tx = (await database()).transaction(store, 'readwrite')
+    const tx = (await database()).transaction(store, 'readwrite', { durability: 'relaxed' })
     const waiting = new Set<Promise<unknown>>()
     try {
       for (const { channelId, part, chunk } of records) {

@@ -47,9 +47,18 @@ export class GuideImport {
     // Ended while the body was being opened.
     if (this.disposed) void this.reader?.cancel().catch(() => {})
     let received = 0
+    const read = () => {
+      const piece = this.reader?.read()
+      // Awaited below, or left once the import failed.
+      piece?.catch(() => {})
+      return piece
+    }
+    // The next piece is asked for before this one parses: it travels meanwhile.
+    let next = read()
     for (;;) {
-      const piece = await this.reader?.read().catch((failure: unknown) => this.fail(failure))
+      const piece = await next?.catch((failure: unknown) => this.fail(failure))
       if (!piece || piece.done) return this.finish(() => decoder.end())
+      next = read()
       const bytes = piece.value
       received += bytes.byteLength
       if (received > maxBytes) this.fail(tooLarge({ bytes: maxBytes }))
