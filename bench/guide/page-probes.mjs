@@ -71,12 +71,14 @@ export async function lookupProbe({ mode, count }) {
       const generation = pointer.current
       const range = IDBKeyRange.bound([generation, channelId], [generation, channelId, []])
       const programmes = []
-      for (const { titles, starts, stops, descriptions } of await read(tx.objectStore(store).getAll(range)))
+      for (const { texts, times } of await read(tx.objectStore(store).getAll(range))) {
+        const [titles, descriptions] = JSON.parse(texts)
         for (let i = 0; i < titles.length; i++) {
-          const programme = { channelId, title: titles[i], start: starts[i], stop: stops[i] }
+          const programme = { channelId, title: titles[i], start: times[i * 2], stop: times[i * 2 + 1] }
           if (descriptions[i]) programme.description = descriptions[i]
           programmes.push(programme)
         }
+      }
       return { programmes, generation }
     }
   }

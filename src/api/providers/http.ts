@@ -1,4 +1,4 @@
-import type { ResponseWithoutBody } from '@shell/http'
+import type { BodyAddress, ResponseWithoutBody } from '@shell/http'
 
 /** The fetch the provider clients use: the shell's, or one a test puts in its place. */
 export type HttpFetch = (url: string, init: RequestInit) => Promise<Response>
@@ -25,8 +25,14 @@ export function httpFetchHead(url: string, init: RequestInit): Promise<ResponseW
 }
 
 /** Ends the transfer of a body left at its address that nobody will read. */
-export async function dropBody(response: ResponseWithoutBody): Promise<void> {
-  if (response.body === null) return
+export async function dropBody(body: BodyAddress | null): Promise<void> {
+  if (body === null) return
   const shell = await import('@shell/http')
-  shell.dropBody(response.body)
+  shell.dropBody(body)
+}
+
+/** The body left at its address, read with the caller's own fetch() (a worker's): see the shell's readBody. */
+export async function readBodyAt(body: BodyAddress): Promise<ReadableStream<Uint8Array>> {
+  const shell = await import('@shell/http')
+  return shell.readBody(body)
 }

@@ -2,6 +2,7 @@ import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { decodeBodyText } from './body-text'
 import type { PlaylistBody } from './catalogue/catalogue-messages'
+import type { BodyAddress } from '@shell/http'
 import { dropBody, httpFetch, httpFetchHead } from './http'
 
 export const PLAYLIST_USER_AGENT = 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'
@@ -80,19 +81,33 @@ export class BodyReadFailure {
 }
 
 async function fetchDirectBody(url: string, options: FetchPlaylistOptions): Promise<PlaylistBody> {
+  const body = await fetchDirectStream(url, options)
+  if ('address' in body) return body
+  return { bytes: new Uint8Array(await new Response(body.stream).arrayBuffer()), contentType: body.contentType }
+}
+
+/**
+ * A provider reply whose body is read as it streams: left at the shell's address (for a worker to
+ * read there), or as a stream where a test's fetch stands in for the shell's (null: no body).
+ */
+export type StreamedBody = { contentType: string | null } & (
+  { address: BodyAddress } | { stream: ReadableStream<Uint8Array> | null }
+)
+
+async function fetchDirectStream(url: string, options: FetchPlaylistOptions): Promise<StreamedBody> {
   const init = { method: 'GET', headers: withUserAgent(options.headers), signal: options.signal }
   const answer = httpFetchHead(url, init)
   if (answer === undefined) {
     const response = await fetchDirect(url, options)
-    return { bytes: new Uint8Array(await response.arrayBuffer()), contentType: response.headers.get('content-type') }
+    return { stream: response.body, contentType: response.headers.get('content-type') }
   }
   const head = await answer
   const contentType = head.headers.get('content-type')
   if (!head.ok) {
-    await dropBody(head)
+    await dropBody(head.body)
     throw httpStatusError(head.status)
   }
-  return head.body === null ? { bytes: new Uint8Array(0), contentType } : { address: head.body, contentType }
+  return head.body === null ? { stream: null, contentType } : { address: head.body, contentType }
 }
 
 /**
@@ -100,8 +115,14 @@ async function fetchDirectBody(url: string, options: FetchPlaylistOptions): Prom
  * as fetchPlaylistText, but only up to the response head: a failure while the body streams is
  * the caller's. A body from the hosted proxy arrives as text.
  */
-export function fetchPlaylistBody(url: string): Promise<Response | string> {
-  return withProxyRetry<Response>(url, {}, () => fetchDirect(url, {}))
+export function fetchPlaylistBody(url: string): Promise<StreamedBody | string> {
+  return withProxyRetry<StreamedBody>(url, {}, () => fetchDirectStream(url, {}))
+}
+
+/** Ends the transfer of a body nobody will read. */
+export function dropStreamedBody(body: StreamedBody): void {
+  if ('address' in body) void dropBody(body.address).catch(() => {})
+  else void body.stream?.cancel().catch(() => {})
 }
 
 async function fetchDirect(url: string, options: FetchPlaylistOptions): Promise<Response> {

@@ -8,6 +8,7 @@ import { useFakeProvider } from '@/api/providers/testing/fake-provider'
 import { DB_VERSION, SCHEDULE_STORES } from '../lib/epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
+import type { GuideBody } from '../lib/guide-body'
 import { GUIDE_LIMITS } from '../lib/guide-limits'
 import { GuideWriter } from '../lib/guide-writer'
 import { FRESHNESS_WINDOW_MS, isFresh, refreshGuide } from '../lib/guide-refresh'
@@ -17,12 +18,10 @@ import { useEpg } from './use-epg'
 
 // The worker's own code, run in this thread: jsdom has no workers.
 vi.mock('../lib/guide-import-client', () => ({
-  startGuideImport: (contentType: string | null, maxProgrammes: number) => {
-    const guide = new GuideImport(contentType, maxProgrammes)
+  startGuideImport: (maxProgrammes: number) => {
+    const guide = new GuideImport(maxProgrammes)
     return {
-      pushBytes: async (bytes: Uint8Array) => guide.pushBytes(bytes),
-      pushText: async (text: string) => guide.pushText(text),
-      finish: async () => guide.finish(),
+      parse: (body: GuideBody, maxBytes: number) => guide.parse(body, maxBytes),
       store: (epgUrl: string) => guide.store(epgUrl),
       dispose: () => void guide.dispose(),
     }
@@ -178,26 +177,34 @@ describe('GuideImport of a large guide', () => {
   const COUNT = 30_001
   // The body in pieces of a thousand programmes, with a pause between pieces as a slow download has:
   // the transaction the writes began in must stay open through it.
-  async function feed(guide: GuideImport, tail = '</tv>') {
+  function body(tail = '</tv>'): GuideBody {
     const encoder = new TextEncoder()
-    await guide.pushBytes(encoder.encode('<?xml version="1.0"?><tv>'))
-    for (let first = 0; first < COUNT; first += 1000) {
-      let piece = ''
-      for (let index = first; index < Math.min(first + 1000, COUNT); index += 1)
-        piece +=
-          `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}">` +
-          `<title>Show ${index}</title>${index % 2 ? `<desc>Part ${index}</desc>` : ''}</programme>`
-      await guide.pushBytes(encoder.encode(piece))
-      await new Promise((resolve) => setTimeout(resolve, 5))
-    }
-    await guide.pushBytes(encoder.encode(tail))
+    let first = -1
+    const stream = new ReadableStream<Uint8Array>({
+      async pull(controller) {
+        if (first === -1) controller.enqueue(encoder.encode('<?xml version="1.0"?><tv>'))
+        else if (first >= COUNT) {
+          controller.enqueue(encoder.encode(tail))
+          return controller.close()
+        } else {
+          let piece = ''
+          for (let index = first; index < Math.min(first + 1000, COUNT); index += 1)
+            piece +=
+              `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}">` +
+              `<title>Show ${index}</title>${index % 2 ? `<desc>Part ${index}</desc>` : ''}</programme>`
+          controller.enqueue(encoder.encode(piece))
+          await new Promise((resolve) => setTimeout(resolve, 5))
+        }
+        first = first === -1 ? 0 : first + 1000
+      },
+    })
+    return { stream, contentType: 'text/xml' }
   }
 
   it('stores it whole, written while it parses, each channel in document order', async () => {
     await saveProgrammes('old', [{ channelId: 'gone', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport('text/xml', GUIDE_LIMITS.programmes)
-    await feed(guide)
-    expect(guide.finish()).toBe(COUNT)
+    const guide = new GuideImport(GUIDE_LIMITS.programmes)
+    expect(await guide.parse(body(), GUIDE_LIMITS.bytes)).toBe(COUNT)
     await guide.store('large')
     const second = await getProgrammesForChannel('ch1')
     expect(second).toHaveLength(10_000)
@@ -212,9 +219,8 @@ describe('GuideImport of a large guide', () => {
 
   it('leaves the previous guide when the body breaks after the writes began', async () => {
     await saveProgrammes('old', [{ channelId: 'ch1', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport('text/xml', GUIDE_LIMITS.programmes)
-    await feed(guide, '<programme')
-    expect(() => guide.finish()).toThrow(XmltvError)
+    const guide = new GuideImport(GUIDE_LIMITS.programmes)
+    await expect(guide.parse(body('<programme'), GUIDE_LIMITS.bytes)).rejects.toThrow(XmltvError)
     expect(await titles('ch1')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
   })

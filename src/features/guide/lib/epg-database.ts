@@ -1,4 +1,5 @@
-import { openDB, unwrap, type DBSchema, type IDBPDatabase } from 'idb'
+import { openDB, unwrap, type DBSchema, type IDBPDatabase, type IDBPTransaction, type StoreNames } from 'idb'
+import { isColumns, packChunk, type ScheduleChunk } from './schedule-chunk'
 
 /**
  * The stored guide's layout. A guide is one generation of schedule chunks keyed
@@ -11,7 +12,7 @@ import { openDB, unwrap, type DBSchema, type IDBPDatabase } from 'idb'
  * and never see half a guide.
  */
 export const DB_NAME = 'duvetrax-epg'
-export const DB_VERSION = 3
+export const DB_VERSION = 4
 export const META = 'meta'
 export const META_KEY = 'source'
 export const SCHEDULE_STORES = ['schedules-a', 'schedules-b'] as const
@@ -45,14 +46,6 @@ export const NO_GUIDE: GuidePointer = { current: 0, store: SCHEDULE_STORES[1], l
 export const otherStore = (store: ScheduleStore): ScheduleStore =>
   store === SCHEDULE_STORES[0] ? SCHEDULE_STORES[1] : SCHEDULE_STORES[0]
 
-/** A run of one channel's programmes, column by column; an empty description means none. */
-export interface ScheduleChunk {
-  titles: string[]
-  starts: number[]
-  stops: number[]
-  descriptions: string[]
-}
-
 export type ChunkKey = [generation: number, channelId: string, part: number]
 
 export interface EpgSchema extends DBSchema {
@@ -83,7 +76,11 @@ export function database(): Promise<EpgDatabase> {
           if (pointer) void pointers.put({ ...pointer, store: SCHEDULE_STORES[0] }, POINTER_KEY)
         })
       }
-      for (const store of SCHEDULE_STORES) if (!has(store)) db.createObjectStore(store)
+      for (const store of SCHEDULE_STORES) {
+        if (!has(store)) db.createObjectStore(store)
+        // The guide stored column by column before the fourth layout is packed as it is now.
+        else if (oldVersion < 4) void packStoredChunks(tx, store)
+      }
       if (!has(GUIDES)) db.createObjectStore(GUIDES)
     },
   }).catch((failure: unknown) => {
@@ -91,6 +88,15 @@ export function database(): Promise<EpgDatabase> {
     throw failure
   })
   return connection
+}
+
+type Upgrade = IDBPTransaction<EpgSchema, StoreNames<EpgSchema>[], 'versionchange'>
+
+async function packStoredChunks(tx: Upgrade, store: ScheduleStore): Promise<void> {
+  for (let cursor = await tx.objectStore(store).openCursor(); cursor; cursor = await cursor.continue()) {
+    const value: unknown = cursor.value
+    if (isColumns(value)) void cursor.update(packChunk(value))
+  }
 }
 
 /** The key range of one channel's chunks in one generation. */

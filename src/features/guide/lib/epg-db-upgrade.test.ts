@@ -52,6 +52,23 @@ it.each([
     },
     ['Old', 'Older', 'Old 2', 'Older 2'],
   ],
+  [
+    'packs a guide stored in the third layout (two stores, chunks column by column), and keeps its meta record',
+    3,
+    async () => {
+      await oldDatabase(3, (db) => {
+        for (const store of ['schedules-a', 'schedules-b', 'guides', 'meta']) db.createObjectStore(store)
+      })
+      const db = await openDB('duvetrax-epg', 3)
+      await db.put('guides', { current: 4, store: 'schedules-b', last: 5 }, 'current')
+      const chunk = (titles: string[]) => ({ titles, starts: [1, 3], stops: [2, 4], descriptions: ['', 'About'] })
+      await db.put('schedules-b', chunk(['Old', 'Older']), [4, 'news', 0])
+      await db.put('schedules-b', chunk(['Old 2', 'Older 2']), [4, 'news', 1])
+      await db.put('schedules-a', chunk(['Half', 'Half']), [5, 'news', 0])
+      db.close()
+    },
+    ['Old', 'Older', 'Old 2', 'Older 2'],
+  ],
 ])('%s', async (_, version, write, kept) => {
   await write()
   const { DB_VERSION } = await import('./epg-database')
@@ -59,6 +76,14 @@ it.each([
   const titles = async () => (await getProgrammesForChannel('news')).map((p) => p.title)
 
   expect(await titles()).toEqual(kept)
+  if (kept.length > 0)
+    expect((await getProgrammesForChannel('news'))[1]).toEqual({
+      channelId: 'news',
+      title: 'Older',
+      start: 3,
+      stop: 4,
+      description: 'About',
+    })
   expect(await getMeta()).toEqual(
     version === 1 ? undefined : expect.objectContaining({ epgUrl: 'http://old/xmltv.php' }),
   )

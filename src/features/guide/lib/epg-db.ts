@@ -2,7 +2,8 @@ import { z } from 'zod'
 import { channelRange, database, GUIDES, META, META_KEY, POINTER_KEY, type EpgMeta } from './epg-database'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
-import { programmesOf, ScheduleChunker } from './schedule-chunker'
+import { programmesOf } from './schedule-chunk'
+import { ScheduleChunker } from './schedule-chunker'
 
 export type { EpgMeta } from './epg-database'
 

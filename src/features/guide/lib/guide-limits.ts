@@ -23,7 +23,8 @@ export class GuideLimitError extends Error {
   }
 }
 
-export const tooLarge = (limits: GuideLimits) => new GuideLimitError(`it is larger than ${size(limits.bytes)}`)
+export const tooLarge = (limits: Pick<GuideLimits, 'bytes'>) =>
+  new GuideLimitError(`it is larger than ${size(limits.bytes)}`)
 
 export const tooManyProgrammes = (limits: Pick<GuideLimits, 'programmes'>) =>
   new GuideLimitError(`it has more than ${count(limits.programmes)} programmes`)

@@ -1,7 +1,7 @@
-import { fetchPlaylistBody } from '@/api/providers/playlist'
+import { dropStreamedBody, fetchPlaylistBody } from '@/api/providers/playlist'
 import { getMeta, type EpgMeta } from './epg-db'
 import { startGuideImport, type GuideImporter } from './guide-import-client'
-import { GUIDE_LIMITS, tooLarge, tooSlow, type GuideLimits } from './guide-limits'
+import { GUIDE_LIMITS, tooSlow, type GuideLimits } from './guide-limits'
 
 export const FRESHNESS_WINDOW_MS = 12 * 60 * 60 * 1000
 
@@ -10,29 +10,6 @@ export function isFresh(meta: EpgMeta | undefined, epgUrl: string, now: number):
   if (meta === undefined || meta.epgUrl !== epgUrl) return false
   const age = now - meta.fetchedAt
   return age >= 0 && age < FRESHNESS_WINDOW_MS
-}
-
-/** Hands the body to the importer piece by piece, up to the size limit; the reader ends with it. */
-async function feedBody(
-  importer: GuideImporter,
-  body: Response | string,
-  limits: GuideLimits,
-  reader: ReadableStreamDefaultReader<Uint8Array> | undefined,
-): Promise<void> {
-  if (typeof body === 'string') {
-    if (body.length > limits.bytes) throw tooLarge(limits)
-    await importer.pushText(body)
-    return
-  }
-  if (!reader) return
-  let received = 0
-  for (;;) {
-    const { done, value } = await reader.read()
-    if (done) return
-    received += value.byteLength
-    if (received > limits.bytes) throw tooLarge(limits)
-    await importer.pushBytes(value)
-  }
 }
 
 /** Runs `work`, or rejects with `expired()` once `ms` have passed, whichever comes first. */
@@ -59,24 +36,20 @@ export async function refreshGuide(
 ): Promise<boolean> {
   if (isFresh(await getMeta(), epgUrl, Date.now())) return true
   let importer: GuideImporter | undefined
-  let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
   let ended = false
-  // A body left unread (a failure, a limit) ends its transfer; an unstored import its writes.
+  // A body left unread (a failure, a limit) ends its transfer with the import; an unstored import its writes.
   const release = () => {
     ended = true
-    reader?.cancel().catch(() => {})
     importer?.dispose()
   }
   const download = async () => {
     const body = await fetchPlaylistBody(epgUrl)
-    if (typeof body !== 'string') reader = body.body?.getReader()
     if (ended) {
-      release()
+      if (typeof body !== 'string') dropStreamedBody(body)
       return false
     }
-    importer = startGuideImport(typeof body === 'string' ? null : body.headers.get('content-type'), limits.programmes)
-    await feedBody(importer, body, limits, reader)
-    await importer.finish()
+    importer = startGuideImport(limits.programmes)
+    await importer.parse(typeof body === 'string' ? { text: body } : body, limits.bytes)
     if (!isCurrent()) return false
     return (await importer.store(epgUrl)) && isCurrent()
   }

@@ -5,6 +5,7 @@ import { DB_VERSION, otherStore, SCHEDULE_STORES, type GuidePointer } from './ep
 import { getMeta, getProgrammesForChannel, saveProgrammes } from './epg-db'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
+import { packChunk } from './schedule-chunk'
 import { HELD_LIMIT, ScheduleChunker } from './schedule-chunker'
 
 const show = (channelId: string, title: string, start = 1): EpgProgramme => ({
@@ -15,9 +16,9 @@ const show = (channelId: string, title: string, start = 1): EpgProgramme => ({
 })
 const titles = async (channel: string) => (await getProgrammesForChannel(channel)).map((p) => p.title)
 
-/** A writer fed a guide of `count` programmes on channel "news", left uncommitted. */
+/** A writer fed a guide of `count` programmes on channel "news", each chunk written as it comes, left uncommitted. */
 function importOf(title: string, count = 3): GuideWriter {
-  const writer = new GuideWriter()
+  const writer = new GuideWriter(1)
   const chunker = new ScheduleChunker((records) => writer.write(records), 2)
   for (let index = 0; index < count; index += 1) chunker.add(show('news', `${title} ${index}`))
   chunker.flush()
@@ -45,7 +46,11 @@ async function busyImportStore(): Promise<{ stop: () => Promise<number> }> {
   const done = (async () => {
     while (running) {
       requests += 1
-      await store.put({ titles: [], starts: [], stops: [], descriptions: [] }, [pointer.last, 'busy', requests])
+      await store.put(packChunk({ titles: [], starts: [], stops: [], descriptions: [] }), [
+        pointer.last,
+        'busy',
+        requests,
+      ])
     }
     db.close()
     return requests

@@ -12,10 +12,16 @@ import {
   type GuidePointer,
   type ScheduleStore,
 } from './epg-database'
+import { chunkSize } from './schedule-chunk'
 import type { ChunkRecord } from './schedule-chunker'
 
-// Chunk transactions the import may have in flight before the parse waits for the database.
-const WRITES_IN_FLIGHT = 2
+// Chunks, in characters and bytes, gathered before a transaction writes them: WebKit's database
+// takes a long and erratic while over each commit, so a guide goes in a few large transactions.
+// One transaction writes while one more is gathered; then the parse waits.
+export const TRANSACTION_SIZE = 8 * 1024 * 1024
+// Puts a transaction has waiting in the database at a time: WebKit's runs one operation at a time
+// for all stores, so a lookup waits behind these at most.
+const PUTS_IN_FLIGHT = 8
 // Chunks removed per transaction when a store readers may read is cleaned.
 const REMOVED_AT_ONCE = 100
 
@@ -65,7 +71,11 @@ async function removeChunks(store: ScheduleStore, range: IDBKeyRange): Promise<v
  */
 export class GuideWriter {
   private readonly claimed = claim()
-  private pending = new Set<Promise<void>>()
+  private queue: ChunkRecord[] = []
+  private queued = 0
+  // The transaction writing, and whether commit wants everything written however little.
+  private writing: Promise<void> | undefined
+  private draining = false
   private failure: { reason: unknown } | undefined
   private waiters: (() => void)[] = []
   // Set once the switch has run: the generation is the stored guide, or already removed.
@@ -74,30 +84,53 @@ export class GuideWriter {
   // The removal of what no one reads after the switch.
   private cleaning: Promise<void> = Promise.resolve()
 
-  constructor() {
+  constructor(private readonly transactionSize = TRANSACTION_SIZE) {
     // A failed start shows in the first write or the commit.
     this.claimed.catch(() => {})
   }
 
   write(records: ChunkRecord[]): void {
-    if (this.failure || records.length === 0) return
-    const written = this.putAll(records).then(
-      () => {},
-      (failure: unknown) => {
-        this.failure ??= { reason: failure }
-      },
-    )
-    this.pending.add(written)
-    void written.finally(() => {
-      this.pending.delete(written)
-      if (this.pending.size < WRITES_IN_FLIGHT || this.failure) for (const wake of this.waiters.splice(0)) wake()
-    })
+    if (this.failure) return
+    for (const record of records) {
+      this.queue.push(record)
+      this.queued += chunkSize(record.chunk)
+    }
+    this.writeQueued()
   }
 
-  /** Resolves once few enough writes are in flight; rejects when a write failed. */
+  /** Resolves once little enough waits to be written; rejects when a write failed. */
   async caughtUp(): Promise<void> {
-    while (this.pending.size >= WRITES_IN_FLIGHT && !this.failure)
+    while (this.writing && this.queued >= this.transactionSize && !this.failure)
       await new Promise<void>((wake) => this.waiters.push(wake))
+    if (this.failure) throw this.failure.reason
+  }
+
+  // Starts a transaction for what is queued once there is enough of it (or commit wants it all).
+  private writeQueued(): void {
+    if (this.writing || this.failure || this.queue.length === 0) return
+    if (!this.draining && this.queued < this.transactionSize) return
+    const batch = this.queue
+    this.queue = []
+    this.queued = 0
+    this.writing = this.putAll(batch).then(
+      () => {
+        this.writing = undefined
+        this.writeQueued()
+        for (const wake of this.waiters.splice(0)) wake()
+      },
+      (failure: unknown) => {
+        this.failure ??= { reason: failure }
+        this.writing = undefined
+        for (const wake of this.waiters.splice(0)) wake()
+      },
+    )
+  }
+
+  /** Resolves once everything queued is written; rejects when a write failed. */
+  private async drained(): Promise<void> {
+    this.draining = true
+    this.writeQueued()
+    while (this.writing) await this.writing
     if (this.failure) throw this.failure.reason
   }
 
@@ -112,8 +145,7 @@ export class GuideWriter {
   }
 
   private async switchTo(epgUrl: string): Promise<boolean> {
-    while (this.pending.size > 0) await Promise.all(this.pending)
-    if (this.failure) throw this.failure.reason
+    await this.drained()
     const { generation, store } = await this.claimed
     const db = await database()
     const tx = db.transaction([GUIDES, META], 'readwrite')
@@ -144,23 +176,37 @@ export class GuideWriter {
     await this.committing?.catch(() => {})
     if (this.switched) return this.cleaning
     this.failure ??= { reason: new DOMException('The guide was not stored.', 'AbortError') }
-    await Promise.allSettled(this.pending)
+    while (this.writing) await this.writing
     const { generation, store } = await this.claimed
     await removeChunks(store, wholeGeneration(generation))
   }
 
+  // One transaction, a few puts waiting in the database at a time: each success puts the next.
+  // Relaxed: nothing reads the chunks before the switch, whose own commit makes them durable with it.
   private async putAll(records: ChunkRecord[]): Promise<void> {
     const { generation, store } = await this.claimed
-    const tx = (await database()).transaction(store, 'readwrite')
-    const puts: Promise<unknown>[] = [tx.done]
+    const tx = (await database()).transaction(store, 'readwrite', { durability: 'relaxed' })
+    const waiting = new Set<Promise<unknown>>()
     try {
-      for (const { channelId, part, chunk } of records) puts.push(tx.store.put(chunk, [generation, channelId, part]))
+      for (const { channelId, part, chunk } of records) {
+        if (waiting.size >= PUTS_IN_FLIGHT) await Promise.race(waiting)
+        const put = tx.store.put(chunk, [generation, channelId, part])
+        waiting.add(put)
+        put.then(
+          () => waiting.delete(put),
+          () => {},
+        )
+      }
     } catch (failure) {
-      // A record that cannot be stored at all (not cloneable): nothing of the batch stays.
-      tx.abort()
-      void Promise.allSettled(puts)
+      // Nothing of the batch stays.
+      try {
+        tx.abort()
+      } catch {
+        // Already ended by the failed put.
+      }
+      void tx.done.catch(() => {})
       throw failure
     }
-    await Promise.all(puts)
+    await tx.done
   }
 }

@@ -28,7 +28,7 @@ const MIXED = [
   `<tv generator-info-name='hand &amp; "tools"' >`,
   '<channel id="a"><display-name lang="en">A &#x26; B</display-name><icon src="a.png"/><Über ñame="1"/><𝒳a b𝒳="2"/></channel>',
   entry(
-    'a\tb',
+    'a\t&#98;',
     '<title lang="en">  Caf&#233; &lt;Live&gt;  </title><desc>Line one\r\nline two\rthree &apos;q&apos;</desc>',
   ),
   entry('a', '<title><![CDATA[<b>Bold</b> & ]] done]]></title ><desc/><credits><actor>X</actor></credits>'),

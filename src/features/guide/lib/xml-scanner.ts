@@ -24,7 +24,6 @@ const PREDEFINED: Record<string, string> = { amp: '&', lt: '<', gt: '>', quot: '
 const NOT_XML_CHAR = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/
 const LINE_ENDS = /\r\n?/g
 const ATTRIBUTE_SPACE = /\r\n|[\r\n\t]/g
-const ATTRIBUTE_SPACES = /[\r\n\t]/
 const LT = 60
 const GT = 62
 const SLASH = 47
@@ -37,6 +36,13 @@ const EQUALS = 61
 const BRIDGE = 16 * 1024
 // Long enough to tell "<!--", "<![CDATA[" and "<!DOCTYPE" apart.
 const LONGEST_OPENER = 9
+// An attribute's place in the list of the tag's attributes, and what its value needs done to it:
+// white space made plain spaces, references resolved.
+const ATTRIBUTE_FIELDS = 5
+const SPACED = 1
+const REFERENCED = 2
+// Distinct element names kept as one string each: a guide uses a handful a million times over.
+const KNOWN_NAMES = 64
 
 function validCodePoint(code: number): boolean {
   return (
@@ -132,13 +138,18 @@ export class XmlScanner {
   private rootSeen = false
   private doctypeSeen = false
   private readonly open: string[] = []
-  // The attributes of the tag being reported: start and end of each name and raw value in `text`.
+  // The attributes of the tag being reported: start and end of each name and raw value in `text`,
+  // and what the value needs done to it (SPACED, REFERENCED).
   private readonly attributes: number[] = []
   private attributeCount = 0
   private text = ''
   private readonly amps = new NextIndex('&')
   private readonly lts = new NextIndex('<')
   private readonly cdataEnds = new NextIndex(']]>')
+  private readonly newlines = new NextIndex('\n')
+  private readonly tabs = new NextIndex('\t')
+  private readonly returns = new NextIndex('\r')
+  private readonly names: string[] = []
 
   constructor(private readonly handler: XmlHandler) {}
 
@@ -165,9 +176,9 @@ export class XmlScanner {
   /** The decoded value of the reported tag's attribute `name`, or undefined. */
   attribute(name: string): string | undefined {
     const list = this.attributes
-    for (let index = 0; index < this.attributeCount; index += 4) {
+    for (let index = 0; index < this.attributeCount; index += ATTRIBUTE_FIELDS) {
       if (list[index + 1] - list[index] === name.length && this.text.startsWith(name, list[index]))
-        return this.attributeValue(list[index + 2], list[index + 3])
+        return this.attributeValue(list[index + 2], list[index + 3], list[index + 4])
     }
     return undefined
   }
@@ -205,6 +216,9 @@ export class XmlScanner {
     this.amps.reset(text)
     this.lts.reset(text)
     this.cdataEnds.reset(text)
+    this.newlines.reset(text)
+    this.tabs.reset(text)
+    this.returns.reset(text)
     return this.scan(text, from, end)
   }
 
@@ -256,10 +270,23 @@ export class XmlScanner {
     return raw.includes('&') ? raw.replace(REFERENCES, resolve) : raw
   }
 
-  private attributeValue(from: number, to: number): string {
+  private attributeValue(from: number, to: number, needs: number): string {
     let raw = this.text.slice(from, to)
-    if (ATTRIBUTE_SPACES.test(raw)) raw = raw.replace(ATTRIBUTE_SPACE, ' ')
-    return raw.includes('&') ? raw.replace(REFERENCES, resolve) : raw
+    if (needs & SPACED) raw = raw.replace(ATTRIBUTE_SPACE, ' ')
+    return needs & REFERENCED ? raw.replace(REFERENCES, resolve) : raw
+  }
+
+  /** The element name from `from` to `to`, as the string kept for it when it was seen before. */
+  private nameAt(text: string, from: number, to: number): string {
+    const names = this.names
+    const length = to - from
+    for (let index = 0; index < names.length; index += 1) {
+      const name = names[index]
+      if (name.length === length && text.startsWith(name, from)) return name
+    }
+    const name = text.slice(from, to)
+    if (names.length < KNOWN_NAMES) names.push(name)
+    return name
   }
 
   /** Reads the markup at `lt`; gives the place after it, or -1 when it is unfinished. */
@@ -359,7 +386,7 @@ export class XmlScanner {
     let at = nameEnd(text, lt + 1)
     if (at === lt + 1) throw new XmlSyntaxError('a tag without a valid name')
     if (at === length) return -1
-    const name = text.slice(lt + 1, at)
+    const name = this.nameAt(text, lt + 1, at)
     this.attributeCount = 0
     let selfClosing = false
     for (;;) {
@@ -411,9 +438,13 @@ export class XmlScanner {
     const close = text.indexOf(quote === QUOTE ? '"' : "'", next + 1)
     if (close === -1) return -1
     if (this.lts.from(next + 1) < close) throw new XmlSyntaxError('"<" in an attribute value')
+    const needs =
+      (this.newlines.from(next) < close || this.tabs.from(next) < close || this.returns.from(next) < close
+        ? SPACED
+        : 0) | (this.amps.from(next) < close ? REFERENCED : 0)
     this.checkReferences(next + 1, close)
     const list = this.attributes
-    for (let index = 0; index < this.attributeCount; index += 4) {
+    for (let index = 0; index < this.attributeCount; index += ATTRIBUTE_FIELDS) {
       if (list[index + 1] - list[index] === end - at && text.startsWith(text.slice(at, end), list[index]))
         throw new XmlSyntaxError('a duplicate attribute')
     }
@@ -421,7 +452,8 @@ export class XmlScanner {
     list[this.attributeCount + 1] = end
     list[this.attributeCount + 2] = next + 1
     list[this.attributeCount + 3] = close
-    this.attributeCount += 4
+    list[this.attributeCount + 4] = needs
+    this.attributeCount += ATTRIBUTE_FIELDS
     return close
   }
 }

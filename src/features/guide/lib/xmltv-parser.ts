@@ -89,8 +89,10 @@ export class XmltvStreamParser implements XmlHandler {
         depth: this.depth,
       })
     } else if (name === 'title' || name === 'desc') {
-      for (const entry of this.open) {
-        if (entry[name] === undefined && !this.captures.some((c) => c.entry === entry && c.field === name))
+      const open = this.open
+      for (let index = 0; index < open.length; index += 1) {
+        const entry = open[index]
+        if (entry[name] === undefined && !this.capturing(entry, name))
           this.captures.push({ entry, field: name, depth: this.depth, text: '' })
       }
       // Text is only wanted inside a title or desc being read: elsewhere it need not be cut out.
@@ -117,8 +119,17 @@ export class XmltvStreamParser implements XmlHandler {
   }
 
   text(text: string): void {
-    for (const capture of this.captures) capture.text += text
+    const captures = this.captures
+    for (let index = 0; index < captures.length; index += 1) captures[index].text += text
   }
+
+  private capturing(entry: OpenProgramme, field: TextField): boolean {
+    const captures = this.captures
+    for (let index = 0; index < captures.length; index += 1)
+      if (captures[index].entry === entry && captures[index].field === field) return true
+    return false
+  }
+
   private internedChannel(channel: string | undefined): string | undefined {
     // A guide lists a channel's programmes one after another: mostly the channel just read.
     if (channel === undefined || channel === this.lastChannel) return channel && this.lastChannel

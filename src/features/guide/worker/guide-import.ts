@@ -1,4 +1,6 @@
-import { tooManyProgrammes } from '../lib/guide-limits'
+import { readBodyAt } from '@/api/providers/http'
+import type { GuideBody } from '../lib/guide-body'
+import { tooLarge, tooManyProgrammes } from '../lib/guide-limits'
 import { GuideWriter } from '../lib/guide-writer'
 import { ScheduleChunker } from '../lib/schedule-chunker'
 import { XmlTextDecoder } from '../lib/xml-text-decoder'
@@ -10,8 +12,8 @@ import { XmltvStreamParser } from '../lib/xmltv-parser'
 const PARSED_AT_ONCE = 64 * 1024
 
 /**
- * One guide download's body: decoded, parsed and written as a new generation while it arrives,
- * a bounded number of programmes held at a time; stored (switched to) at the end.
+ * One guide download's body: read, decoded, parsed and written as a new generation while it
+ * arrives, a bounded number of programmes held at a time; stored (switched to) at the end.
  */
 export class GuideImport {
   private readonly writer = new GuideWriter()
@@ -21,38 +23,50 @@ export class GuideImport {
     this.count += 1
     this.chunker.add(programme)
   })
-  private readonly decoder: XmlTextDecoder
+  private reader: ReadableStreamDefaultReader<Uint8Array> | undefined
+  private disposed = false
 
-  constructor(
-    contentType: string | null,
-    private readonly maxProgrammes: number,
-  ) {
-    this.decoder = new XmlTextDecoder(contentType)
-  }
+  constructor(private readonly maxProgrammes: number) {}
 
-  /** Resolves once the store has room for more; rejects when the body, a limit or the store failed. */
-  pushBytes(bytes: Uint8Array): Promise<void> {
-    return this.parse(() => {
-      for (let at = 0; at < bytes.length; at += PARSED_AT_ONCE)
-        this.parser.write(this.decoder.push(bytes.subarray(at, at + PARSED_AT_ONCE)))
-    })
-  }
-
-  /** A body that arrived already decoded (through the hosted proxy). */
-  pushText(text: string): Promise<void> {
-    return this.parse(() => {
-      for (let at = 0; at < text.length; at += PARSED_AT_ONCE) this.parser.write(text.slice(at, at + PARSED_AT_ONCE))
-    })
-  }
-
-  /** Ends the body; throws XmltvError when it was not well-formed. Gives the number of programmes. */
-  finish(): number {
-    this.guarded(() => {
-      this.parser.write(this.decoder.end())
-      this.parser.close()
-      this.chunker.flush()
-    })
-    return this.count
+  /**
+   * Reads the whole body, up to `maxBytes`, and parses it, the reading paced by the writes. Gives
+   * the number of programmes; rejects when the body could not be read, went past a limit or was
+   * not a well-formed guide (XmltvError), or the store failed.
+   */
+  async parse(body: GuideBody, maxBytes: number): Promise<number> {
+    if ('text' in body) {
+      if (body.text.length > maxBytes) this.fail(tooLarge({ bytes: maxBytes }))
+      for (let at = 0; at < body.text.length; at += PARSED_AT_ONCE)
+        await this.parsed(() => this.parser.write(body.text.slice(at, at + PARSED_AT_ONCE)))
+      return this.finish(() => '')
+    }
+    const decoder = new XmlTextDecoder(body.contentType)
+    const stream =
+      'address' in body ? await readBodyAt(body.address).catch((failure) => this.fail(failure)) : body.stream
+    this.reader = stream?.getReader()
+    // Ended while the body was being opened.
+    if (this.disposed) void this.reader?.cancel().catch(() => {})
+    let received = 0
+    const read = () => {
+      const piece = this.reader?.read()
+      // Awaited below, or left once the import failed.
+      piece?.catch(() => {})
+      return piece
+    }
+    // The next piece is asked for before this one parses: it travels meanwhile.
+    let next = read()
+    for (;;) {
+      const piece = await next?.catch((failure: unknown) => this.fail(failure))
+      if (!piece || piece.done) return this.finish(() => decoder.end())
+      next = read()
+      const bytes = piece.value
+      received += bytes.byteLength
+      if (received > maxBytes) this.fail(tooLarge({ bytes: maxBytes }))
+      await this.parsed(() => {
+        for (let at = 0; at < bytes.length; at += PARSED_AT_ONCE)
+          this.parser.write(decoder.push(bytes.subarray(at, at + PARSED_AT_ONCE)))
+      })
+    }
   }
 
   /** Switches the stored guide to this one; false when an import started later was stored first. */
@@ -60,23 +74,39 @@ export class GuideImport {
     return this.writer.commit(epgUrl)
   }
 
-  /** Drops the import: the previous guide stays. */
+  /** Drops the import and ends the body's transfer: the previous guide stays. */
   dispose(): Promise<void> {
+    this.disposed = true
+    void this.reader?.cancel().catch(() => {})
     return this.writer.discard()
   }
 
-  private async parse(step: () => void): Promise<void> {
+  /** Ends the body with the text still held (`rest`); throws XmltvError when it was not well-formed. */
+  private finish(rest: () => string): number {
+    this.guarded(() => {
+      this.parser.write(rest())
+      this.parser.close()
+      this.chunker.flush()
+    })
+    return this.count
+  }
+
+  private async parsed(step: () => void): Promise<void> {
     this.guarded(step)
-    await this.writer.caughtUp()
+    await this.writer.caughtUp().catch((failure: unknown) => this.fail(failure))
   }
 
   private guarded(step: () => void): void {
     try {
       step()
-      if (this.count > this.maxProgrammes) throw tooManyProgrammes({ programmes: this.maxProgrammes })
     } catch (failure) {
-      void this.dispose().catch(() => {})
-      throw failure
+      this.fail(failure)
     }
+    if (this.count > this.maxProgrammes) this.fail(tooManyProgrammes({ programmes: this.maxProgrammes }))
+  }
+
+  private fail(failure: unknown): never {
+    void this.dispose().catch(() => {})
+    throw failure
   }
 }

@@ -1,12 +1,12 @@
 import { GuideImport } from './guide-import'
 import type { GuideReply, GuideRequest } from './guide-messages'
 
-// The parse and the writes run here, off the page's thread, with the worker's own database connection.
+// The body's read, the parse and the writes run here, off the page's thread, with the worker's own
+// database connection.
 let guide: GuideImport | undefined
 let failed = false
 
 const reply = (message: GuideReply) => self.postMessage(message)
-const ack = () => reply({ kind: 'ack' })
 
 function fail(failure: unknown): void {
   if (failed) return
@@ -23,25 +23,15 @@ self.onmessage = (event: MessageEvent<GuideRequest>) => {
   const request = event.data
   if (request.kind === 'discard') return discard()
   if (failed) return
-  try {
-    switch (request.kind) {
-      case 'start':
-        guide = new GuideImport(request.contentType, request.maxProgrammes)
-        break
-      case 'bytes':
-        guide!.pushBytes(request.bytes).then(ack, fail)
-        break
-      case 'text':
-        guide!.pushText(request.text).then(ack, fail)
-        break
-      case 'end':
-        reply({ kind: 'parsed', count: guide!.finish() })
-        break
-      case 'store':
-        guide!.store(request.epgUrl).then((stored) => reply({ kind: 'stored', superseded: !stored }), fail)
-        break
-    }
-  } catch (failure) {
-    fail(failure)
+  switch (request.kind) {
+    case 'start':
+      guide = new GuideImport(request.maxProgrammes)
+      break
+    case 'parse':
+      guide!.parse(request.body, request.maxBytes).then((count) => reply({ kind: 'parsed', count }), fail)
+      break
+    case 'store':
+      guide!.store(request.epgUrl).then((stored) => reply({ kind: 'stored', superseded: !stored }), fail)
+      break
   }
 }
