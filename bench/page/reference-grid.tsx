@@ -85,15 +85,23 @@ function Holder() {
   return <ReferenceGrid items={items} state={state} />
 }
 
+// A step that has not shown its result by then never will: the run fails saying which, rather than hang.
+const STEP_LIMIT_MS = 30_000
+
 /** Resolves once `done` holds, checked after every change of the page; then waits two frames. */
-async function settled(done: () => boolean): Promise<void> {
+async function settled(done: () => boolean, what: string): Promise<void> {
   if (!done()) {
-    await new Promise<void>((resolve) => {
+    await new Promise<void>((resolve, reject) => {
       const observer = new MutationObserver(() => {
         if (!done()) return
         observer.disconnect()
+        clearTimeout(timer)
         resolve()
       })
+      const timer = setTimeout(() => {
+        observer.disconnect()
+        reject(new Error(`${what} did not show within ${STEP_LIMIT_MS / 1000} s`))
+      }, STEP_LIMIT_MS)
       observer.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true })
     })
   }
@@ -106,16 +114,24 @@ const firstTile = (grid: string) => document.querySelector(`${grid} button[aria-
 const REAL_GRID = '[data-testid="poster-grid"]'
 const REAL_CAPTION = 'p[aria-live="polite"]'
 
-async function timed(change: () => void, done: () => boolean): Promise<number> {
+async function timed(change: () => void, done: () => boolean, what: string): Promise<number> {
   const start = performance.now()
   change()
-  await settled(done)
+  await settled(done, what)
   return performance.now() - start
 }
 
 const reference = {
   async load(server: string, username: string, password: string): Promise<number> {
-    items = await fetchXtreamVod(server, username, password)
+    // This bundle has no catalogue worker script to start (a worker started from it never
+    // answers): the reference maps the list on the page's thread, as where there is no Worker.
+    const { Worker } = globalThis
+    Reflect.deleteProperty(globalThis, 'Worker')
+    try {
+      items = await fetchXtreamVod(server, username, password)
+    } finally {
+      globalThis.Worker = Worker
+    }
     return items.length
   },
   /** Mounted over the program's grid, in the same box, so that both draw as many tiles of one size. */
@@ -127,7 +143,7 @@ const reference = {
     document.body.append(host)
     root = createRoot(host)
     root.render(<Holder />)
-    await settled(() => text('[data-reference-caption]') !== '')
+    await settled(() => text('[data-reference-caption]') !== '', 'the reference grid')
   },
   unmount(): void {
     root?.unmount()
@@ -140,8 +156,9 @@ const reference = {
     current = { ...current, ...next }
     const apply = () => setState?.(current)
     const done = () => [text('[data-reference-caption]'), firstTile('[data-reference-grid]')].join() !== before
-    if (next.term === undefined) return timed(apply, done)
-    return (await timed(() => setTimeout(apply, DEBOUNCE_MS), done)) - DEBOUNCE_MS
+    const what = `the reference grid's change to ${JSON.stringify(next)}`
+    if (next.term === undefined) return timed(apply, done, what)
+    return (await timed(() => setTimeout(apply, DEBOUNCE_MS), done, what)) - DEBOUNCE_MS
   },
 }
 
@@ -153,6 +170,7 @@ const real = {
     return timed(
       () => entry?.click(),
       () => text(REAL_CAPTION).startsWith(`${name} (`),
+      `the category "${name}"`,
     )
   },
   /** The time after the search's 200 ms pause until the grid shows the result. */
@@ -164,20 +182,24 @@ const real = {
       setValue?.call(field, term)
       field?.dispatchEvent(new Event('input', { bubbles: true }))
     }
-    return (await timed(type, () => text(REAL_CAPTION) !== before)) - DEBOUNCE_MS
+    return (await timed(type, () => text(REAL_CAPTION) !== before, `the search for "${term}"`)) - DEBOUNCE_MS
   },
   async sort(label: string): Promise<number> {
     const trigger = document.querySelector<HTMLButtonElement>('button[aria-label="Sort"]')
     trigger?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }))
     const item = () =>
       [...document.querySelectorAll<HTMLElement>('[role="menuitem"]')].find((node) => node.textContent === label)
-    await settled(() => item() !== undefined)
+    await settled(() => item() !== undefined, `the sort menu's "${label}"`)
     // A person picks an order once the menu has opened: its opening animation is not the sort's.
-    await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => {})))
+    const menu = item()?.closest('[role="menu"]')
+    await Promise.all(
+      (menu?.getAnimations({ subtree: true }) ?? []).map((animation) => animation.finished.catch(() => {})),
+    )
     const before = firstTile(REAL_GRID)
     return timed(
       () => item()?.click(),
       () => firstTile(REAL_GRID) !== before,
+      `the first tile after the sort "${label}" (before: ${before})`,
     )
   },
 }
