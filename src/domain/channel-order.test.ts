@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest'
 import type { Channel } from './channel'
-import { findFirstSelectableChannel, groupChannelsByCategory, sortChannelsFlat } from './channel-order'
+import {
+  alphabeticalOrder,
+  findFirstSelectableChannel,
+  groupChannelsByCategory,
+  rememberAlphabeticalOrder,
+  sortChannelsFlat,
+  sortedOnce,
+} from './channel-order'
 
 const channel = (name: string, group?: string, url = `http://h/${name}`): Channel =>
   group === undefined ? { name, url } : { name, url, group }
@@ -27,6 +34,20 @@ describe('sortChannelsFlat', () => {
     expect(sorted.map((c) => c.name)).toEqual(['Eagle', 'Échos', 'Échos', 'F', 'zeta'])
     expect(sorted.slice(1, 3)).toEqual([second, first])
     expect(input[0].name).toBe('zeta')
+  })
+})
+
+describe('rememberAlphabeticalOrder', () => {
+  it("takes the worker's A–Z order a step at a time, the same list as sorting here", async () => {
+    const count = 250_001
+    const channels = Array.from({ length: count }, (_, i) => channel(`Channel ${(i * 7919) % count}`))
+    let pauses = 0
+    await rememberAlphabeticalOrder(channels, alphabeticalOrder(channels.map((c) => c.name)), async () => {
+      pauses++
+    })
+    expect(pauses).toBe(2)
+    const names = (list: readonly Channel[]) => list.map((c) => c.name)
+    expect(names(sortedOnce(channels))).toEqual(names(sortChannelsFlat(channels)))
   })
 })
 

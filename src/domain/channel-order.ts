@@ -60,11 +60,26 @@ export function alphabeticalOrder(names: readonly string[]): Uint32Array {
 
 const sortedLists = new WeakMap<readonly Channel[], readonly Channel[]>()
 
-/** Takes the A–Z order of `channels` as alphabeticalOrder() gave it for their names, instead of sorting them here. */
-export function rememberAlphabeticalOrder(channels: readonly Channel[], order: Uint32Array): void {
+// Positions placed per step of rememberAlphabeticalOrder: a million in one go held the page's
+// thread for up to a tenth of a second.
+const ORDER_STEP = 100_000
+
+/**
+ * Takes the A–Z order of `channels` as alphabeticalOrder() gave it for their names, instead of
+ * sorting them here; the list is gathered a step at a time, with `pause()` awaited between steps.
+ */
+export async function rememberAlphabeticalOrder(
+  channels: readonly Channel[],
+  order: Uint32Array,
+  pause: () => Promise<void>,
+): Promise<void> {
   if (order.length !== channels.length) return
   const sorted = new Array<Channel>(order.length)
-  for (let i = 0; i < order.length; i++) sorted[i] = channels[order[i]]
+  for (let from = 0; from < order.length; from += ORDER_STEP) {
+    if (from > 0) await pause()
+    const to = Math.min(order.length, from + ORDER_STEP)
+    for (let i = from; i < to; i++) sorted[i] = channels[order[i]]
+  }
   sortedLists.set(channels, sorted)
 }
 

@@ -20,11 +20,13 @@ let worker: Worker | undefined
 const pending = new Map<number, PendingJob>()
 let nextId = 0
 
-function mapped(items: unknown[], extras: CatalogueExtras): MappedCatalogue<unknown> {
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
+
+async function mapped(items: unknown[], extras: CatalogueExtras): Promise<MappedCatalogue<unknown>> {
   // Channels come sorted A–Z and counted by the worker: the page never sorts or counts a whole
   // list on its own thread.
   const channels = items as Channel[]
-  if (extras.order) rememberAlphabeticalOrder(channels, extras.order)
+  if (extras.order) await rememberAlphabeticalOrder(channels, extras.order, nextTask)
   if (extras.categories) rememberCategoryCounts(channels, extras.categories)
   return { items, extras }
 }
@@ -38,9 +40,8 @@ function receive(reply: CatalogueReply): void {
   }
   pending.delete(reply.id)
   if (reply.kind === 'done') {
-    const list = mapped(job.items, reply.extras)
     // What the list starts (its first screen) runs as a task of its own, after the A–Z gathering.
-    setTimeout(() => job.resolve(list), 0)
+    void mapped(job.items, reply.extras).then((list) => setTimeout(() => job.resolve(list), 0))
   } else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
   else job.reject(new Error(reply.message))
 }

@@ -8,8 +8,9 @@ import type { Channel } from '@/domain/channel'
 import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
 import type { CatalogueExtras, CatalogueJob, PlaylistBody } from './catalogue-messages'
 
-// Records handed to the page at a time: each piece costs the page's thread a few milliseconds.
-export const ITEMS_PER_PIECE = 2_000
+// Records handed to the page at a time: each piece costs the page's thread about a millisecond in
+// Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
+export const ITEMS_PER_PIECE = 500
 
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
