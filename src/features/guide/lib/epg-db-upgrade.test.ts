@@ -10,6 +10,8 @@ beforeEach(() => {
 })
 
 const NEWS = { channelId: 'news', title: 'New', start: 1, stop: 2 }
+// Two programmes of a chunk as the second and third layouts stored them, column by column.
+const chunk = (titles: string[]) => ({ titles, starts: [1, 3], stops: [2, 4], descriptions: ['', 'About'] })
 
 async function oldDatabase(version: number, fill: (db: IDBPDatabase) => void): Promise<void> {
   const db = await openDB('duvetrax-epg', version, { upgrade: fill })
@@ -43,7 +45,6 @@ it.each([
       })
       const db = await openDB('duvetrax-epg', 2)
       await db.put('guides', { current: 4, last: 5 }, 'current')
-      const chunk = (titles: string[]) => ({ titles, starts: [1, 3], stops: [2, 4], descriptions: ['', 'About'] })
       await db.put('schedules', chunk(['Old', 'Older']), [4, 'news', 0])
       await db.put('schedules', chunk(['Old 2', 'Older 2']), [4, 'news', 1])
       // An unfinished import's chunk.
@@ -61,7 +62,6 @@ it.each([
       })
       const db = await openDB('duvetrax-epg', 3)
       await db.put('guides', { current: 4, store: 'schedules-b', last: 5 }, 'current')
-      const chunk = (titles: string[]) => ({ titles, starts: [1, 3], stops: [2, 4], descriptions: ['', 'About'] })
       await db.put('schedules-b', chunk(['Old', 'Older']), [4, 'news', 0])
       await db.put('schedules-b', chunk(['Old 2', 'Older 2']), [4, 'news', 1])
       await db.put('schedules-a', chunk(['Half', 'Half']), [5, 'news', 0])
