@@ -191,10 +191,7 @@ const real = {
       [...document.querySelectorAll<HTMLElement>('[role="menuitem"]')].find((node) => node.textContent === label)
     await settled(() => item() !== undefined, `the sort menu's "${label}"`)
     // A person picks an order once the menu has opened: its opening animation is not the sort's.
-    const menu = item()?.closest('[role="menu"]')
-    await Promise.all(
-      (menu?.getAnimations({ subtree: true }) ?? []).map((animation) => animation.finished.catch(() => {})),
-    )
+    await Promise.all(document.getAnimations().map((animation) => animation.finished.catch(() => {})))
     const before = firstTile(REAL_GRID)
     return timed(
       () => item()?.click(),
