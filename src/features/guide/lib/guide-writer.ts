@@ -112,18 +112,16 @@ export class GuideWriter {
     const batch = this.queue
     this.queue = []
     this.queued = 0
-    this.writing = this.putAll(batch).then(
-      () => {
+    // After a failure writeQueued starts nothing, and the waiters wake to it.
+    this.writing = this.putAll(batch)
+      .catch((failure: unknown) => {
+        this.failure ??= { reason: failure }
+      })
+      .then(() => {
         this.writing = undefined
         this.writeQueued()
         for (const wake of this.waiters.splice(0)) wake()
-      },
-      (failure: unknown) => {
-        this.failure ??= { reason: failure }
-        this.writing = undefined
-        for (const wake of this.waiters.splice(0)) wake()
-      },
-    )
+      })
   }
 
   /** Resolves once everything queued is written; rejects when a write failed. */
