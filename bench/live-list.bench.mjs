@@ -1,7 +1,8 @@
 // The Live TV channel list on 100,000 channels in 500 groups, in Chromium (loopback back end)
 // and in the real window (WebKitGTK under Xvfb), against a minimal TanStack Virtual list of the
-// same rows in the same page: first paint, opening and closing a group, the row elements alive
-// while scrolling through, and a search's work after the debounce.
+// same rows in the same page: first paint of a loaded list, opening and closing a group, the row
+// elements alive while scrolling through, and a search's work after the debounce. How the list
+// is loaded and how every figure is timed: bench/page/live-list.tsx.
 // Run: node bench/live-list.bench.mjs   (expects the test build, BUILD_DIR as for tests)
 import { inChromium, inWindow } from './page/page-sessions.mjs'
 import { bundleForPage, machineLoad, median } from './page/support.mjs'
@@ -37,7 +38,6 @@ async function measure(run, bundle) {
   }
   return {
     paint: pair(paint.product, paint.reference, 'paint'),
-    loadSort: medianOf(paint.product, 'loadSort'),
     floor: medianOf(floors, 'floor'),
     open: pair(toggles.product, toggles.reference, 'open'),
     close: pair(toggles.product, toggles.reference, 'close'),
@@ -61,12 +61,9 @@ function report(where, m) {
     )
   }
   console.log(
-    `${where}: two-frame floor (a change that changes nothing, to the second frame after it) ${m.floor.toFixed(1)} ms`,
+    `${where}: two-frame floor (one character changed in a corner of the page, to the frame after the one that shows it) ${m.floor.toFixed(1)} ms`,
   )
-  ratio(m.paint, 1.5, 'first paint of the open "All Channels" list, its A–Z sort included')
-  console.log(
-    `${where}: (of it, the load's one A–Z sort of the list: ${m.loadSort.toFixed(1)} ms; the reference lists the rows unsorted)`,
-  )
+  ratio(m.paint, 1.5, 'first paint of a loaded list, "All Channels" open (its A–Z order came with the load)')
   ratio(m.open, 1.5, 'opening the "All Channels" group by its header')
   ratio(m.close, 1.5, 'closing it by its header')
   console.log(
