@@ -83,8 +83,14 @@ function ReferenceList({ rows }: { rows: readonly Channel[] }) {
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()))
 const FRAMES_TO_SHOW = 300
 
-/** From `change` to the frame after the first frame whose page `shows()` the change. */
+/**
+ * From `change` to the frame after the first frame whose page `shows()` the change. Every change
+ * starts alike, in a task of its own just after a frame, as a click arrives: one made in a frame's
+ * own callbacks is painted in that frame, and the timer would count a whole frame more for it.
+ */
 async function timed(change: () => void, shows: () => boolean, what: string): Promise<number> {
+  await nextFrame()
+  await new Promise((resolve) => setTimeout(resolve, 0))
   const start = performance.now()
   change()
   for (let frames = 0; ; frames++) {
