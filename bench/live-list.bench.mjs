@@ -8,6 +8,8 @@ import { inChromium, inWindow } from './page/page-sessions.mjs'
 import { bundleForPage, machineLoad, median } from './page/support.mjs'
 
 const ROUNDS = 5
+// Toggles and floors are a frame or two each, where one missed frame is half the figure: several a round.
+const SAMPLES = 4
 
 const call = (name, arg) => [([fn, value]) => window.__liveListBench[fn](value), [name, arg]]
 const medianOf = (list, key) => median(list.map((entry) => entry[key]))
@@ -27,11 +29,11 @@ async function measure(run, bundle) {
   const searches = []
   let scroll
   for (let round = 0; round < ROUNDS; round++) {
-    floors.push(await bench('frameFloor'))
+    for (let i = 0; i < SAMPLES; i++) floors.push(await bench('frameFloor'))
     paint.reference.push(await bench('firstPaint', 'reference'))
-    toggles.reference.push(await bench('referenceToggle'))
+    for (let i = 0; i < SAMPLES; i++) toggles.reference.push(await bench('referenceToggle'))
     paint.product.push(await bench('firstPaint', 'product'))
-    toggles.product.push(await bench('toggleGroup'))
+    for (let i = 0; i < SAMPLES; i++) toggles.product.push(await bench('toggleGroup'))
     if (round === 0) scroll = await bench('scrollThrough')
     firstSearches.push(await bench('searchKeystroke', 'channel 1'))
     searches.push(await bench('searchKeystroke', 'channel 12'))
@@ -75,7 +77,9 @@ function report(where, m) {
 }
 
 const bundle = await bundleForPage('bench/page/live-list.tsx', 'kelvoLiveListBench')
-console.log(`Live TV list benchmark: 100000 channels in 500 groups, median of ${ROUNDS} rounds`)
+console.log(
+  `Live TV list benchmark: 100000 channels in 500 groups, median of ${ROUNDS} rounds (${SAMPLES} toggles and floors a round)`,
+)
 report('Chromium', await inChromium('bench-live', (run) => measure(run, bundle)))
 if (process.env.DISPLAY) report('Real window', await inWindow('bench-live', (run) => measure(run, bundle)))
 else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')
