@@ -3,6 +3,7 @@ import { ChevronDown, Lock, Play, Star, Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
 import { badgeFor } from './category-badge'
+import { CopiedIcon } from './copied-icon'
 import type { GroupKind } from './channel-rows'
 
 // One formatter for every header: a count's toLocaleString() builds a new one each time.
@@ -33,7 +34,6 @@ interface HeaderRowProps {
 
 export function HeaderRow({ group, label, count, open, locked, searching, compact, onToggle }: HeaderRowProps) {
   const meta = badgeFor(group, label)
-  const Icon = meta.icon
   const colors = {
     '--badge': meta.color.light,
     '--badge-dark': meta.color.dark,
@@ -53,18 +53,15 @@ export function HeaderRow({ group, label, count, open, locked, searching, compac
         style={colors}
         className={`flex shrink-0 items-center justify-center rounded-md bg-(--badge-tint) text-(--badge) dark:bg-(--badge-tint-dark) dark:text-(--badge-dark) ${compact ? 'size-6' : 'size-7'}`}
       >
-        <Icon size={iconSize} fill={meta.filled ? 'currentColor' : 'none'} aria-hidden />
+        <CopiedIcon icon={meta.icon} size={iconSize} fill={meta.filled ? 'currentColor' : 'none'} />
       </span>
       <span className={`min-w-0 flex-1 truncate font-medium ${compact ? 'text-xs' : 'text-sm'}`}>{label}</span>
-      {locked && <Lock size={iconSize} className="shrink-0 text-red-500" aria-label="Locked" />}
+      {locked && <CopiedIcon icon={Lock} size={iconSize} className="shrink-0 text-red-500" label="Locked" />}
       <span className="shrink-0 text-xs text-custom-secondary tabular-nums">{COUNT_FORMAT.format(count)}</span>
       {!searching && (
-        <ChevronDown
-          size={iconSize}
-          data-open={open ? '' : undefined}
-          className="chevron-icon shrink-0 text-custom-secondary"
-          aria-hidden
-        />
+        <span data-open={open ? '' : undefined} className="chevron-icon flex shrink-0 text-custom-secondary">
+          <CopiedIcon icon={ChevronDown} size={iconSize} />
+        </span>
       )}
     </button>
   )
@@ -89,20 +86,21 @@ export function ChannelRow({ channel, active, favorite, locked, density, onSelec
       data-active={active || undefined}
       className={`channel-item flex h-full cursor-pointer items-center gap-2.5 rounded-r-lg pr-2 pl-4 ${active ? 'active' : ''} ${compact ? 'text-xs' : 'text-sm'}`}
     >
-      <Tv size={iconSize} className={`shrink-0 ${tvColor}`} aria-hidden />
+      <CopiedIcon icon={Tv} size={iconSize} className={`shrink-0 ${tvColor}`} />
       <span className={`min-w-0 flex-1 truncate ${active ? 'font-bold text-primary' : 'text-custom-primary'}`}>
         {channel.name}
       </span>
       {locked ? (
-        <Lock size={iconSize} className="shrink-0 text-red-500" aria-label="Locked" />
+        <CopiedIcon icon={Lock} size={iconSize} className="shrink-0 text-red-500" label="Locked" />
       ) : active ? (
-        <Play size={iconSize} className="shrink-0 text-primary" fill="currentColor" aria-label="Playing" />
+        <CopiedIcon icon={Play} size={iconSize} className="shrink-0 text-primary" fill="currentColor" label="Playing" />
       ) : favorite ? (
-        <Star
+        <CopiedIcon
+          icon={Star}
           size={iconSize}
           className="shrink-0 text-yellow-500 dark:text-yellow-400"
           fill="currentColor"
-          aria-label="Favorite"
+          label="Favorite"
         />
       ) : null}
     </div>
