@@ -6,7 +6,14 @@ import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
 import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
-import type { CatalogueExtras, CatalogueJob, PlaylistBody } from './catalogue-messages'
+import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import type {
+  CatalogueExtras,
+  CatalogueJob,
+  CatalogueReply,
+  CatalogueRequest,
+  PlaylistBody,
+} from './catalogue-messages'
 
 // Records handed to the page at a time: each piece costs the page's thread about a millisecond in
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
@@ -54,7 +61,7 @@ function* xtreamRecords(job: Extract<CatalogueJob, { kind: 'xtream' }>, entries:
   }
 }
 
-const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
+export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
 
 /**
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
@@ -95,4 +102,44 @@ export function runCatalogueJob(
     ...(guideUrl !== undefined && { guideUrl }),
     ...(names.length === 0 && { emptyReason: emptyPlaylistReason(text) }),
   })
+}
+
+/**
+ * A list of channels packed for the channel cache (see packed-channels), after its hand-over: the
+ * page then only asks for the save. Packed a slice at a time, so that a newer job goes first.
+ * Undefined where the page must pack it itself (a value holds the separator or a lone surrogate).
+ */
+async function packForCache(channels: readonly Channel[]): Promise<PackedTransfer | undefined> {
+  const slices: string[] = []
+  if (!(await packChannelsInSlices(channels, (slice) => slices.push(slice)))) return undefined
+  return packedTransfer(channels.length, slices)
+}
+
+const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
+
+/** One request of the catalogue worker, answered through `reply` (its buffers handed over). */
+export async function answerCatalogueRequest(
+  { id, job }: CatalogueRequest,
+  reply: (message: CatalogueReply, transfer: Transferable[]) => void,
+): Promise<void> {
+  let body
+  try {
+    body = await readJobBody(job.body)
+  } catch (failure) {
+    return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
+  }
+  const channels: Channel[] = []
+  try {
+    const extras = runCatalogueJob({ ...job, body }, (items) => {
+      reply({ id, kind: 'items', json: JSON.stringify(items) }, [])
+      if (listsChannels(job)) channels.push(...(items as Channel[]))
+    })
+    reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
+  } catch (failure) {
+    return reply({ id, kind: 'failed', message: textOf(failure) }, [])
+  }
+  if (!listsChannels(job)) return
+  // A list the worker could not pack is packed by the page when it saves it.
+  const packed = await packForCache(channels).catch(() => undefined)
+  reply({ id, kind: 'packed', packed }, packed ? [packed.bytes.buffer] : [])
 }
