@@ -81,6 +81,11 @@ describe('mapCatalogue', () => {
       'http://h/live/user/pass/2.ts',
       '#EXTINF:-1,C',
       'http://h/live/user/pass/3.ts',
+      // Pieces enough for the packing to yield between them; shared starts run across pieces.
+      ...Array.from({ length: ITEMS_PER_PIECE * 8 + 1 }, (_, i) => [
+        `#EXTINF:-1 tvg-id="c${i}" group-title="G${i % 3}",Channel ${i}`,
+        `http://h/live/user/pass/${i}.ts`,
+      ]).flat(),
     ].join('\n')
     const { items } = await mapCatalogue<Channel>({ kind: 'm3u', body: { text } })
     const packed = await takePackedChannels(items)

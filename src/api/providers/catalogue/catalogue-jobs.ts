@@ -6,7 +6,7 @@ import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
 import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
-import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import { channelPacker, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
 import type {
   CatalogueExtras,
   CatalogueJob,
@@ -104,15 +104,29 @@ export function runCatalogueJob(
   })
 }
 
+// Pieces packed between two yields: as many channels as a slice of the page's own packing.
+const PIECES_PER_SLICE = 4
+
 /**
- * A list of channels packed for the channel cache (see packed-channels), after its hand-over: the
- * page then only asks for the save. Packed a slice at a time, so that a newer job goes first.
- * Undefined where the page must pack it itself (a value holds the separator or a lone surrogate).
+ * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
+ * the texts of its pieces as the page read them: the page then only asks for the save. The worker
+ * keeps those texts while it maps rather than the records, whose million objects kept alive would
+ * slow its collector. Packed a slice at a time, so that a newer job goes first. Undefined where
+ * the page must pack the list itself (a value holds the separator or a lone surrogate).
  */
-async function packForCache(channels: readonly Channel[]): Promise<PackedTransfer | undefined> {
+async function packForCache(pieces: readonly string[]): Promise<PackedTransfer | undefined> {
+  const packer = channelPacker()
   const slices: string[] = []
-  if (!(await packChannelsInSlices(channels, (slice) => slices.push(slice)))) return undefined
-  return packedTransfer(channels.length, slices)
+  let count = 0
+  for (let at = 0; at < pieces.length; at++) {
+    if (at > 0 && at % PIECES_PER_SLICE === 0) await new Promise((resolve) => setTimeout(resolve, 0))
+    for (const channel of JSON.parse(pieces[at]) as Channel[]) {
+      if (!packer.add(channel)) return undefined
+      count += 1
+    }
+    slices.push(packer.take())
+  }
+  return packedTransfer(count, slices)
 }
 
 const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
@@ -128,11 +142,12 @@ export async function answerCatalogueRequest(
   } catch (failure) {
     return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
   }
-  const channels: Channel[] = []
+  const pieces: string[] = []
   try {
     const extras = runCatalogueJob({ ...job, body }, (items) => {
-      reply({ id, kind: 'items', json: JSON.stringify(items) }, [])
-      if (listsChannels(job)) channels.push(...(items as Channel[]))
+      const json = JSON.stringify(items)
+      reply({ id, kind: 'items', json }, [])
+      if (listsChannels(job)) pieces.push(json)
     })
     reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
   } catch (failure) {
@@ -140,6 +155,6 @@ export async function answerCatalogueRequest(
   }
   if (!listsChannels(job)) return
   // A list the worker could not pack is packed by the page when it saves it.
-  const packed = await packForCache(channels).catch(() => undefined)
+  const packed = await packForCache(pieces).catch(() => undefined)
   reply({ id, kind: 'packed', packed }, packed ? [packed.bytes.buffer] : [])
 }
