@@ -1,9 +1,13 @@
+import { packedChannels, packedFromTransfer, type PackedTransfer } from '@/domain/packed-channels'
 import { writeCacheEntry } from './cache-database'
-import { packedChannels } from './packed-channels'
 
-/** A packed list on its way to the cache writer: its slices in order, then its end (or its drop). */
+/**
+ * A packed list on its way to the cache writer: its slices in order, then its end (or its drop);
+ * or whole, as the catalogue worker packed it.
+ */
 export type CacheWriterRequest =
   | { id: number; kind: 'slice'; text: string }
+  | { id: number; kind: 'packed'; key: string; packed: PackedTransfer }
   | { id: number; kind: 'end'; key: string; count: number }
   | { id: number; kind: 'drop' }
 
@@ -16,6 +20,10 @@ const pending = new Map<number, string[]>()
 
 self.onmessage = async (event: MessageEvent<CacheWriterRequest>) => {
   const request = event.data
+  if (request.kind === 'packed') {
+    await writeCacheEntry(request.key, packedFromTransfer(request.packed))
+    return self.postMessage({ id: request.id } satisfies CacheWriterReply)
+  }
   const slices = pending.get(request.id) ?? []
   if (request.kind === 'slice') {
     slices.push(request.text)

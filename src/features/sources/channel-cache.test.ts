@@ -4,7 +4,11 @@ import { openDB } from 'idb'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { useProfileStore } from '@/features/profiles'
 import type { Channel } from '@/domain/channel'
+import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import { takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
 import { clearCachedChannels, readCachedChannels, saveCachedChannels } from './channel-cache'
+
+vi.mock('@/api/providers/catalogue/catalogue-client', () => ({ takePackedChannels: vi.fn() }))
 
 const channels: Channel[] = [
   { name: 'One', url: 'http://h/1', group: 'News', tvArchive: true, tvArchiveDuration: 3 },
@@ -130,6 +134,37 @@ describe('channel cache', () => {
       [() => saveCachedChannels(channels), channels],
     ] as const) {
       await Promise.all([saveCachedChannels(many), overtake()])
+      await expect(readCachedChannels()).resolves.toEqual(left)
+    }
+  })
+
+  it('writes a list the catalogue worker packed as it came, in turn with the saves and clears asked around it', async () => {
+    const many: Channel[] = Array.from({ length: 4501 }, (_, i) => ({ name: `Channel ${i}`, url: `http://h/${i}` }))
+    const slices: string[] = []
+    await packChannelsInSlices(many, (slice) => slices.push(slice))
+    const packed = packedTransfer(many.length, slices)!
+    // The worker's packing arrives when the test lets it.
+    const packedLater = (list: readonly unknown[]) => {
+      let arrive!: () => void
+      const arrived = new Promise<PackedTransfer>((resolve) => (arrive = () => resolve(packed)))
+      vi.mocked(takePackedChannels).mockImplementation((taken) => (taken === list ? arrived : undefined))
+      return arrive
+    }
+    let arrive = packedLater(many)
+    const saving = saveCachedChannels(many)
+    arrive()
+    await saving
+    await expect(readCachedChannels()).resolves.toEqual(many)
+    for (const [overtake, left] of [
+      [() => clearCachedChannels(), null],
+      [() => saveCachedChannels(channels), channels],
+    ] as const) {
+      const list = [...many]
+      arrive = packedLater(list)
+      const overtaken = saveCachedChannels(list)
+      const later = overtake()
+      arrive()
+      await Promise.all([overtaken, later])
       await expect(readCachedChannels()).resolves.toEqual(left)
     }
   })

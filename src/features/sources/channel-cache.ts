@@ -1,9 +1,17 @@
 import { z } from 'zod'
 import { profileKey } from '@/features/profiles'
 import { ChannelSchema, type Channel } from '@/domain/channel'
+import {
+  isPackedChannels,
+  packChannelsInSlices,
+  packedChannels,
+  packedFromTransfer,
+  unpackChannels,
+  type PackedTransfer,
+} from '@/domain/packed-channels'
+import { takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
 import { readCacheEntry, writeCacheEntry } from './cache-database'
 import type { CacheWriterReply, CacheWriterRequest } from './cache-writer'
-import { isPackedChannels, packChannelsInSlices, packedChannels, unpackChannels } from './packed-channels'
 
 const KEY_SUFFIX = 'channelCache'
 
@@ -60,18 +68,27 @@ function writeInTurn(key: string, ticket: number, write: () => Promise<void>): P
   return turn
 }
 
+/** Sends one request to the cache writer and resolves when it has written it. */
+function written(request: CacheWriterRequest & { kind: 'end' | 'packed' }, transfer: Transferable[] = []) {
+  return new Promise<void>((done) => {
+    writes.set(request.id, done)
+    cacheWriter().postMessage(request, transfer)
+  })
+}
+
+/** A list the catalogue worker packed, written by the cache writer where there is one. */
+function writePacked(key: string, packed: PackedTransfer): Promise<void> {
+  if (typeof Worker === 'undefined') return writeCacheEntry(key, packedFromTransfer(packed))
+  return written({ id: nextWrite++, kind: 'packed', key, packed }, [packed.bytes.buffer])
+}
+
 /** The list packed by the page and joined and written by the cache writer (a JSON text when it cannot be packed). */
 async function saveThroughWriter(key: string, ticket: number, channels: Channel[]): Promise<void> {
   const id = nextWrite++
   const send = (request: CacheWriterRequest) => cacheWriter().postMessage(request)
   const packed = await packChannelsInSlices(channels, (text) => send({ id, kind: 'slice', text }))
   const ended = await writeInTurn(key, ticket, () =>
-    packed
-      ? new Promise<void>((written) => {
-          writes.set(id, written)
-          send({ id, kind: 'end', key, count: channels.length })
-        })
-      : writeCacheEntry(key, JSON.stringify(channels)),
+    packed ? written({ id, kind: 'end', key, count: channels.length }) : writeCacheEntry(key, JSON.stringify(channels)),
   )
   // The slices the writer holds for a list it will not write.
   if (!packed || !ended) send({ id, kind: 'drop' })
@@ -79,12 +96,18 @@ async function saveThroughWriter(key: string, ticket: number, channels: Channel[
 
 // Each operation takes its key when called, so a profile switch during it cannot misfile the list.
 
-// The list is stored packed into one text (see packed-channels), packed a slice at a time so
-// that the page goes on drawing meanwhile, and written by the cache writer (a worker) where
-// there is one; a list that cannot be packed is stored as JSON text, which reads back the same way.
+// The list is stored packed into one text (see packed-channels): packed by the catalogue worker
+// where the list came from it, else by the page a slice at a time so that the page goes on
+// drawing meanwhile; written by the cache writer (a worker) where there is one. A list that
+// cannot be packed is stored as JSON text, which reads back the same way.
 export async function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
   const ticket = ask(key)
+  const packedByWorker = await takePackedChannels(channels)
+  if (packedByWorker) {
+    await writeInTurn(key, ticket, () => writePacked(key, packedByWorker))
+    return
+  }
   if (typeof Worker !== 'undefined') return saveThroughWriter(key, ticket, channels)
   const slices: string[] = []
   const packed = await packChannelsInSlices(channels, (slice) => slices.push(slice))

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
-import { ITEMS_PER_PIECE, readJobBody, runCatalogueJob } from './catalogue-jobs'
+import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
+import { answerCatalogueRequest, ITEMS_PER_PIECE } from './catalogue-jobs'
 import type { CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -18,18 +19,9 @@ class FakeWorker {
   }
   postMessage(request: CatalogueRequest, transfer: Transferable[]) {
     this.posted.push({ request, transfer })
-    const answer = (reply: CatalogueReply) =>
-      setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply })))
-    void readJobBody(request.job.body).then((body) => {
-      try {
-        const extras = runCatalogueJob({ ...request.job, body }, (items) =>
-          answer({ id: request.id, kind: 'items', json: JSON.stringify(items) }),
-        )
-        answer({ id: request.id, kind: 'done', extras })
-      } catch (failure) {
-        answer({ id: request.id, kind: 'failed', message: (failure as Error).message })
-      }
-    })
+    void answerCatalogueRequest(request, (reply) =>
+      setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply }))),
+    )
   }
   terminate() {}
 }
@@ -75,6 +67,39 @@ describe('mapCatalogue', () => {
     expect(FakeWorker.started).toHaveLength(1)
     expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
     expect(worker.posted[0].transfer).toEqual([bytes.buffer])
+  })
+
+  it('packs a list of channels for the cache after its hand-over as the page would, handed out once', async () => {
+    vi.stubGlobal('Worker', FakeWorker)
+    vi.resetModules()
+    const { mapCatalogue, takePackedChannels } = await import('./catalogue-client')
+    const text = [
+      '#EXTM3U',
+      '#EXTINF:-1 tvg-id="a.1" tvg-logo="http://h/a.png" group-title="News",Ça 📺',
+      'http://h/live/user/pass/1.ts',
+      '#EXTINF:-1 catchup="default" catchup-days="3",B',
+      'http://h/live/user/pass/2.ts',
+      '#EXTINF:-1,C',
+      'http://h/live/user/pass/3.ts',
+      // Pieces enough for the packing to yield between them; shared starts run across pieces.
+      ...Array.from({ length: ITEMS_PER_PIECE * 8 + 1 }, (_, i) => [
+        `#EXTINF:-1 tvg-id="c${i}" group-title="G${i % 3}",Channel ${i}`,
+        `http://h/live/user/pass/${i}.ts`,
+      ]).flat(),
+    ].join('\n')
+    const { items } = await mapCatalogue<Channel>({ kind: 'm3u', body: { text } })
+    const packed = await takePackedChannels(items)
+    const slices: string[] = []
+    expect(await packChannelsInSlices(items, (slice) => slices.push(slice))).toBe(true)
+    expect(packedFromTransfer(packed!)).toEqual(packedChannels(items.length, slices))
+    expect(takePackedChannels(items)).toBeUndefined()
+
+    // Text UTF-8 cannot carry exactly, and lists that are no channels, are left to the page.
+    const lone = await mapCatalogue<Channel>({ kind: 'm3u', body: { text: '#EXTM3U\n#EXTINF:-1,A\uD800\nhttp://h/1' } })
+    await expect(takePackedChannels(lone.items)).resolves.toBeUndefined()
+    const account = { server: 'http://h', username: 'u', password: 'p' }
+    const movies = await mapCatalogue({ kind: 'xtream', list: 'vod', account, groups: [], body: { text: '[]' } })
+    expect(takePackedChannels(movies.items)).toBeUndefined()
   })
 
   it("stops waiting for a cancelled load and rejects with the worker's failure", async () => {

@@ -1,7 +1,8 @@
 import type { Channel } from '@/domain/channel'
 import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
 import { BodyReadFailure } from '@/api/providers/playlist'
-import { readJobBody, runCatalogueJob } from './catalogue-jobs'
+import type { PackedTransfer } from '@/domain/packed-channels'
+import { listsChannels, readJobBody, runCatalogueJob } from './catalogue-jobs'
 import type { CatalogueExtras, CatalogueJob, CatalogueReply } from './catalogue-messages'
 
 export interface MappedCatalogue<T> {
@@ -11,6 +12,7 @@ export interface MappedCatalogue<T> {
 
 interface PendingJob {
   items: unknown[]
+  packs: boolean
   resolve: (mapped: MappedCatalogue<unknown>) => void
   reject: (failure: unknown) => void
 }
@@ -19,6 +21,21 @@ interface PendingJob {
 let worker: Worker | undefined
 const pending = new Map<number, PendingJob>()
 let nextId = 0
+
+// The lists of channels the worker packs for the cache after their hand-over, by the list they
+// came in, until a save takes them.
+const packedLists = new WeakMap<readonly unknown[], Promise<PackedTransfer | undefined>>()
+const packing = new Map<number, (packed: PackedTransfer | undefined) => void>()
+
+/**
+ * The list as the catalogue worker packed it for the channel cache, once (its buffer is handed
+ * on); undefined where the page packs it itself.
+ */
+export function takePackedChannels(list: readonly unknown[]): Promise<PackedTransfer | undefined> | undefined {
+  const packed = packedLists.get(list)
+  packedLists.delete(list)
+  return packed
+}
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
 
@@ -32,6 +49,11 @@ async function mapped(items: unknown[], extras: CatalogueExtras): Promise<Mapped
 }
 
 function receive(reply: CatalogueReply): void {
+  if (reply.kind === 'packed') {
+    packing.get(reply.id)?.(reply.packed)
+    packing.delete(reply.id)
+    return
+  }
   const job = pending.get(reply.id)
   if (job === undefined) return
   if (reply.kind === 'items') {
@@ -40,6 +62,7 @@ function receive(reply: CatalogueReply): void {
   }
   pending.delete(reply.id)
   if (reply.kind === 'done') {
+    if (job.packs) packedLists.set(job.items, new Promise((taken) => packing.set(reply.id, taken)))
     // What the list starts (its first screen) runs as a task of its own, after the A–Z gathering.
     void mapped(job.items, reply.extras).then((list) => setTimeout(() => job.resolve(list), 0))
   } else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
@@ -55,6 +78,8 @@ function catalogueWorker(): Worker {
     const failure = new Error(event.message || 'The catalogue worker stopped.')
     for (const job of pending.values()) job.reject(failure)
     pending.clear()
+    for (const taken of packing.values()) taken(undefined)
+    packing.clear()
     started.terminate()
     worker = undefined
   }
@@ -84,7 +109,7 @@ export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promis
   const id = nextId++
   return new Promise<MappedCatalogue<T>>((resolve, reject) => {
     if (signal?.aborted) return reject(signal.reason)
-    pending.set(id, { items: [], resolve: resolve as PendingJob['resolve'], reject })
+    pending.set(id, { items: [], packs: listsChannels(job), resolve: resolve as PendingJob['resolve'], reject })
     // A load that was cancelled stops waiting; the worker's answer is then dropped.
     signal?.addEventListener('abort', () => pending.delete(id) && reject(signal.reason), { once: true })
     catalogueWorker().postMessage({ id, job }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])

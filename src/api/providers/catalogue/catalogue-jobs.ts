@@ -6,7 +6,14 @@ import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
 import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
-import type { CatalogueExtras, CatalogueJob, PlaylistBody } from './catalogue-messages'
+import { channelPacker, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import type {
+  CatalogueExtras,
+  CatalogueJob,
+  CatalogueReply,
+  CatalogueRequest,
+  PlaylistBody,
+} from './catalogue-messages'
 
 // Records handed to the page at a time: each piece costs the page's thread about a millisecond in
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
@@ -54,7 +61,7 @@ function* xtreamRecords(job: Extract<CatalogueJob, { kind: 'xtream' }>, entries:
   }
 }
 
-const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
+export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
 
 /**
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
@@ -95,4 +102,59 @@ export function runCatalogueJob(
     ...(guideUrl !== undefined && { guideUrl }),
     ...(names.length === 0 && { emptyReason: emptyPlaylistReason(text) }),
   })
+}
+
+// Pieces packed between two yields: as many channels as a slice of the page's own packing.
+const PIECES_PER_SLICE = 4
+
+/**
+ * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
+ * the texts of its pieces as the page read them: the page then only asks for the save. The worker
+ * keeps those texts while it maps rather than the records, whose million objects kept alive would
+ * slow its collector. Packed a slice at a time, so that a newer job goes first. Undefined where
+ * the page must pack the list itself (a value holds the separator or a lone surrogate).
+ */
+async function packForCache(pieces: readonly string[]): Promise<PackedTransfer | undefined> {
+  const packer = channelPacker()
+  const slices: string[] = []
+  let count = 0
+  for (let at = 0; at < pieces.length; at++) {
+    if (at > 0 && at % PIECES_PER_SLICE === 0) await new Promise((resolve) => setTimeout(resolve, 0))
+    for (const channel of JSON.parse(pieces[at]) as Channel[]) {
+      if (!packer.add(channel)) return undefined
+      count += 1
+    }
+    slices.push(packer.take())
+  }
+  return packedTransfer(count, slices)
+}
+
+const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
+
+/** One request of the catalogue worker, answered through `reply` (its buffers handed over). */
+export async function answerCatalogueRequest(
+  { id, job }: CatalogueRequest,
+  reply: (message: CatalogueReply, transfer: Transferable[]) => void,
+): Promise<void> {
+  let body
+  try {
+    body = await readJobBody(job.body)
+  } catch (failure) {
+    return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
+  }
+  const pieces: string[] = []
+  try {
+    const extras = runCatalogueJob({ ...job, body }, (items) => {
+      const json = JSON.stringify(items)
+      reply({ id, kind: 'items', json }, [])
+      if (listsChannels(job)) pieces.push(json)
+    })
+    reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
+  } catch (failure) {
+    return reply({ id, kind: 'failed', message: textOf(failure) }, [])
+  }
+  if (!listsChannels(job)) return
+  // A list the worker could not pack is packed by the page when it saves it.
+  const packed = await packForCache(pieces).catch(() => undefined)
+  reply({ id, kind: 'packed', packed }, packed ? [packed.bytes.buffer] : [])
 }

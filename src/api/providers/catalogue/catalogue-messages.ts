@@ -1,5 +1,6 @@
 import type { BodyAddress } from '@shell/http'
 import type { XtreamCredentials } from '@/domain/channel'
+import type { PackedTransfer } from '@/domain/packed-channels'
 
 /**
  * A provider reply as fetched: the address the shell holds its body at (read by the worker), its
@@ -33,7 +34,8 @@ export interface CatalogueExtras {
 export type CatalogueRequest = { id: number; job: CatalogueJob }
 
 /**
- * The records come in pieces, each a task of its own on the page's thread, then the end. A piece
+ * The records come in pieces, each a task of its own on the page's thread, then the end; a list
+ * of channels is then packed for the channel cache (undefined: the page packs it). A piece
  * travels as JSON text: the records hold text, finite numbers and true/false only, and the web
  * view clones a hundred thousand objects between threads several times slower than it writes and
  * reads them as one text.
@@ -41,5 +43,6 @@ export type CatalogueRequest = { id: number; job: CatalogueJob }
 export type CatalogueReply =
   | { id: number; kind: 'items'; json: string }
   | { id: number; kind: 'done'; extras: CatalogueExtras }
+  | { id: number; kind: 'packed'; packed: PackedTransfer | undefined }
   // `unreadBody`: the body could not be read from its address (a failed request, not a bad list).
   | { id: number; kind: 'failed'; message: string; unreadBody?: boolean }

@@ -37,35 +37,50 @@ const MAX_SHARED = 0xfe
 const SLICE = 2000
 
 /**
- * Packs the list a slice at a time, handing each slice's text to `take` and yielding after it;
- * returns false when a value holds the separator (the caller stores the list otherwise).
+ * Packs channels one after another. `add` is false once a value holds the separator (the list
+ * is then stored otherwise); `take` gives the text packed since the last take, the slices that
+ * packedChannels() joins.
  */
-function* packing(channels: readonly Channel[], take: (slice: string) => void): Generator<void, boolean> {
+export function channelPacker() {
   // Each slice joins its own parts: one array of every value of a million channels would take
   // the page's thread for long moments each time it grows, and again for its join.
   let parts: string[] = []
   const previous = FIELDS.map(() => '')
+  return {
+    add(channel: Channel): boolean {
+      for (let i = 0; i < FIELDS.length; i++) {
+        const value = channel[FIELDS[i]]
+        if (value === undefined) {
+          parts.push('')
+          continue
+        }
+        const text = String(value)
+        if (text.includes(SEPARATOR)) return false
+        const shared = sharedLength(previous[i], text)
+        parts.push(String.fromCharCode(shared + 1) + text.slice(shared))
+        previous[i] = text
+      }
+      return true
+    },
+    take(): string {
+      const slice = parts.join(SEPARATOR)
+      parts = []
+      return slice
+    },
+  }
+}
+
+/** Packs the list a slice at a time, handing each slice's text to `take` and yielding after it. */
+function* packing(channels: readonly Channel[], take: (slice: string) => void): Generator<void, boolean> {
+  const packer = channelPacker()
   for (let at = 0; at < channels.length; at++) {
     if (at > 0 && at % SLICE === 0) {
-      take(parts.join(SEPARATOR))
-      parts = []
+      take(packer.take())
       yield
     }
-    const channel = channels[at]
-    for (let i = 0; i < FIELDS.length; i++) {
-      const value = channel[FIELDS[i]]
-      if (value === undefined) {
-        parts.push('')
-        continue
-      }
-      const text = String(value)
-      if (text.includes(SEPARATOR)) return false
-      const shared = sharedLength(previous[i], text)
-      parts.push(String.fromCharCode(shared + 1) + text.slice(shared))
-      previous[i] = text
-    }
+    if (!packer.add(channels[at])) return false
   }
-  if (parts.length > 0) take(parts.join(SEPARATOR))
+  if (channels.length > 0) take(packer.take())
   return true
 }
 
@@ -89,6 +104,26 @@ export async function packChannelsInSlices(
 /** The packed list of `count` channels from the slices packChannelsInSlices() handed out. */
 export function packedChannels(count: number, slices: readonly string[]): PackedChannels {
   return { layout: 'front-coded', count, text: slices.join(SEPARATOR) }
+}
+
+/** A packed list on its way between threads: its text as UTF-8, in a buffer handed over instead of copied. */
+export interface PackedTransfer {
+  count: number
+  bytes: Uint8Array
+}
+
+/**
+ * The slices of `count` channels as a PackedTransfer; undefined when the text holds a lone
+ * surrogate, which UTF-8 cannot carry exactly (the list is then packed where it is saved).
+ */
+export function packedTransfer(count: number, slices: readonly string[]): PackedTransfer | undefined {
+  const { text } = packedChannels(count, slices)
+  if (!text.isWellFormed()) return undefined
+  return { count, bytes: new TextEncoder().encode(text) }
+}
+
+export function packedFromTransfer({ count, bytes }: PackedTransfer): PackedChannels {
+  return { layout: 'front-coded', count, text: new TextDecoder().decode(bytes) }
 }
 
 function sharedLength(before: string, text: string): number {
