@@ -1,4 +1,5 @@
 import type { Channel } from '@/domain/channel'
+import { nextTask } from '@/lib/next-task'
 
 /**
  * A channel list as one text: every field of every channel in a fixed order, joined by NUL.
@@ -12,6 +13,8 @@ export interface PackedChannels {
   layout: 'front-coded'
   count: number
   text: string
+  /** The channels' A–Z order as the catalogue worker gave it, where it packed them (see alphabeticalOrder). */
+  order?: Uint32Array
 }
 
 type Kind = 'text' | 'number' | 'flag'
@@ -97,7 +100,7 @@ export async function packChannelsInSlices(
   for (;;) {
     const step = steps.next()
     if (step.done) return step.value
-    await new Promise((resolve) => setTimeout(resolve, 0))
+    await nextTask()
   }
 }
 
@@ -110,21 +113,48 @@ export function packedChannels(count: number, slices: readonly string[]): Packed
 export interface PackedTransfer {
   count: number
   bytes: Uint8Array
+  order?: Uint32Array
 }
+
+/** The buffers a PackedTransfer hands over. */
+export const transferredBuffers = ({ bytes, order }: PackedTransfer): Transferable[] =>
+  order ? [bytes.buffer, order.buffer] : [bytes.buffer]
 
 /**
  * The slices of `count` channels as a PackedTransfer; undefined when the text holds a lone
  * surrogate, which UTF-8 cannot carry exactly (the list is then packed where it is saved).
  */
-export function packedTransfer(count: number, slices: readonly string[]): PackedTransfer | undefined {
+export function packedTransfer(
+  count: number,
+  slices: readonly string[],
+  order?: Uint32Array,
+): PackedTransfer | undefined {
   const { text } = packedChannels(count, slices)
   if (!text.isWellFormed()) return undefined
-  return { count, bytes: new TextEncoder().encode(text) }
+  return { count, bytes: new TextEncoder().encode(text), ...(order && { order }) }
 }
 
-export function packedFromTransfer({ count, bytes }: PackedTransfer): PackedChannels {
-  return { layout: 'front-coded', count, text: new TextDecoder().decode(bytes) }
+export function packedFromTransfer({ count, bytes, order }: PackedTransfer): PackedChannels {
+  return { layout: 'front-coded', count, text: new TextDecoder().decode(bytes), ...(order && { order }) }
 }
+
+/**
+ * The stored A–Z order of a packed list, when it is one for `count` channels: every position
+ * once. Anything else (none stored, or damaged) is undefined, and the list is sorted anew.
+ */
+export function storedOrder({ order }: PackedChannels, count: number): Uint32Array | undefined {
+  if (!isUint32Array(order) || order.length !== count) return undefined
+  const seen = new Uint8Array(count)
+  for (const position of order) {
+    if (position >= count || seen[position]) return undefined
+    seen[position] = 1
+  }
+  return order
+}
+
+// By its tag rather than instanceof: what the database hands back may come from another realm.
+const isUint32Array = (value: unknown): value is Uint32Array =>
+  Object.prototype.toString.call(value) === '[object Uint32Array]'
 
 function sharedLength(before: string, text: string): number {
   const most = Math.min(before.length, text.length, MAX_SHARED)

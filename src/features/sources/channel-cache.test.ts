@@ -6,6 +6,7 @@ import { useProfileStore } from '@/features/profiles'
 import type { Channel } from '@/domain/channel'
 import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
 import { takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
+import { sortedOnce } from '@/domain/channel-order'
 import { clearCachedChannels, readCachedChannels, saveCachedChannels } from './channel-cache'
 
 vi.mock('@/api/providers/catalogue/catalogue-client', () => ({ takePackedChannels: vi.fn() }))
@@ -166,6 +167,30 @@ describe('channel cache', () => {
       arrive()
       await Promise.all([overtaken, later])
       await expect(readCachedChannels()).resolves.toEqual(left)
+    }
+  })
+
+  it('restores a list in the A–Z order its load gave, and sorts it anew when that order is damaged', async () => {
+    const list: Channel[] = ['Bravo', 'alpha', 'Charlie', 'delta'].map((name, i) => ({ name, url: `http://h/${i}` }))
+    const slices: string[] = []
+    await packChannelsInSlices(list, (slice) => slices.push(slice))
+    const names = (ordered: readonly Channel[]) => ordered.map((channel) => channel.name)
+    // A stored order is taken as it stands (here one no sort would give), a damaged one is not.
+    for (const [order, expected] of [
+      [new Uint32Array([3, 2, 1, 0]), ['delta', 'Charlie', 'alpha', 'Bravo']],
+      [new Uint32Array([1, 0, 2]), ['alpha', 'Bravo', 'Charlie', 'delta']],
+      [new Uint32Array([1, 1, 2, 3]), ['alpha', 'Bravo', 'Charlie', 'delta']],
+      [new Uint32Array([1, 0, 2, 4]), ['alpha', 'Bravo', 'Charlie', 'delta']],
+      [[1, 0, 2, 3] as unknown as Uint32Array, ['alpha', 'Bravo', 'Charlie', 'delta']],
+    ] as const) {
+      const packed = packedTransfer(list.length, slices, order)!
+      vi.mocked(takePackedChannels).mockImplementation((taken) =>
+        taken === list ? Promise.resolve(packed) : undefined,
+      )
+      await saveCachedChannels(list)
+      const restored = (await readCachedChannels())!
+      expect(restored).toEqual(list)
+      expect(names(sortedOnce(restored))).toEqual(expected)
     }
   })
 

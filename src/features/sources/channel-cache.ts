@@ -1,17 +1,21 @@
 import { z } from 'zod'
 import { profileKey } from '@/features/profiles'
 import { ChannelSchema, type Channel } from '@/domain/channel'
+import { rememberAlphabeticalOrder } from '@/domain/channel-order'
 import {
   isPackedChannels,
   packChannelsInSlices,
   packedChannels,
   packedFromTransfer,
+  storedOrder,
+  transferredBuffers,
   unpackChannels,
   type PackedTransfer,
 } from '@/domain/packed-channels'
 import { takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
 import { readCacheEntry, writeCacheEntry } from './cache-database'
 import type { CacheWriterReply, CacheWriterRequest } from './cache-writer'
+import { nextTask } from '@/lib/next-task'
 
 const KEY_SUFFIX = 'channelCache'
 
@@ -79,7 +83,7 @@ function written(request: CacheWriterRequest & { kind: 'end' | 'packed' }, trans
 /** A list the catalogue worker packed, written by the cache writer where there is one. */
 function writePacked(key: string, packed: PackedTransfer): Promise<void> {
   if (typeof Worker === 'undefined') return writeCacheEntry(key, packedFromTransfer(packed))
-  return written({ id: nextWrite++, kind: 'packed', key, packed }, [packed.bytes.buffer])
+  return written({ id: nextWrite++, kind: 'packed', key, packed }, transferredBuffers(packed))
 }
 
 /** The list packed by the page and joined and written by the cache writer (a JSON text when it cannot be packed). */
@@ -118,7 +122,12 @@ export async function saveCachedChannels(channels: Channel[]): Promise<void> {
 
 export async function readCachedChannels(): Promise<Channel[] | null> {
   const key = profileKey(KEY_SUFFIX)
-  return channelsFrom(await readCacheEntry(key))
+  const stored = await readCacheEntry(key)
+  const channels = channelsFrom(stored)
+  // Sorting a restored list of 100,000 would hold the page's thread for a good part of a second.
+  const order = channels && isPackedChannels(stored) ? storedOrder(stored, channels.length) : undefined
+  if (channels && order) await rememberAlphabeticalOrder(channels, order, nextTask)
+  return channels
 }
 
 // A packed list, a list stored as JSON text or as a list of objects (as earlier versions wrote

@@ -91,7 +91,12 @@ describe('mapCatalogue', () => {
     const packed = await takePackedChannels(items)
     const slices: string[] = []
     expect(await packChannelsInSlices(items, (slice) => slices.push(slice))).toBe(true)
-    expect(packedFromTransfer(packed!)).toEqual(packedChannels(items.length, slices))
+    // With the A–Z order the list came with, for the cache to keep.
+    const order = [...items.keys()].sort((a, b) => new Intl.Collator().compare(items[a].name, items[b].name) || a - b)
+    expect(packedFromTransfer(packed!)).toEqual({
+      ...packedChannels(items.length, slices),
+      order: new Uint32Array(order),
+    })
     expect(takePackedChannels(items)).toBeUndefined()
 
     // Text UTF-8 cannot carry exactly, and lists that are no channels, are left to the page.

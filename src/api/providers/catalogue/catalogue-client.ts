@@ -4,6 +4,7 @@ import { BodyReadFailure } from '@/api/providers/playlist'
 import type { PackedTransfer } from '@/domain/packed-channels'
 import { listsChannels, readJobBody, runCatalogueJob } from './catalogue-jobs'
 import type { CatalogueExtras, CatalogueJob, CatalogueReply } from './catalogue-messages'
+import { nextTask } from '@/lib/next-task'
 
 export interface MappedCatalogue<T> {
   items: T[]
@@ -36,8 +37,6 @@ export function takePackedChannels(list: readonly unknown[]): Promise<PackedTran
   packedLists.delete(list)
   return packed
 }
-
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
 
 async function mapped(items: unknown[], extras: CatalogueExtras): Promise<MappedCatalogue<unknown>> {
   // Channels come sorted A–Z and counted by the worker: the page never sorts or counts a whole

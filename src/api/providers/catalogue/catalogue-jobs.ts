@@ -6,7 +6,7 @@ import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
 import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
-import { channelPacker, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import type {
   CatalogueExtras,
   CatalogueJob,
@@ -14,6 +14,7 @@ import type {
   CatalogueRequest,
   PlaylistBody,
 } from './catalogue-messages'
+import { nextTask } from '@/lib/next-task'
 
 // Records handed to the page at a time: each piece costs the page's thread about a millisecond in
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
@@ -114,19 +115,19 @@ const PIECES_PER_SLICE = 4
  * slow its collector. Packed a slice at a time, so that a newer job goes first. Undefined where
  * the page must pack the list itself (a value holds the separator or a lone surrogate).
  */
-async function packForCache(pieces: readonly string[]): Promise<PackedTransfer | undefined> {
+async function packForCache(pieces: readonly string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
   const packer = channelPacker()
   const slices: string[] = []
   let count = 0
   for (let at = 0; at < pieces.length; at++) {
-    if (at > 0 && at % PIECES_PER_SLICE === 0) await new Promise((resolve) => setTimeout(resolve, 0))
+    if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
     for (const channel of JSON.parse(pieces[at]) as Channel[]) {
       if (!packer.add(channel)) return undefined
       count += 1
     }
     slices.push(packer.take())
   }
-  return packedTransfer(count, slices)
+  return packedTransfer(count, slices, order)
 }
 
 const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
@@ -143,18 +144,21 @@ export async function answerCatalogueRequest(
     return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
   }
   const pieces: string[] = []
+  // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
+  let order: Uint32Array | undefined
   try {
     const extras = runCatalogueJob({ ...job, body }, (items) => {
       const json = JSON.stringify(items)
       reply({ id, kind: 'items', json }, [])
       if (listsChannels(job)) pieces.push(json)
     })
+    order = extras.order?.slice()
     reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
   } catch (failure) {
     return reply({ id, kind: 'failed', message: textOf(failure) }, [])
   }
   if (!listsChannels(job)) return
   // A list the worker could not pack is packed by the page when it saves it.
-  const packed = await packForCache(pieces).catch(() => undefined)
-  reply({ id, kind: 'packed', packed }, packed ? [packed.bytes.buffer] : [])
+  const packed = await packForCache(pieces, order).catch(() => undefined)
+  reply({ id, kind: 'packed', packed }, packed ? transferredBuffers(packed) : [])
 }
