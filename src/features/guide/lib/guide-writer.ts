@@ -22,12 +22,13 @@ interface Queued {
 }
 
 // Records, in characters and bytes, gathered before a transaction writes them: WebKit's database
-// takes a long and erratic while over each commit, so a guide goes in a few large transactions.
-// One transaction writes while one more is gathered; then the parse waits.
-export const TRANSACTION_SIZE = 8 * 1024 * 1024
+// takes a long and erratic while over each commit, and a lookup waits for the commit that runs
+// when it comes, so a guide goes in transactions of a few megabytes. One transaction writes while
+// one more is gathered; then the parse waits.
+export const TRANSACTION_SIZE = 2 * 1024 * 1024
 // Puts a transaction has waiting in the database at a time: WebKit's runs one operation at a time
 // for all stores, so a lookup waits behind these at most.
-const PUTS_IN_FLIGHT = 8
+const PUTS_IN_FLIGHT = 4
 // Records removed per transaction when a store readers may read is cleaned: a few megabytes.
 const REMOVED_AT_ONCE = 10
 

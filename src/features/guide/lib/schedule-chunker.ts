@@ -13,11 +13,13 @@ export interface ChunkGroup {
 // text around it). A guide grouped by channel makes a chunk or two per channel; an interleaved one
 // makes more, smaller chunks.
 export const HELD_LIMIT = 40_000
-// A record's chunks: up to this size, in characters and bytes, or this many channels. A lookup
-// reads every record holding a run of its channel, the others' chunks with it; an interleaved
-// guide puts a small run of every channel in each of many records, and the channel limit keeps
-// those records small.
-export const RECORD_SIZE = 256 * 1024
+// A record's chunks: up to this size, in characters and bytes, or this many channels. WebKit's
+// database takes about as long over a record of a few kilobytes as over one of tens; Chromium's
+// keeps a value over 64 KB in a file of its own, several times slower to read and write. A lookup
+// reads every record holding a run of its channel, the other channels' chunks with it: an
+// interleaved guide puts a small run of every channel in each of many records, and the channel
+// limit keeps those records small.
+export const RECORD_SIZE = 60 * 1024
 export const RECORD_CHANNELS = 32
 
 const emptyColumns = (): ScheduleColumns => ({ titles: [], starts: [], stops: [], descriptions: [] })

@@ -5,8 +5,8 @@ export type ChannelKey = [generation: number, channelId: string]
 
 /**
  * Several channels' chunks stored as one record. WebKit's database takes about as long over a
- * record of a few kilobytes as over one of a few hundred, so a guide goes in records of many
- * channels; the by-channel index finds a channel's records under its `channels` keys, in storing
+ * record of a few kilobytes as over one of tens, so a guide goes in records of several channels;
+ * the by-channel index finds a channel's records under its `channels` keys, in storing
  * order, and a lookup reads the one or few records that hold its chunks.
  */
 export interface ScheduleRecord {
