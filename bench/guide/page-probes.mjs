@@ -40,8 +40,8 @@ export function threadReport(since) {
 }
 
 /**
- * Lookups as the page makes them, in the raw: the pointer alone, then the pointer again and the
- * records holding one channel's chunks (the schedule store's by-channel index) from the store it
+ * Lookups as the page makes them, in the raw: the pointer alone (the first time: then the store
+ * the last lookup read), then the pointer again and the records holding one channel's chunks (the schedule store's by-channel index) from the store it
  * names in one read-only transaction, turned into programme records. Runs in the page, in one
  * of two modes: "time" gives the median of `count` lookups with the whole guide stored; "watch"
  * looks one channel up again and again while a new guide imports, until the stored generation
@@ -60,8 +60,9 @@ export async function lookupProbe({ mode, count }) {
       request.onerror = () => reject(request.error)
     })
   const pointerIn = (tx) => read(tx.objectStore('guides').get('current'))
+  let store
   const lookup = async (channelId) => {
-    let store = (await pointerIn(db.transaction('guides')))?.store
+    store ??= (await pointerIn(db.transaction('guides')))?.store
     for (;;) {
       const tx = db.transaction(['guides', store])
       const pointer = await pointerIn(tx)

@@ -1,5 +1,14 @@
 import { z } from 'zod'
-import { BY_CHANNEL, database, GUIDES, META, META_KEY, POINTER_KEY, type EpgMeta } from './epg-database'
+import {
+  BY_CHANNEL,
+  database,
+  GUIDES,
+  META,
+  META_KEY,
+  POINTER_KEY,
+  type EpgMeta,
+  type ScheduleStore,
+} from './epg-database'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
 import { programmesOf } from './schedule-chunk'
@@ -23,16 +32,22 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
   }
 }
 
+// Where the stored guide was at the last lookup: one transaction fewer per lookup, and WebKit's
+// database runs each after the write transaction of an import running beside it.
+let readStore: ScheduleStore | undefined
+
 /** A channel's programmes in storing order (document order), unsorted; damaged records and chunks are left out. */
 export async function getProgrammesForChannel(channelId: string): Promise<EpgProgramme[]> {
   const db = await database()
-  // The pointer alone names the store; a transaction on the store would wait behind an import's writes.
-  let store = (await db.get(GUIDES, POINTER_KEY))?.store
+  // The store the last lookup read, else the one the pointer alone names: a lookup that names the
+  // store an import writes into waits behind its writes (one short transaction's), and tries again.
+  let store = readStore ?? (await db.get(GUIDES, POINTER_KEY))?.store
   while (store) {
     // The pointer again with the records in one transaction: a switch lands wholly before or after.
     const tx = db.transaction([GUIDES, store], 'readonly')
     const pointer = await tx.objectStore(GUIDES).get(POINTER_KEY)
     if (pointer?.store === store) {
+      readStore = store
       const records = await tx.objectStore(store).index(BY_CHANNEL).getAll([pointer.current, channelId])
       return programmesOf(channelId, chunksOf(channelId, records))
     }

@@ -86,6 +86,8 @@ describe('the stored guide', () => {
 
   it("answers lookups while the import's store is busy with writes", async () => {
     await saveProgrammes('old', [show('news', 'Old')])
+    // Looked up since the switch: the page knows where the stored guide is.
+    expect(await titles('news')).toEqual(['Old'])
     const writer = importOf('New')
     await writer.caughtUp()
     const busy = await busyImportStore()

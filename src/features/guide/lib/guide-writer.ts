@@ -21,13 +21,13 @@ interface Queued {
   group: ChunkGroup
 }
 
-// Records, in characters and bytes, gathered before a transaction writes them: WebKit's database
-// takes a long and erratic while over each commit, and a lookup waits for the commit that runs
-// when it comes, so a guide goes in transactions of a few megabytes. One transaction writes while
-// one more is gathered; then the parse waits.
-export const TRANSACTION_SIZE = 2 * 1024 * 1024
-// Puts a transaction has waiting in the database at a time: WebKit's runs one operation at a time
-// for all stores, so a lookup waits behind these at most.
+// Records, in characters and bytes, a transaction writes. WebKit's database runs one transaction
+// at a time, whatever stores they name: a lookup waits for the write transaction running when it
+// comes, for about 50 ms at this size. Fewer, larger ones write a guide no faster.
+export const TRANSACTION_SIZE = 512 * 1024
+// Transactions' worth of records the parse may run ahead of the writes: then it waits.
+const TRANSACTIONS_AHEAD = 4
+// Puts a transaction has waiting in the database at a time.
 const PUTS_IN_FLIGHT = 4
 // Records removed per transaction when a store readers may read is cleaned: a few megabytes.
 const REMOVED_AT_ONCE = 10
@@ -109,18 +109,21 @@ export class GuideWriter {
 
   /** Resolves once little enough waits to be written; rejects when a write failed. */
   async caughtUp(): Promise<void> {
-    while (this.writing && this.queued >= this.transactionSize && !this.failure)
+    while (this.writing && this.queued >= this.transactionSize * TRANSACTIONS_AHEAD && !this.failure)
       await new Promise<void>((wake) => this.waiters.push(wake))
     if (this.failure) throw this.failure.reason
   }
 
-  // Starts a transaction for what is queued once there is enough of it (or commit wants it all).
+  // Starts a transaction for the records first in the queue once there are enough of them (or
+  // commit wants them all).
   private writeQueued(): void {
     if (this.writing || this.failure || this.queue.length === 0) return
     if (!this.draining && this.queued < this.transactionSize) return
-    const batch = this.queue
-    this.queue = []
-    this.queued = 0
+    let count = 0
+    let size = 0
+    while (count < this.queue.length && size < this.transactionSize) size += this.queue[count++].group.size
+    const batch = this.queue.splice(0, count)
+    this.queued -= size
     // After a failure writeQueued starts nothing, and the waiters wake to it.
     this.writing = this.putAll(batch)
       .catch((failure: unknown) => {
