@@ -40,12 +40,13 @@ export function threadReport(since) {
 }
 
 /**
- * Lookups as the page makes them, in the raw: the pointer alone (the first time: then the store
- * the last lookup read), then the pointer again and the records holding one channel's chunks (the schedule store's by-channel index) from the store it
- * names in one read-only transaction, turned into programme records. Runs in the page, in one
- * of two modes: "time" gives the median of `count` lookups with the whole guide stored; "watch"
- * looks one channel up again and again while a new guide imports, until the stored generation
- * changes, recording how long each lookup waited and for how long the old guide was unreadable
+ * Lookups as the page makes them, in the raw: the pointer alone (the first time; then the store
+ * the last lookup read), then the pointer again and the records holding one channel's chunks (the
+ * schedule store's by-channel index) from the store it names in one read-only transaction, turned
+ * into programme records. Runs in the page, in one of two modes: "time" gives the median of
+ * `count` lookups with the whole guide stored; "watch" looks one channel up again and again while
+ * a new guide imports, until the stored generation changes, recording how long each lookup waited
+ * and for how long the old guide was unreadable
  * (read with `refreshReport`).
  */
 export async function lookupProbe({ mode, count }) {
