@@ -10,8 +10,9 @@ import type { ChannelKey, ScheduleRecord } from './schedule-record'
  * used in turn: an import writes its generation into the store readers are not reading, and
  * switches the pointer to it in one short transaction when it is complete. A read-only
  * transaction waits for every read-write one queued before it on the same store, so readers that
- * shared a store with the import would wait behind its writes; in their own store they never do,
- * and never see half a guide.
+ * shared a store with the import would wait behind its writes; in their own store they never do
+ * (WebKit's database still runs them one after the other: see the writer's transaction size), and
+ * never see half a guide.
  */
 export const DB_NAME = 'duvetrax-epg'
 export const DB_VERSION = 5

@@ -23,7 +23,8 @@ interface Queued {
 
 // Records, in characters and bytes, a transaction writes. WebKit's database runs one transaction
 // at a time, whatever stores they name: a lookup waits for the write transaction running when it
-// comes, for about 50 ms at this size. Fewer, larger ones write a guide no faster.
+// comes, for up to about 50 ms at this size. Larger ones save under a second over a whole guide,
+// in writes that run beside the parse.
 export const TRANSACTION_SIZE = 512 * 1024
 // Transactions' worth of records the parse may run ahead of the writes: then it waits.
 const TRANSACTIONS_AHEAD = 4
