@@ -40,12 +40,14 @@ export function threadReport(since) {
 }
 
 /**
- * Lookups as the page makes them, in the raw: the pointer alone, then the pointer again and one
- * channel's chunks from the schedule store it names in one read-only transaction, turned into
- * programme records. Runs in the page, in one of two modes: "time" gives the median of `count`
- * lookups with the whole guide stored; "watch" looks one channel up again and again while a new
- * guide imports, until the stored generation changes, recording how long each lookup waited and
- * for how long the old guide was unreadable (read with `refreshReport`).
+ * Lookups as the page makes them, in the raw: the pointer alone (the first time; then the store
+ * the last lookup read), then the pointer again and the records holding one channel's chunks (the
+ * schedule store's by-channel index) from the store it names in one read-only transaction, turned
+ * into programme records. Runs in the page, in one of two modes: "time" gives the median of
+ * `count` lookups with the whole guide stored; "watch" looks one channel up again and again while
+ * a new guide imports, until the stored generation changes, recording how long each lookup waited
+ * and for how long the old guide was unreadable
+ * (read with `refreshReport`).
  */
 export async function lookupProbe({ mode, count }) {
   const db = await new Promise((resolve, reject) => {
@@ -59,8 +61,9 @@ export async function lookupProbe({ mode, count }) {
       request.onerror = () => reject(request.error)
     })
   const pointerIn = (tx) => read(tx.objectStore('guides').get('current'))
+  let store
   const lookup = async (channelId) => {
-    let store = (await pointerIn(db.transaction('guides')))?.store
+    store ??= (await pointerIn(db.transaction('guides')))?.store
     for (;;) {
       const tx = db.transaction(['guides', store])
       const pointer = await pointerIn(tx)
@@ -69,16 +72,19 @@ export async function lookupProbe({ mode, count }) {
         continue
       }
       const generation = pointer.current
-      const range = IDBKeyRange.bound([generation, channelId], [generation, channelId, []])
       const programmes = []
-      for (const { texts, times } of await read(tx.objectStore(store).getAll(range))) {
-        const [titles, descriptions] = JSON.parse(texts)
-        for (let i = 0; i < titles.length; i++) {
-          const programme = { channelId, title: titles[i], start: times[i * 2], stop: times[i * 2 + 1] }
-          if (descriptions[i]) programme.description = descriptions[i]
-          programmes.push(programme)
-        }
-      }
+      const records = await read(tx.objectStore(store).index('by-channel').getAll([generation, channelId]))
+      for (const { channels, chunks } of records)
+        channels.forEach(([, id], at) => {
+          if (id !== channelId) return
+          const { texts, times } = chunks[at]
+          const [titles, descriptions] = JSON.parse(texts)
+          for (let i = 0; i < titles.length; i++) {
+            const programme = { channelId, title: titles[i], start: times[i * 2], stop: times[i * 2 + 1] }
+            if (descriptions[i]) programme.description = descriptions[i]
+            programmes.push(programme)
+          }
+        })
       return { programmes, generation }
     }
   }

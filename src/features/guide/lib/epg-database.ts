@@ -1,24 +1,28 @@
 import { openDB, unwrap, type DBSchema, type IDBPDatabase, type IDBPTransaction, type StoreNames } from 'idb'
-import { isColumns, packChunk, type ScheduleChunk } from './schedule-chunk'
+import { isColumns, packChunk } from './schedule-chunk'
+import type { ChannelKey, ScheduleRecord } from './schedule-record'
 
 /**
- * The stored guide's layout. A guide is one generation of schedule chunks keyed
- * [generation, channelId, part]: each chunk holds a run of one channel's programmes in document
- * order, so a channel reads back with one key-range read of a few records. There are two schedule
- * stores, used in turn: an import writes its generation into the store readers are not reading,
- * and switches the pointer to it in one short transaction when it is complete. A read-only
+ * The stored guide's layout. A guide is one generation of schedule records keyed
+ * [generation, sequence]: each record holds runs (chunks) of several channels' programmes, and the
+ * by-channel index finds a channel's records, in storing order, under [generation, channelId], so
+ * a channel reads back with one index read of a record or a few. There are two schedule stores,
+ * used in turn: an import writes its generation into the store readers are not reading, and
+ * switches the pointer to it in one short transaction when it is complete. A read-only
  * transaction waits for every read-write one queued before it on the same store, so readers that
- * shared a store with the import would wait behind its writes; in their own store they never do,
- * and never see half a guide.
+ * shared a store with the import would wait behind its writes; in their own store they never do
+ * (WebKit's database still runs them one after the other: see the writer's transaction size), and
+ * never see half a guide.
  */
 export const DB_NAME = 'duvetrax-epg'
-export const DB_VERSION = 4
+export const DB_VERSION = 5
 export const META = 'meta'
 export const META_KEY = 'source'
 export const SCHEDULE_STORES = ['schedules-a', 'schedules-b'] as const
 export type ScheduleStore = (typeof SCHEDULE_STORES)[number]
 export const GUIDES = 'guides'
 export const POINTER_KEY = 'current'
+export const BY_CHANNEL = 'by-channel'
 // The first layout: one record per programme.
 const OLD_PROGRAMMES = 'programmes'
 // The second layout: one schedule store that readers and imports shared; it becomes the first of two.
@@ -46,11 +50,18 @@ export const NO_GUIDE: GuidePointer = { current: 0, store: SCHEDULE_STORES[1], l
 export const otherStore = (store: ScheduleStore): ScheduleStore =>
   store === SCHEDULE_STORES[0] ? SCHEDULE_STORES[1] : SCHEDULE_STORES[0]
 
-export type ChunkKey = [generation: number, channelId: string, part: number]
+/** A record's key; a record carried over from a layout before the fifth keeps its chunk's key [generation, channelId, part]. */
+export type RecordKey = [generation: number, sequence: number] | [generation: number, channelId: string, part: number]
+
+interface ScheduleStoreSchema {
+  key: RecordKey
+  value: ScheduleRecord
+  indexes: { 'by-channel': ChannelKey }
+}
 
 export interface EpgSchema extends DBSchema {
-  'schedules-a': { key: ChunkKey; value: ScheduleChunk }
-  'schedules-b': { key: ChunkKey; value: ScheduleChunk }
+  'schedules-a': ScheduleStoreSchema
+  'schedules-b': ScheduleStoreSchema
   guides: { key: string; value: GuidePointer }
   meta: { key: string; value: EpgMeta }
 }
@@ -77,9 +88,12 @@ export function database(): Promise<EpgDatabase> {
         })
       }
       for (const store of SCHEDULE_STORES) {
-        if (!has(store)) db.createObjectStore(store)
-        // The guide stored column by column before the fourth layout is packed as it is now.
-        else if (oldVersion < 4) void packStoredChunks(tx, store)
+        if (!has(store)) db.createObjectStore(store).createIndex(BY_CHANNEL, 'channels', { multiEntry: true })
+        // The guide stored a chunk a record before the fifth layout becomes one of a record each.
+        else if (oldVersion < 5) {
+          tx.objectStore(store).createIndex(BY_CHANNEL, 'channels', { multiEntry: true })
+          void carryStoredChunks(tx, store)
+        }
       }
       if (!has(GUIDES)) db.createObjectStore(GUIDES)
     },
@@ -92,16 +106,16 @@ export function database(): Promise<EpgDatabase> {
 
 type Upgrade = IDBPTransaction<EpgSchema, StoreNames<EpgSchema>[], 'versionchange'>
 
-async function packStoredChunks(tx: Upgrade, store: ScheduleStore): Promise<void> {
+// Each chunk, under its key [generation, channelId, part], becomes a record of its own that the
+// by-channel index finds in part order; one stored column by column (before the fourth layout) is
+// packed as chunks are now.
+async function carryStoredChunks(tx: Upgrade, store: ScheduleStore): Promise<void> {
   for (let cursor = await tx.objectStore(store).openCursor(); cursor; cursor = await cursor.continue()) {
     const value: unknown = cursor.value
-    if (isColumns(value)) void cursor.update(packChunk(value))
+    const [generation, channelId] = cursor.key
+    const chunk = isColumns(value) ? packChunk(value) : value
+    void cursor.update({ channels: [[generation, String(channelId)]], chunks: [chunk] } as ScheduleRecord)
   }
-}
-
-/** The key range of one channel's chunks in one generation. */
-export function channelRange(generation: number, channelId: string): IDBKeyRange {
-  return IDBKeyRange.bound([generation, channelId], [generation, channelId, []])
 }
 
 /** The key range of every generation before `generation`. */

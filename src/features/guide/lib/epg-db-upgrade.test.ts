@@ -2,6 +2,7 @@ import 'fake-indexeddb/auto'
 import { IDBFactory } from 'fake-indexeddb'
 import { openDB, type IDBPDatabase } from 'idb'
 import { beforeEach, expect, it, vi } from 'vitest'
+import { packChunk } from './schedule-chunk'
 
 // Each case starts from its own database written in an earlier layout, with the modules fresh.
 beforeEach(() => {
@@ -65,6 +66,24 @@ it.each([
       await db.put('schedules-b', chunk(['Old', 'Older']), [4, 'news', 0])
       await db.put('schedules-b', chunk(['Old 2', 'Older 2']), [4, 'news', 1])
       await db.put('schedules-a', chunk(['Half', 'Half']), [5, 'news', 0])
+      db.close()
+    },
+    ['Old', 'Older', 'Old 2', 'Older 2'],
+  ],
+  [
+    'keeps a guide stored in the fourth layout (packed chunks, one a record), with its meta record',
+    4,
+    async () => {
+      await oldDatabase(4, (db) => {
+        for (const store of ['schedules-a', 'schedules-b', 'guides', 'meta']) db.createObjectStore(store)
+      })
+      const db = await openDB('duvetrax-epg', 4)
+      await db.put('guides', { current: 4, store: 'schedules-a', last: 4 }, 'current')
+      // Written out of order, read back in part order; another channel's chunk between them.
+      await db.put('schedules-a', packChunk(chunk(['Old 2', 'Older 2'])), [4, 'news', 1])
+      await db.put('schedules-a', packChunk(chunk(['Sport', 'Sport'])), [4, 'news ', 0])
+      await db.put('schedules-a', packChunk(chunk(['Old', 'Older'])), [4, 'news', 0])
+      await db.put('schedules-b', packChunk(chunk(['Gone', 'Gone'])), [3, 'news', 0])
       db.close()
     },
     ['Old', 'Older', 'Old 2', 'Older 2'],

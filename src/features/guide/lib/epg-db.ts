@@ -1,9 +1,19 @@
 import { z } from 'zod'
-import { channelRange, database, GUIDES, META, META_KEY, POINTER_KEY, type EpgMeta } from './epg-database'
+import {
+  BY_CHANNEL,
+  database,
+  GUIDES,
+  META,
+  META_KEY,
+  POINTER_KEY,
+  type EpgMeta,
+  type ScheduleStore,
+} from './epg-database'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
 import { programmesOf } from './schedule-chunk'
 import { ScheduleChunker } from './schedule-chunker'
+import { chunksOf } from './schedule-record'
 
 export type { EpgMeta } from './epg-database'
 
@@ -12,7 +22,7 @@ const MetaRecord = z.object({ epgUrl: z.string(), fetchedAt: z.number() })
 /** Replaces the stored guide with a list already in memory, and the guide before with it; on any failure the previous guide and meta stay. */
 export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
   const writer = new GuideWriter()
-  const chunker = new ScheduleChunker((records) => writer.write(records))
+  const chunker = new ScheduleChunker((groups) => writer.write(groups))
   try {
     for (const programme of programmes) chunker.add(programme)
     chunker.flush()
@@ -22,17 +32,25 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
   }
 }
 
-/** A channel's programmes in storing order (document order), unsorted; damaged chunks are left out. */
+// Where the stored guide was at the last lookup: one transaction fewer per lookup, and WebKit's
+// database runs each after the write transaction of an import running beside it.
+let readStore: ScheduleStore | undefined
+
+/** A channel's programmes in storing order (document order), unsorted; damaged records and chunks are left out. */
 export async function getProgrammesForChannel(channelId: string): Promise<EpgProgramme[]> {
   const db = await database()
-  // The pointer alone names the store; a transaction on the store would wait behind an import's writes.
-  let store = (await db.get(GUIDES, POINTER_KEY))?.store
+  // The store the last lookup read, else the one the pointer alone names: a lookup that names the
+  // store an import writes into waits behind its writes (one short transaction's), and tries again.
+  let store = readStore ?? (await db.get(GUIDES, POINTER_KEY))?.store
   while (store) {
-    // The pointer again with the chunks in one transaction: a switch lands wholly before or after.
+    // The pointer again with the records in one transaction: a switch lands wholly before or after.
     const tx = db.transaction([GUIDES, store], 'readonly')
     const pointer = await tx.objectStore(GUIDES).get(POINTER_KEY)
-    if (pointer?.store === store)
-      return programmesOf(channelId, await tx.objectStore(store).getAll(channelRange(pointer.current, channelId)))
+    if (pointer?.store === store) {
+      readStore = store
+      const records = await tx.objectStore(store).index(BY_CHANNEL).getAll([pointer.current, channelId])
+      return programmesOf(channelId, chunksOf(channelId, records))
+    }
     store = pointer?.store
   }
   return []

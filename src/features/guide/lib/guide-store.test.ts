@@ -5,8 +5,8 @@ import { DB_VERSION, otherStore, SCHEDULE_STORES, type GuidePointer } from './ep
 import { getMeta, getProgrammesForChannel, saveProgrammes } from './epg-db'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
-import { packChunk } from './schedule-chunk'
-import { HELD_LIMIT, ScheduleChunker } from './schedule-chunker'
+import { HELD_LIMIT, RECORD_CHANNELS, ScheduleChunker } from './schedule-chunker'
+import type { ScheduleRecord } from './schedule-record'
 
 const show = (channelId: string, title: string, start = 1): EpgProgramme => ({
   channelId,
@@ -19,18 +19,26 @@ const titles = async (channel: string) => (await getProgrammesForChannel(channel
 /** A writer fed a guide of `count` programmes on channel "news", each chunk written as it comes, left uncommitted. */
 function importOf(title: string, count = 3): GuideWriter {
   const writer = new GuideWriter(1)
-  const chunker = new ScheduleChunker((records) => writer.write(records), 2)
+  const chunker = new ScheduleChunker((groups) => writer.write(groups), 2)
   for (let index = 0; index < count; index += 1) chunker.add(show('news', `${title} ${index}`))
   chunker.flush()
   return writer
 }
 
-// Every chunk's key, in both schedule stores.
-async function chunkKeys(): Promise<[number, string, number][]> {
+// Every record's key, in both schedule stores.
+async function recordKeys(): Promise<[number, number][]> {
   const db = await openDB('duvetrax-epg', DB_VERSION)
   const keys = await Promise.all(SCHEDULE_STORES.map((store) => db.getAllKeys(store)))
   db.close()
-  return keys.flat() as unknown as [number, string, number][]
+  return keys.flat() as [number, number][]
+}
+
+// The channels of each record in both schedule stores.
+async function recordChannels(): Promise<string[][]> {
+  const db = await openDB('duvetrax-epg', DB_VERSION)
+  const records = await Promise.all(SCHEDULE_STORES.map((store) => db.getAll(store)))
+  db.close()
+  return (records.flat() as ScheduleRecord[]).map((record) => record.channels.map(([, channelId]) => channelId))
 }
 
 /**
@@ -46,11 +54,7 @@ async function busyImportStore(): Promise<{ stop: () => Promise<number> }> {
   const done = (async () => {
     while (running) {
       requests += 1
-      await store.put(packChunk({ titles: [], starts: [], stops: [], descriptions: [] }), [
-        pointer.last,
-        'busy',
-        requests,
-      ])
+      await store.put({ channels: [[pointer.last, 'busy']], chunks: [] }, [pointer.last, -requests])
     }
     db.close()
     return requests
@@ -69,7 +73,7 @@ describe('the stored guide', () => {
     const writer = importOf('New')
     await writer.caughtUp()
     // The new guide's chunks are in the database, written, yet not what readers see.
-    expect((await chunkKeys()).length).toBeGreaterThan(1)
+    expect((await recordKeys()).length).toBeGreaterThan(1)
     expect(await titles('news')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
     expect(await writer.commit('new')).toBe(true)
@@ -77,11 +81,13 @@ describe('the stored guide', () => {
     expect(await getMeta()).toMatchObject({ epgUrl: 'new' })
     // Once the import has ended, the old guide's chunks are gone.
     await writer.discard()
-    expect(new Set((await chunkKeys()).map(([generation]) => generation)).size).toBe(1)
+    expect(new Set((await recordKeys()).map(([generation]) => generation)).size).toBe(1)
   })
 
   it("answers lookups while the import's store is busy with writes", async () => {
     await saveProgrammes('old', [show('news', 'Old')])
+    // Looked up since the switch: the page knows where the stored guide is.
+    expect(await titles('news')).toEqual(['Old'])
     const writer = importOf('New')
     await writer.caughtUp()
     const busy = await busyImportStore()
@@ -95,13 +101,13 @@ describe('the stored guide', () => {
 
   it('keeps the old guide when an import is discarded, and drops what it wrote', async () => {
     await saveProgrammes('old', [show('news', 'Old')])
-    const before = await chunkKeys()
+    const before = await recordKeys()
     const writer = importOf('Failed')
     await writer.caughtUp()
     await writer.discard()
     expect(await titles('news')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
-    expect(await chunkKeys()).toEqual(before)
+    expect(await recordKeys()).toEqual(before)
   })
 
   it.each([
@@ -119,21 +125,25 @@ describe('the stored guide', () => {
     if (!laterFirst) expect(await later.commit('later')).toBe(true)
     expect(await titles('news')).toEqual(['Later 0', 'Later 1', 'Later 2'])
     await Promise.all([earlier.discard(), later.discard()])
-    expect(new Set((await chunkKeys()).map(([generation]) => generation)).size).toBe(1)
+    expect(new Set((await recordKeys()).map(([generation]) => generation)).size).toBe(1)
   })
 
-  it('gives back a channel that spans several chunks whole and in document order', async () => {
-    // One long channel, interleaved with another, then grouped: its runs land in several chunks.
+  it('gives back each channel whole and in document order, many channels to a record, a long one across records', async () => {
+    // One long channel interleaved with many short ones: its runs land in several records of its
+    // own (each larger than a record is), theirs share records.
     const list: EpgProgramme[] = []
     for (let index = 0; index < HELD_LIMIT * 2.5; index += 1) {
       list.push(show('long', `L${index}`, 1_000_000 - index))
-      if (index % 4 === 0) list.push(show('short', `S${index}`))
+      if (index % 50 === 0) list.push(show(`short ${index % (RECORD_CHANNELS * 3)}`, `S${index}`))
     }
     await saveProgrammes('big', list)
-    const long = await getProgrammesForChannel('long')
-    expect(long.map((p) => p.title)).toEqual(list.filter((p) => p.channelId === 'long').map((p) => p.title))
-    expect(long[0]).toEqual(show('long', 'L0', 1_000_000))
-    expect((await chunkKeys()).filter(([, channel]) => channel === 'long').length).toBeGreaterThan(2)
+    const channels = [...new Set(list.map((p) => p.channelId))]
+    for (const channel of channels)
+      expect(await titles(channel)).toEqual(list.filter((p) => p.channelId === channel).map((p) => p.title))
+    expect((await getProgrammesForChannel('long'))[0]).toEqual(show('long', 'L0', 1_000_000))
+    const records = await recordChannels()
+    expect(records.filter((record) => record.includes('long')).length).toBeGreaterThan(2)
+    expect(Math.max(...records.map((record) => record.length))).toBe(RECORD_CHANNELS)
     expect(await getProgrammesForChannel('lon')).toEqual([])
   })
 

@@ -12,18 +12,26 @@ import {
   type GuidePointer,
   type ScheduleStore,
 } from './epg-database'
-import { chunkSize } from './schedule-chunk'
-import type { ChunkRecord } from './schedule-chunker'
+import type { ChunkGroup } from './schedule-chunker'
+import type { ScheduleRecord } from './schedule-record'
 
-// Chunks, in characters and bytes, gathered before a transaction writes them: WebKit's database
-// takes a long and erratic while over each commit, so a guide goes in a few large transactions.
-// One transaction writes while one more is gathered; then the parse waits.
-export const TRANSACTION_SIZE = 8 * 1024 * 1024
-// Puts a transaction has waiting in the database at a time: WebKit's runs one operation at a time
-// for all stores, so a lookup waits behind these at most.
-const PUTS_IN_FLIGHT = 8
-// Chunks removed per transaction when a store readers may read is cleaned.
-const REMOVED_AT_ONCE = 100
+/** A group of chunks waiting to be written, numbered in writing order. */
+interface Queued {
+  sequence: number
+  group: ChunkGroup
+}
+
+// Records, in characters and bytes, a transaction writes. WebKit's database runs one transaction
+// at a time, whatever stores they name: a lookup waits for the write transaction running when it
+// comes, for up to about 50 ms at this size. Larger ones save under a second over a whole guide,
+// in writes that run beside the parse.
+export const TRANSACTION_SIZE = 512 * 1024
+// Transactions' worth of records the parse may run ahead of the writes: then it waits.
+const TRANSACTIONS_AHEAD = 4
+// Puts a transaction has waiting in the database at a time.
+const PUTS_IN_FLIGHT = 4
+// Records removed per transaction when a store readers may read is cleaned: a few megabytes.
+const REMOVED_AT_ONCE = 10
 
 /** Where one import writes: its generation, in the store readers are not reading. */
 interface Claim {
@@ -33,7 +41,7 @@ interface Claim {
 
 /**
  * Hands out the next generation and the store readers are not reading, and empties that store of
- * older generations (a guide two imports back, an unfinished import's chunks) before any write.
+ * older generations (a guide two imports back, an unfinished import's records) before any write.
  * Readers keep the current guide. The deletion is safe whatever runs beside it: from now on only
  * this import or a later one can be stored, so readers never read an older generation there.
  */
@@ -44,16 +52,16 @@ async function claim(): Promise<Claim> {
   const generation = pointer.last + 1
   await Promise.all([tx.store.put({ ...pointer, last: generation }, POINTER_KEY), tx.done])
   const store = otherStore(pointer.store)
-  await removeChunks(store, olderThan(generation))
+  await removeRecords(store, olderThan(generation))
   return { generation, store }
 }
 
 /**
- * Deletes the chunks in `range` a few at a time, each batch in its own short transaction: WebKit's
+ * Deletes the records in `range` a few at a time, each batch in its own short transaction: WebKit's
  * database runs one operation at a time for all stores, so a lookup would wait for the removal of
  * a whole guide in one.
  */
-async function removeChunks(store: ScheduleStore, range: IDBKeyRange): Promise<void> {
+async function removeRecords(store: ScheduleStore, range: IDBKeyRange): Promise<void> {
   const db = await database()
   const keys = await db.getAllKeys(store, range)
   for (let first = 0; first < keys.length; first += REMOVED_AT_ONCE) {
@@ -64,15 +72,16 @@ async function removeChunks(store: ScheduleStore, range: IDBKeyRange): Promise<v
 
 /**
  * One new guide, written as a new generation into the schedule store readers are not reading while
- * the guide still parses, each batch of chunks in its own short transaction; readers keep the
+ * the guide still parses, each batch of records in its own short transaction; readers keep the
  * stored guide until commit switches to the new one in one transaction. A failure or discard
  * before that leaves the stored guide and meta record as they were. An import started later takes
  * over: this one can then no longer be stored.
  */
 export class GuideWriter {
   private readonly claimed = claim()
-  private queue: ChunkRecord[] = []
+  private queue: Queued[] = []
   private queued = 0
+  private sequence = 0
   // The transaction writing, and whether commit wants everything written however little.
   private writing: Promise<void> | undefined
   private draining = false
@@ -89,29 +98,33 @@ export class GuideWriter {
     this.claimed.catch(() => {})
   }
 
-  write(records: ChunkRecord[]): void {
+  /** Queues each group as one record, after every record queued before it. */
+  write(groups: ChunkGroup[]): void {
     if (this.failure) return
-    for (const record of records) {
-      this.queue.push(record)
-      this.queued += chunkSize(record.chunk)
+    for (const group of groups) {
+      this.queue.push({ sequence: this.sequence++, group })
+      this.queued += group.size
     }
     this.writeQueued()
   }
 
   /** Resolves once little enough waits to be written; rejects when a write failed. */
   async caughtUp(): Promise<void> {
-    while (this.writing && this.queued >= this.transactionSize && !this.failure)
+    while (this.writing && this.queued >= this.transactionSize * TRANSACTIONS_AHEAD && !this.failure)
       await new Promise<void>((wake) => this.waiters.push(wake))
     if (this.failure) throw this.failure.reason
   }
 
-  // Starts a transaction for what is queued once there is enough of it (or commit wants it all).
+  // Starts a transaction for the records first in the queue once there are enough of them (or
+  // commit wants them all).
   private writeQueued(): void {
     if (this.writing || this.failure || this.queue.length === 0) return
     if (!this.draining && this.queued < this.transactionSize) return
-    const batch = this.queue
-    this.queue = []
-    this.queued = 0
+    let count = 0
+    let size = 0
+    while (count < this.queue.length && size < this.transactionSize) size += this.queue[count++].group.size
+    const batch = this.queue.splice(0, count)
+    this.queued -= size
     // After a failure writeQueued starts nothing, and the waiters wake to it.
     this.writing = this.putAll(batch)
       .catch((failure: unknown) => {
@@ -162,7 +175,7 @@ export class GuideWriter {
     // The switch has happened: readers need not wait for the clean-up, and a failed one is left to
     // the next import's claim. Stored: the guide before, in the other store, is no one's now.
     // Superseded: what this import wrote, in a store that a later import may already be stored in.
-    this.cleaning = removeChunks(
+    this.cleaning = removeRecords(
       superseded ? store : otherStore(store),
       superseded ? wholeGeneration(generation) : olderThan(generation),
     ).catch(() => {})
@@ -176,19 +189,23 @@ export class GuideWriter {
     this.failure ??= { reason: new DOMException('The guide was not stored.', 'AbortError') }
     while (this.writing) await this.writing
     const { generation, store } = await this.claimed
-    await removeChunks(store, wholeGeneration(generation))
+    await removeRecords(store, wholeGeneration(generation))
   }
 
   // One transaction, a few puts waiting in the database at a time: each success puts the next.
-  // Relaxed: nothing reads the chunks before the switch, whose own commit makes them durable with it.
-  private async putAll(records: ChunkRecord[]): Promise<void> {
+  // Relaxed: nothing reads the records before the switch, whose own commit makes them durable with it.
+  private async putAll(batch: Queued[]): Promise<void> {
     const { generation, store } = await this.claimed
     const tx = (await database()).transaction(store, 'readwrite', { durability: 'relaxed' })
     const waiting = new Set<Promise<unknown>>()
     try {
-      for (const { channelId, part, chunk } of records) {
+      for (const { sequence, group } of batch) {
         if (waiting.size >= PUTS_IN_FLIGHT) await Promise.race(waiting)
-        const put = tx.store.put(chunk, [generation, channelId, part])
+        const record: ScheduleRecord = {
+          channels: group.channelIds.map((channelId) => [generation, channelId]),
+          chunks: group.chunks,
+        }
+        const put = tx.store.put(record, [generation, sequence])
         waiting.add(put)
         put.then(
           () => waiting.delete(put),

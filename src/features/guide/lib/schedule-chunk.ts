@@ -40,7 +40,7 @@ export function packChunk({ titles, starts, stops, descriptions }: ScheduleColum
 /** Roughly what a chunk takes in memory and in the database. */
 export const chunkSize = (chunk: ScheduleChunk): number => chunk.texts.length + chunk.times.byteLength
 
-/** A channel's programmes from its chunks in part order; a damaged chunk is left out. */
+/** A channel's programmes from its chunks in storing order; a damaged chunk is left out. */
 export function programmesOf(channelId: string, chunks: unknown[]): EpgProgramme[] {
   const programmes: EpgProgramme[] = []
   for (const chunk of chunks) {

@@ -1,11 +1,11 @@
 import type { EpgProgramme } from './epg-programme'
-import { packChunk, type ScheduleChunk, type ScheduleColumns } from './schedule-chunk'
+import { chunkSize, packChunk, type ScheduleChunk, type ScheduleColumns } from './schedule-chunk'
 
-/** One chunk ready to store: the part-th run of a channel's programmes. */
-export interface ChunkRecord {
-  channelId: string
-  part: number
-  chunk: ScheduleChunk
+/** Chunks of several channels, ready to store as one record. */
+export interface ChunkGroup {
+  channelIds: string[]
+  chunks: ScheduleChunk[]
+  size: number
 }
 
 // Programmes held unpacked across all channels before they are packed and handed to the writer:
@@ -13,17 +13,28 @@ export interface ChunkRecord {
 // text around it). A guide grouped by channel makes a chunk or two per channel; an interleaved one
 // makes more, smaller chunks.
 export const HELD_LIMIT = 40_000
+// A record's chunks: up to this size, in characters and bytes, or this many channels. WebKit's
+// database takes about as long over a record of a few kilobytes as over one of tens; Chromium's
+// keeps a value over 64 KB in a file of its own, several times slower to read and write. A lookup
+// reads every record holding a run of its channel, the other channels' chunks with it: an
+// interleaved guide puts a small run of every channel in each of many records, and the channel
+// limit keeps those records small.
+export const RECORD_SIZE = 60 * 1024
+export const RECORD_CHANNELS = 32
 
 const emptyColumns = (): ScheduleColumns => ({ titles: [], starts: [], stops: [], descriptions: [] })
 
-/** Gathers programmes, in document order, into per-channel chunks of at most `heldLimit` programmes. */
+/**
+ * Gathers programmes, in document order, into per-channel chunks of at most `heldLimit`
+ * programmes, grouped into records: a channel's chunks come out in document order, one record at
+ * most per handover.
+ */
 export class ScheduleChunker {
   private held = new Map<string, ScheduleColumns>()
   private count = 0
-  private readonly parts = new Map<string, number>()
 
   constructor(
-    private readonly onChunks: (records: ChunkRecord[]) => void,
+    private readonly onGroups: (groups: ChunkGroup[]) => void,
     private readonly heldLimit = HELD_LIMIT,
   ) {}
 
@@ -44,14 +55,23 @@ export class ScheduleChunker {
   /** Hands over everything held, packed; throws a TypeError for a programme that cannot be stored. */
   flush(): void {
     if (this.count === 0) return
-    const records: ChunkRecord[] = []
-    for (const [channelId, chunk] of this.held) {
-      const part = this.parts.get(channelId) ?? 0
-      this.parts.set(channelId, part + 1)
-      records.push({ channelId, part, chunk: packChunk(chunk) })
+    const groups: ChunkGroup[] = []
+    let group: ChunkGroup | undefined
+    for (const [channelId, columns] of this.held) {
+      const chunk = packChunk(columns)
+      // The columns go as soon as they are packed, not with the last channel's.
+      this.held.delete(channelId)
+      const size = chunkSize(chunk)
+      // A chunk larger than a record gets one of its own.
+      if (!group || group.size + size > RECORD_SIZE || group.channelIds.length >= RECORD_CHANNELS) {
+        group = { channelIds: [], chunks: [], size: 0 }
+        groups.push(group)
+      }
+      group.channelIds.push(channelId)
+      group.chunks.push(chunk)
+      group.size += size
     }
-    this.held = new Map()
     this.count = 0
-    this.onChunks(records)
+    this.onGroups(groups)
   }
 }

@@ -17,7 +17,7 @@ const PARSED_AT_ONCE = 64 * 1024
  */
 export class GuideImport {
   private readonly writer = new GuideWriter()
-  private readonly chunker = new ScheduleChunker((records) => this.writer.write(records))
+  private readonly chunker = new ScheduleChunker((groups) => this.writer.write(groups))
   private count = 0
   private readonly parser = new XmltvStreamParser((programme) => {
     this.count += 1
