@@ -51,7 +51,11 @@ const BRACKET_BYTE = 8
 const HIGH_BYTE = 16
 const NOT_SPACE_BYTE = 32
 const LT_BYTE = 64
+// A control character, or a byte that may end U+FFFE or U+FFFF.
+const SUSPECT_BYTE = 128
 const BYTE_KINDS = new Uint8Array(256).map((_, byte) => {
+  if (byte === 0xbe || byte === 0xbf) return SUSPECT_BYTE | HIGH_BYTE | NOT_SPACE_BYTE
+  if (byte < 0x20 && byte !== TAB && byte !== LF && byte !== CR) return SUSPECT_BYTE | NOT_SPACE_BYTE
   if (byte === TAB || byte === LF) return BREAK_BYTE
   if (byte === CR) return BREAK_BYTE | CR_BYTE
   if (byte === SPACE) return 0
@@ -157,8 +161,6 @@ export class XmlScanner {
   // the XML declaration may only open the document.
   private consumed = 0
   private documentStart = 0
-  // The last two bytes written, to find U+FFFE and U+FFFF cut between pieces.
-  private lastBytes = 0
   private rootSeen = false
   private doctypeSeen = false
   private readonly open: ElementName[] = []
@@ -172,7 +174,6 @@ export class XmlScanner {
   constructor(private readonly handler: XmlHandler) {}
 
   write(bytes: Uint8Array): void {
-    this.checkCharacters(bytes)
     if (bytes.length === 0) return
     if (this.heldLength === 0) {
       // Read where it is; only its unfinished end is kept.
@@ -226,22 +227,20 @@ export class XmlScanner {
     return -1
   }
 
-  private checkCharacters(bytes: Uint8Array): void {
-    for (let at = 0; at < bytes.length; at += 1) {
+  /**
+   * Throws for a character XML never allows (a control character, U+FFFE, U+FFFF) from `from` to
+   * `to`. Text and attribute values are looked at as they are read, other markup once complete;
+   * any other fault is reported only after all the bytes held are looked at, so that such a
+   * character is what is reported wherever it is.
+   */
+  private checkCharacters(from: number, to: number): void {
+    const bytes = this.bytes
+    for (let at = from; at < to; at += 1) {
       const byte = bytes[at]
       if (byte < 0x20 ? byte !== TAB && byte !== LF && byte !== CR : byte >= 0xbe && byte <= 0xbf)
-        if (byte < 0x20 || this.bytesBefore(bytes, at) === 0xefbf)
+        if (byte < 0x20 || (at >= 2 && bytes[at - 1] === 0xbf && bytes[at - 2] === 0xef))
           throw new XmlSyntaxError('a character XML does not allow')
     }
-    const length = bytes.length
-    if (length >= 2) this.lastBytes = bytes[length - 2] * 256 + bytes[length - 1]
-    else if (length === 1) this.lastBytes = ((this.lastBytes & 0xff) << 8) | bytes[0]
-  }
-
-  /** The two bytes before `at`, taken from the pieces before where needed. */
-  private bytesBefore(bytes: Uint8Array, at: number): number {
-    if (at >= 2) return bytes[at - 2] * 256 + bytes[at - 1]
-    return at === 1 ? ((this.lastBytes & 0xff) << 8) | bytes[0] : this.lastBytes
   }
 
   /** Keeps `bytes` from `from` to `to` after those held. */
@@ -275,7 +274,13 @@ export class XmlScanner {
       this.started = true
       if (marked && length >= BYTE_ORDER_MARK.length) from = this.documentStart = BYTE_ORDER_MARK.length
     }
-    const done = this.scan(from, end)
+    let done: number
+    try {
+      done = this.scan(from, end)
+    } catch (failure) {
+      if (failure instanceof XmlSyntaxError) this.checkCharacters(0, length)
+      throw failure
+    }
     this.consumed += done
     return done
   }
@@ -310,6 +315,7 @@ export class XmlScanner {
   }
 
   private characters(from: number, to: number, kinds: number): void {
+    if (kinds & SUSPECT_BYTE) this.checkCharacters(from, to)
     if (this.open.length === 0) {
       if (kinds & NOT_SPACE_BYTE) throw new XmlSyntaxError('text outside the root element')
       return
@@ -505,6 +511,7 @@ export class XmlScanner {
   private instruction(lt: number): number {
     const close = this.find(INSTRUCTION_CLOSE, lt + 2)
     if (close === -1) return -1
+    this.checkCharacters(lt, close)
     const targetEnd = this.nameEnd(lt + 2)
     if (targetEnd === lt + 2) throw new XmlSyntaxError('a processing instruction without a target')
     const bytes = this.bytes
@@ -518,6 +525,7 @@ export class XmlScanner {
     if (this.startsWith(COMMENT_OPEN, lt)) {
       const close = this.find(COMMENT_CLOSE, lt + 4)
       if (close === -1) return -1
+      this.checkCharacters(lt, close)
       if (this.find(DOUBLE_DASH, lt + 4) < close) throw new XmlSyntaxError('"--" in a comment')
       return close + 3
     }
@@ -525,6 +533,7 @@ export class XmlScanner {
       if (this.open.length === 0) throw new XmlSyntaxError('CDATA outside the root element')
       const close = this.find(CDATA_CLOSE, lt + 9)
       if (close === -1) return -1
+      this.checkCharacters(lt, close)
       // No references in CDATA: only its line ends need work.
       if (this.wantText) this.handler.text(this.text(lt + 9, close, CR_BYTE | HIGH_BYTE, false))
       return close + 3
@@ -532,7 +541,9 @@ export class XmlScanner {
     if (this.startsWith(DOCTYPE_OPEN, lt)) {
       if (this.rootSeen || this.doctypeSeen) throw new XmlSyntaxError('a misplaced DOCTYPE')
       const close = this.doctypeEnd(lt + 9)
-      if (close !== -1) this.doctypeSeen = true
+      if (close === -1) return -1
+      this.checkCharacters(lt, close)
+      this.doctypeSeen = true
       return close
     }
     throw new XmlSyntaxError('unknown markup after "<!"')
@@ -623,6 +634,7 @@ export class XmlScanner {
       close += 1
     }
     if (close === length) return -1
+    if (kinds & SUSPECT_BYTE) this.checkCharacters(next + 1, close)
     if (kinds & LT_BYTE) throw new XmlSyntaxError('"<" in an attribute value')
     if (kinds & AMPERSAND_BYTE) this.checkReferences(next + 1, close)
     const list = this.attributes
