@@ -9,7 +9,7 @@
 // Run: node bench/guide/parse.bench.mjs [channels] [programmes per channel] [rounds]
 //   (the real window expects the test build; GUIDE_PARSE_ONLY=node,jsc,chromium,window picks engines)
 import { execFileSync } from 'node:child_process'
-import { readFileSync, writeFileSync } from 'node:fs'
+import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { SaxesParser } from 'saxes'
 import { launchChromium } from '../../tests/e2e/support/chromium.mjs'
@@ -75,6 +75,7 @@ function inNode(bundle, path, asText) {
 }
 
 function inShell(bundle, path, folder) {
+  if (!existsSync('/usr/bin/jsc')) return { failure: 'no jsc (Debian package libjavascriptcoregtk-4.0-bin)' }
   const script = join(folder, 'parse-shell.js')
   const bytes = `readFile(${JSON.stringify(path)}, 'binary')`
   writeFileSync(
