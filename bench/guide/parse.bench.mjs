@@ -127,6 +127,8 @@ async function inWindow(bundle, url, asText) {
       { url, rounds: ROUNDS, asText },
     )
   } finally {
+    // Ended from the page, the program's web processes stop writing into the data folder.
+    await session.closeFromPage().catch(() => {})
     await session.close()
     data.remove()
   }
