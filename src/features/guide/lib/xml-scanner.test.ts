@@ -16,6 +16,21 @@ function inPieces(text: string, sizes: number[]): EpgProgramme[] {
   return programmes
 }
 
+/** The programmes of a UTF-8 document written as bytes in pieces of `sizes`, characters cut anywhere. */
+function bytesInPieces(bytes: Uint8Array, sizes: number[]): EpgProgramme[] {
+  const programmes: EpgProgramme[] = []
+  const parser = new XmltvStreamParser((programme) => programmes.push(programme))
+  for (let at = 0, turn = 0; at < bytes.length; turn += 1) {
+    const size = sizes[turn % sizes.length]
+    parser.writeUtf8(bytes.subarray(at, at + size))
+    at += size
+  }
+  parser.close()
+  return programmes
+}
+
+const utf8 = (text: string) => new TextEncoder().encode(text)
+
 const entry = (channel: string, inner: string, start = '20240101100000 +0000') =>
   `<programme start="${start}" stop="20240101110000 +0000" channel="${channel}">${inner}</programme>`
 
@@ -56,6 +71,29 @@ describe('the XML reader', () => {
     expect(inPieces(MIXED, sizes)).toEqual(parseXmltv(MIXED))
   })
 
+  it.each([
+    ['one byte at a time', [1]],
+    ['pieces that cut every construct and character somewhere', [13, 17, 19]],
+    ['whole', [Infinity]],
+  ])('gives the same from UTF-8 bytes in %s', (_, sizes) => {
+    expect(bytesInPieces(utf8(MIXED), sizes)).toEqual(parseXmltv(MIXED))
+  })
+
+  it('reads malformed UTF-8 as a TextDecoder does, however the bytes are split', () => {
+    const bytes = Uint8Array.from([
+      ...utf8('<tv><programme start="20240101100000" stop="20240101110000" channel="c'),
+      ...[0xff, 0xc3],
+      ...utf8('"><title>A'),
+      // A cut two-byte letter, a cut three-byte one, a cut four-byte one, a surrogate, an overlong
+      // "/", a byte no sequence starts with, and a sequence cut by the tag after it.
+      ...[0xc3, 0x28, 0xe2, 0x82, 0x20, 0xf0, 0x9f, 0x98, 0x21, 0xed, 0xa0, 0x80, 0xc0, 0xaf, 0xf5, 0x42, 0xe2, 0x82],
+      ...utf8('</title></programme></tv>'),
+    ])
+    const expected = parseXmltv(new TextDecoder().decode(bytes))
+    expect(expected[0].title).toContain('\uFFFD')
+    for (const sizes of [[1], [2, 3], [Infinity]]) expect(bytesInPieces(bytes, sizes)).toEqual(expected)
+  })
+
   it('gives the same when large pieces follow unfinished ends, a long title among them', () => {
     const long = 'L'.repeat(40_000)
     const body = Array.from({ length: 3000 }, (_, index) =>
@@ -88,9 +126,12 @@ describe('the XML reader', () => {
     ['a tag left open', '<tv><programme channel="a"'],
     ['a DOCTYPE inside the root', '<tv><!DOCTYPE tv></tv>'],
     ['a close tag with nothing open', '</tv>'],
-  ])('fails on %s, whole and in pieces', (_, text) => {
+    ['U+FFFE', '<tv>a\uFFFEb</tv>'],
+    ['U+FFFF', '<tv><programme channel="a\uFFFF"/></tv>'],
+  ])('fails on %s, whole and in pieces, as text and as bytes', (_, text) => {
     expect(() => parseXmltv(text)).toThrow(XmltvError)
     expect(() => inPieces(text, [1])).toThrow(XmltvError)
+    expect(() => bytesInPieces(utf8(text), [1])).toThrow(XmltvError)
   })
 })
 

@@ -1,3 +1,5 @@
+import { decodeUtf8 } from './utf8-text'
+
 const XMLTV_TIME = /^(\d{4})(\d{2})(\d{2})(\d{2})(\d{2})(\d{2})(?:\s*([+-])(\d{2})(\d{2}))?$/
 const DAY_MS = 86_400_000
 
@@ -11,10 +13,10 @@ function daysToMonth(year: number, month: number): number {
 }
 
 /** The number of `count` digits at `from`, or -1 when one of them is not a digit. */
-function digits(text: string, from: number, count: number): number {
+function digits(bytes: Uint8Array, from: number, count: number): number {
   let value = 0
   for (let at = from; at < from + count; at += 1) {
-    const digit = text.charCodeAt(at) - 48
+    const digit = bytes[at] - 48
     if (digit < 0 || digit > 9) return -1
     value = value * 10 + digit
   }
@@ -25,28 +27,49 @@ function digits(text: string, from: number, count: number): number {
  * The usual forms, "YYYYMMDDhhmmss" and "YYYYMMDDhhmmss +hhmm", read without a regular expression
  * or a Date (a large guide has millions); undefined for anything else.
  */
-function usualForm(text: string): number | undefined {
-  if (text.length !== 14 && !(text.length === 20 && text.charCodeAt(14) === 32)) return undefined
-  const year = digits(text, 0, 4)
-  const month = digits(text, 4, 2)
-  const day = digits(text, 6, 2)
-  const clock = digits(text, 8, 6)
+function usualForm(bytes: Uint8Array, from: number, to: number): number | undefined {
+  const length = to - from
+  if (length !== 14 && !(length === 20 && bytes[from + 14] === 32)) return undefined
+  const year = digits(bytes, from, 4)
+  const month = digits(bytes, from + 4, 2)
+  const day = digits(bytes, from + 6, 2)
+  const clock = digits(bytes, from + 8, 6)
   if (year < 0 || month < 1 || month > 12 || day < 0 || clock < 0) return undefined
   const seconds = Math.floor(clock / 10_000) * 3600 + (Math.floor(clock / 100) % 100) * 60 + (clock % 100)
   const utc = (daysToMonth(year, month) + day - 1) * DAY_MS + seconds * 1000
-  if (text.length === 14) return utc
-  const sign = text.charCodeAt(15)
-  const offset = digits(text, 16, 4)
+  if (length === 14) return utc
+  const sign = bytes[from + 15]
+  const offset = digits(bytes, from + 16, 4)
   if ((sign !== 43 && sign !== 45) || offset < 0) return undefined
   const offsetMs = (Math.floor(offset / 100) * 60 + (offset % 100)) * 60_000
   return sign === 43 ? utc - offsetMs : utc + offsetMs
 }
 
+// The usual forms of a timestamp given as text, copied here to be read as bytes.
+const usualText = new Uint8Array(20)
+
 /** Epoch milliseconds of an XMLTV timestamp, or NaN when the text is not a usable one. */
 export function parseXmltvDate(text: string | undefined): number {
   if (!text) return NaN
-  const usual = usualForm(text)
-  if (usual !== undefined) return usual
+  if (text.length === 14 || text.length === 20) {
+    let ascii = true
+    for (let at = 0; at < text.length; at += 1) {
+      const code = text.charCodeAt(at)
+      usualText[at] = code
+      ascii &&= code < 0x80
+    }
+    const usual = ascii ? usualForm(usualText, 0, text.length) : undefined
+    if (usual !== undefined) return usual
+  }
+  return otherForm(text)
+}
+
+/** Epoch milliseconds of the XMLTV timestamp in the UTF-8 bytes from `from` to `to`, or NaN. */
+export function parseXmltvDateBytes(bytes: Uint8Array, from: number, to: number): number {
+  return usualForm(bytes, from, to) ?? (to > from ? otherForm(decodeUtf8(bytes, from, to)) : NaN)
+}
+
+function otherForm(text: string): number {
   const match = XMLTV_TIME.exec(text.trim())
   if (!match) return NaN
   const [, year, month, day, hour, minute, second, sign, offsetHours, offsetMinutes] = match

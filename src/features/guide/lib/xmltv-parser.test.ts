@@ -1,12 +1,25 @@
 import { readFileSync } from 'node:fs'
 import { describe, expect, it } from 'vitest'
 import { MAX_OPEN_PROGRAMMES, parseXmltv, XmltvError, XmltvStreamParser } from './xmltv-parser'
-import { XmlTextDecoder } from './xml-text-decoder'
+import { XmlTextDecoder, XmlUtf8Decoder } from './xml-text-decoder'
+import type { EpgProgramme } from './epg-programme'
 import { domWalk } from './dom-walk.testing'
 
 const fixture = (name: string) => {
   const decoder = new XmlTextDecoder(null)
   return decoder.push(readFileSync(`tests/fixtures/real/xmltv/${name}`)) + decoder.end()
+}
+
+/** A fixture's programmes read as the import reads a body: its bytes in pieces of `size`, as UTF-8. */
+function fixtureAsBytes(name: string, size: number): EpgProgramme[] {
+  const bytes = readFileSync(`tests/fixtures/real/xmltv/${name}`)
+  const programmes: EpgProgramme[] = []
+  const parser = new XmltvStreamParser((programme) => programmes.push(programme))
+  const decoder = new XmlUtf8Decoder(null)
+  for (let at = 0; at < bytes.length; at += size) parser.writeUtf8(decoder.push(bytes.subarray(at, at + size)))
+  parser.writeUtf8(decoder.end())
+  parser.close()
+  return programmes
 }
 
 const FIXTURES = [
@@ -104,9 +117,11 @@ describe('parseXmltv', () => {
     expect(latin1[1].description).toContain('atuação do The Verve no famoso estúdio')
   })
 
-  it.each(FIXTURES)('reads %s as a DOM walk over the whole document does', (name) => {
+  it.each(FIXTURES)('reads %s as a DOM walk over the whole document does, as text and as bytes', (name) => {
     const text = fixture(name)
-    expect(parseXmltv(text)).toEqual(domWalk(text))
+    const expected = domWalk(text)
+    expect(parseXmltv(text)).toEqual(expected)
+    for (const size of [1, 5, 4096]) expect(fixtureAsBytes(name, size)).toEqual(expected)
   })
 
   it.each([
