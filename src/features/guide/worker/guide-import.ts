@@ -3,12 +3,12 @@ import type { GuideBody } from '../lib/guide-body'
 import { tooLarge, tooManyProgrammes } from '../lib/guide-limits'
 import { GuideWriter } from '../lib/guide-writer'
 import { ScheduleChunker } from '../lib/schedule-chunker'
-import { XmlTextDecoder } from '../lib/xml-text-decoder'
+import { XmlUtf8Decoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
 
-// A body piece is decoded and parsed this much at a time: the web view hands over pieces of up to
-// several megabytes, and text that large lives in the engine's large-object space, which only a
-// full collection frees, and that every title cut out of it would keep alive.
+// A body piece is parsed this much at a time: the web view hands over pieces of up to several
+// megabytes, and a piece that large (or its text, for a guide not in UTF-8) lives in the engine's
+// large-object space, which only a full collection frees.
 const PARSED_AT_ONCE = 64 * 1024
 
 /**
@@ -38,9 +38,9 @@ export class GuideImport {
       if (body.text.length > maxBytes) this.fail(tooLarge({ bytes: maxBytes }))
       for (let at = 0; at < body.text.length; at += PARSED_AT_ONCE)
         await this.parsed(() => this.parser.write(body.text.slice(at, at + PARSED_AT_ONCE)))
-      return this.finish(() => '')
+      return this.finish(() => {})
     }
-    const decoder = new XmlTextDecoder(body.contentType)
+    const decoder = new XmlUtf8Decoder(body.contentType)
     const stream =
       'address' in body ? await readBodyAt(body.address).catch((failure) => this.fail(failure)) : body.stream
     this.reader = stream?.getReader()
@@ -57,14 +57,14 @@ export class GuideImport {
     let next = read()
     for (;;) {
       const piece = await next?.catch((failure: unknown) => this.fail(failure))
-      if (!piece || piece.done) return this.finish(() => decoder.end())
+      if (!piece || piece.done) return this.finish(() => this.parser.writeUtf8(decoder.end()))
       next = read()
       const bytes = piece.value
       received += bytes.byteLength
       if (received > maxBytes) this.fail(tooLarge({ bytes: maxBytes }))
       await this.parsed(() => {
         for (let at = 0; at < bytes.length; at += PARSED_AT_ONCE)
-          this.parser.write(decoder.push(bytes.subarray(at, at + PARSED_AT_ONCE)))
+          this.parser.writeUtf8(decoder.push(bytes.subarray(at, at + PARSED_AT_ONCE)))
       })
     }
   }
@@ -81,10 +81,10 @@ export class GuideImport {
     return this.writer.discard()
   }
 
-  /** Ends the body with the text still held (`rest`); throws XmltvError when it was not well-formed. */
-  private finish(rest: () => string): number {
+  /** Ends the body after `rest` writes what is still held; throws XmltvError when it was not well-formed. */
+  private finish(rest: () => void): number {
     this.guarded(() => {
-      this.parser.write(rest())
+      rest()
       this.parser.close()
       this.chunker.flush()
     })
