@@ -30,10 +30,11 @@ using webview::GRef;
 constexpr webview::ListenLimits kLimits{
     .max_connections = 256, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
 
-// A body of known length goes out whole, with its length. One without (chunked at the source,
-// or decoded) goes out in parts of a known length, each at its own address: the web view reads
-// a body with a length of a few megabytes in large pieces, but one without a length (chunked
-// or ended by the close) in pieces of a few kilobytes, several times slower.
+// A body goes out in parts of a known length, each at its own address and asked for once the one
+// before it is read: the web view reads a body with a length of a few megabytes in large pieces,
+// but one without a length (chunked or ended by the close) in pieces of a few kilobytes, several
+// times slower; and a large body sent in one answer runs ahead of its reader into the web view's
+// memory, where it holds up the page's indexed database (in WebKit) until the whole of it is in.
 constexpr std::size_t kPartSize = 4 << 20;
 // A part is sent once it is full, or once this long has passed since its first byte.
 constexpr auto kPartWait = std::chrono::milliseconds(100);
@@ -84,6 +85,10 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         std::shared_ptr<http::Response> response;  // once claimed
         std::uint64_t next_part = 0;
         bool serving = false;
+        // A body of known length: what its parts sent so far, and the bytes read from the source
+        // past the end of the last part. Touched by one exchange at a time.
+        std::uint64_t sent = 0;
+        std::string carried{};
     };
     enum class Refusal { None, NotFound, Forbidden };
     struct Exchange;
@@ -232,7 +237,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         const std::optional<std::uint64_t> length =
             exchange->response->header("Content-Encoding") ? std::nullopt : exchange->response->content_length();
         if (length)
-            asio::co_spawn(runtime::io(), send_whole(exchange, *length), asio::detached);
+            asio::co_spawn(runtime::io(), send_sized_part(exchange, *length), asio::detached);
         else
             asio::co_spawn(runtime::io(), send_part(exchange), asio::detached);
     }
@@ -282,19 +287,28 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         more = another;
     }
 
-    // The body with its length, as it arrives.
-    static asio::awaitable<void> send_whole(std::shared_ptr<Exchange> exchange, std::uint64_t length) {
-        exchange->then([length](Exchange& self) {
-            self.answer_head(length, false);
+    // The next part of a body of `length` bytes, as it arrives.
+    static asio::awaitable<void> send_sized_part(std::shared_ptr<Exchange> exchange, std::uint64_t length) {
+        Body& body = *exchange->body;
+        const std::uint64_t part_length = std::min<std::uint64_t>(kPartSize, length - body.sent);
+        const bool last = body.sent + part_length == length;
+        exchange->then([part_length, last](Exchange& self) {
+            self.answer_head(part_length, !last);
             soup_server_message_unpause(self.message.get());
         });
-        std::string chunk;
+        std::string chunk = std::exchange(body.carried, std::string());
         std::uint64_t sent = 0;
         bool complete = true;
         try {
-            while (complete && co_await exchange->response->read_chunk_into(chunk)) {
+            // The last part reads the source to its end: bytes past the announced length fail it.
+            while (complete && (last || sent < part_length)) {
+                if (chunk.empty() && !co_await exchange->response->read_chunk_into(chunk)) break;
+                if (!last && chunk.size() > part_length - sent) {
+                    body.carried = chunk.substr(part_length - sent);
+                    chunk.resize(part_length - sent);
+                }
                 sent += chunk.size();
-                complete = sent <= length;
+                complete = sent <= part_length;
                 if (!complete) break;
                 // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
                 AsyncSemaphore::Guard turn = co_await exchange->pacing->acquire();
@@ -310,9 +324,10 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         } catch (const http::HttpError&) {
             complete = false;  // the source broke off
         }
+        body.sent += sent;
         // A body cut short resets the connection: the reader sees a failure, never a shorter
         // body.
-        exchange->then([whole = complete && sent == length](Exchange& self) {
+        exchange->then([whole = complete && sent == part_length](Exchange& self) {
             if (!whole) return self.cut(true);
             soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
             soup_server_message_unpause(self.message.get());

@@ -63,8 +63,8 @@ std::optional<std::string> read_parts(const std::string& address, std::vector<st
     }());
 }
 
-// Reads the body at `address` piece by piece on a thread of its own, as a page that keeps
-// reading; the bytes of /big's pattern are checked as they come.
+// Reads the body at `address` piece by piece, part after part, on a thread of its own, as a page
+// that keeps reading; the bytes of /big's pattern are checked as they come.
 struct BackgroundRead {
     std::atomic<std::uint64_t> received{0};
     std::atomic<bool> failed{false};
@@ -76,14 +76,20 @@ struct BackgroundRead {
               try {
                   run_sync([&]() -> asio::awaitable<void> {
                       const shell::http::Client client;
-                      shell::http::Request request{
-                          "GET", address, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
-                      shell::http::Response response = co_await client.send(std::move(request));
-                      if (response.status() != 200) throw std::runtime_error("refused");
-                      while (auto piece = co_await response.read_chunk()) {
-                          for (std::size_t i = 0; i < piece->size(); i += 4099)
-                              pattern_intact &= static_cast<unsigned char>((*piece)[i]) == (received + i) % 256;
-                          received += piece->size();
+                      for (int part = 0, more = 1; more; ++part) {
+                          shell::http::Request request{"GET",
+                                                       part == 0 ? address : address + "/" + std::to_string(part),
+                                                       {{"Origin", kelvo::testing::kAppOrigin}},
+                                                       "",
+                                                       nullptr};
+                          shell::http::Response response = co_await client.send(std::move(request));
+                          if (response.status() != 200) throw std::runtime_error("refused");
+                          more = response.header("X-Body-More") == "1";
+                          while (auto piece = co_await response.read_chunk()) {
+                              for (std::size_t i = 0; i < piece->size(); i += 4099)
+                                  pattern_intact &= static_cast<unsigned char>((*piece)[i]) == (received + i) % 256;
+                              received += piece->size();
+                          }
                       }
                   }());
               } catch (const std::exception&) {
@@ -280,14 +286,16 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
 }
 
 TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
-    // A body of known length comes whole, one without in parts of a few megabytes; a source
-    // that breaks off, with or without a length announced, fails the read.
+    // A body comes in parts of a few megabytes, those of a body of known length of 4 MiB each but
+    // the last; a source that breaks off, in the first part or a later one, with or without a
+    // length announced, fails the read.
     constexpr std::size_t kSize = 9'000'000;
-    enum class Comes { Whole, InParts, NotAtAll };
+    enum class Comes { InSizedParts, InParts, NotAtAll };
     const std::pair<std::string, Comes> cases[] = {
-        {"/big?size=" + std::to_string(kSize), Comes::Whole},
+        {"/big?size=" + std::to_string(kSize), Comes::InSizedParts},
         {"/big?unsized=1&size=" + std::to_string(kSize), Comes::InParts},
         {"/cut?sent=200000", Comes::NotAtAll},
+        {"/cut?sent=6000000", Comes::NotAtAll},
         {"/cut-chunked", Comes::NotAtAll},
     };
     for (const auto& [path, comes] : cases) {
@@ -301,8 +309,8 @@ TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
         ASSERT_EQ(body->size(), kSize) << path;
         for (std::size_t i = 0; i < body->size(); i += 997)
             ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
-        if (comes == Comes::Whole) {
-            EXPECT_EQ(parts.size(), 1u) << path;
+        if (comes == Comes::InSizedParts) {
+            EXPECT_EQ(parts, (std::vector<std::size_t>{4u << 20, 4u << 20, kSize - (8u << 20)})) << path;
             continue;
         }
         // Parts are cut by size (or by time on a slow source), each one bounded.
