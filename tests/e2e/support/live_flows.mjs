@@ -43,6 +43,9 @@ function listState() {
   return {
     sections: of('section').map((row) => row.textContent),
     headers: of('header').map((row) => row.querySelector('button > span:nth-child(2)').textContent),
+    // Each header's badge colour (its icon's), the theme's own.
+    badges: of('header').map((row) => getComputedStyle(row.querySelector('button > span')).color),
+    dark: document.documentElement.classList.contains('dark'),
     disabledHeaders: of('header').filter((row) => row.querySelector('button').disabled).length,
     channels: of('channel').map((row) => row.textContent.trim()),
     channelHeights: [...new Set(of('channel').map((row) => row.getBoundingClientRect().height))],
@@ -110,6 +113,16 @@ async function groupsOpenAndClose(d) {
   await waitForList(d, (s) => s.channels.length === 0, 'every group closed')
   const closed = await d.evaluate(listState)
   assert.deepEqual(closed.headers, ['All Channels', 'Filler', 'Kids', 'News', 'Sports', 'Uncategorized'])
+  // "All Channels" in the accent, News in indigo, Kids in amber: light and dark values.
+  const badge = (light, dark) => (closed.dark ? dark : light)
+  assert.deepEqual(
+    [closed.badges[0], closed.badges[2], closed.badges[3]],
+    [
+      badge('rgb(212, 17, 30)', 'rgb(248, 102, 58)'),
+      badge('rgb(245, 158, 11)', 'rgb(251, 191, 36)'),
+      badge('rgb(99, 102, 241)', 'rgb(129, 140, 248)'),
+    ],
+  )
   await d.click(header('News'))
   await waitForList(d, (s) => s.channels.join() === 'Bbc News,Cnn,Sky News', 'the News channels')
   await d.click(header('News'))

@@ -13,22 +13,25 @@ import {
 } from 'lucide-react'
 import type { GroupKind } from './channel-rows'
 
-/** An icon colour on the light and on the dark theme. */
+/**
+ * A badge colour: its icon on a faint tint of it, on the light and on the dark theme. Classes of a
+ * fixed palette rather than colours set on each badge: per-element custom properties made every
+ * header's style its own to resolve, most of a group's closing.
+ */
 export interface BadgeColor {
   name: string
-  light: string
-  dark: string
+  className: string
 }
 
 export const COLOR_STYLES: readonly BadgeColor[] = [
-  { name: 'sky', light: '#0EA5E9', dark: '#38BDF8' },
-  { name: 'purple', light: '#A855F7', dark: '#C084FC' },
-  { name: 'pink', light: '#EC4899', dark: '#F472B6' },
-  { name: 'amber', light: '#F59E0B', dark: '#FBBF24' },
-  { name: 'teal', light: '#14B8A6', dark: '#2DD4BF' },
-  { name: 'green', light: '#22C55E', dark: '#4ADE80' },
-  { name: 'indigo', light: '#6366F1', dark: '#818CF8' },
-  { name: 'rose', light: '#F43F5E', dark: '#FB7185' },
+  { name: 'sky', className: 'bg-[#0EA5E9]/10 text-[#0EA5E9] dark:bg-[#38BDF8]/15 dark:text-[#38BDF8]' },
+  { name: 'purple', className: 'bg-[#A855F7]/10 text-[#A855F7] dark:bg-[#C084FC]/15 dark:text-[#C084FC]' },
+  { name: 'pink', className: 'bg-[#EC4899]/10 text-[#EC4899] dark:bg-[#F472B6]/15 dark:text-[#F472B6]' },
+  { name: 'amber', className: 'bg-[#F59E0B]/10 text-[#F59E0B] dark:bg-[#FBBF24]/15 dark:text-[#FBBF24]' },
+  { name: 'teal', className: 'bg-[#14B8A6]/10 text-[#14B8A6] dark:bg-[#2DD4BF]/15 dark:text-[#2DD4BF]' },
+  { name: 'green', className: 'bg-[#22C55E]/10 text-[#22C55E] dark:bg-[#4ADE80]/15 dark:text-[#4ADE80]' },
+  { name: 'indigo', className: 'bg-[#6366F1]/10 text-[#6366F1] dark:bg-[#818CF8]/15 dark:text-[#818CF8]' },
+  { name: 'rose', className: 'bg-[#F43F5E]/10 text-[#F43F5E] dark:bg-[#FB7185]/15 dark:text-[#FB7185]' },
 ]
 
 export const CATEGORY_ICONS: readonly LucideIcon[] = [
@@ -54,8 +57,14 @@ export const CATEGORY_KEYWORDS: readonly { words: string[]; icon: LucideIcon; co
   { words: ['game'], icon: Gamepad2, color: 7 },
 ]
 
-const PRIMARY: BadgeColor = { name: 'primary', light: '#D4111E', dark: '#F8663A' }
-const YELLOW: BadgeColor = { name: 'yellow', light: '#EAB308', dark: '#FACC15' }
+const PRIMARY: BadgeColor = {
+  name: 'primary',
+  className: 'bg-[#D4111E]/10 text-[#D4111E] dark:bg-[#F8663A]/15 dark:text-[#F8663A]',
+}
+const YELLOW: BadgeColor = {
+  name: 'yellow',
+  className: 'bg-[#EAB308]/10 text-[#EAB308] dark:bg-[#FACC15]/15 dark:text-[#FACC15]',
+}
 
 export interface CategoryMeta {
   icon: LucideIcon

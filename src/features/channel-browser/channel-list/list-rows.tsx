@@ -1,4 +1,3 @@
-import type { CSSProperties } from 'react'
 import { ChevronDown, Lock, Play, Star, Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
@@ -8,9 +7,6 @@ import type { GroupKind } from './channel-rows'
 
 // One formatter for every header: a count's toLocaleString() builds a new one each time.
 const COUNT_FORMAT = new Intl.NumberFormat()
-
-const tint = (hex: string, alpha: number) =>
-  `rgb(${parseInt(hex.slice(1, 3), 16)} ${parseInt(hex.slice(3, 5), 16)} ${parseInt(hex.slice(5, 7), 16)} / ${alpha})`
 
 export function SectionRow({ label }: { label: string }) {
   return (
@@ -34,12 +30,6 @@ interface HeaderRowProps {
 
 export function HeaderRow({ group, label, count, open, locked, searching, compact, onToggle }: HeaderRowProps) {
   const meta = badgeFor(group, label)
-  const colors = {
-    '--badge': meta.color.light,
-    '--badge-dark': meta.color.dark,
-    '--badge-tint': tint(meta.color.light, 0.1),
-    '--badge-tint-dark': tint(meta.color.dark, 0.15),
-  } as CSSProperties
   const iconSize = compact ? 14 : 16
   return (
     <button
@@ -50,8 +40,7 @@ export function HeaderRow({ group, label, count, open, locked, searching, compac
       className="flex h-full w-full items-center gap-2.5 rounded-lg px-2 text-left text-custom-primary hover:bg-fill-subtle disabled:cursor-default disabled:hover:bg-transparent"
     >
       <span
-        style={colors}
-        className={`flex shrink-0 items-center justify-center rounded-md bg-(--badge-tint) text-(--badge) dark:bg-(--badge-tint-dark) dark:text-(--badge-dark) ${compact ? 'size-6' : 'size-7'}`}
+        className={`flex shrink-0 items-center justify-center rounded-md ${meta.color.className} ${compact ? 'size-6' : 'size-7'}`}
       >
         <CopiedIcon icon={meta.icon} size={iconSize} fill={meta.filled ? 'currentColor' : 'none'} />
       </span>
