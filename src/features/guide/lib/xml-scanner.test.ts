@@ -4,25 +4,14 @@ import { parseXmltv, XmltvError, XmltvStreamParser } from './xmltv-parser'
 import { parseXmltvDate } from './xmltv-date'
 import { domWalk } from './dom-walk.testing'
 
-function inPieces(text: string, sizes: number[]): EpgProgramme[] {
+/** The programmes of `input` written in pieces of `sizes`; bytes as UTF-8, characters cut anywhere. */
+function inPieces(input: string | Uint8Array, sizes: number[]): EpgProgramme[] {
   const programmes: EpgProgramme[] = []
   const parser = new XmltvStreamParser((programme) => programmes.push(programme))
-  for (let at = 0, turn = 0; at < text.length; turn += 1) {
+  for (let at = 0, turn = 0; at < input.length; turn += 1) {
     const size = sizes[turn % sizes.length]
-    parser.write(text.slice(at, at + size))
-    at += size
-  }
-  parser.close()
-  return programmes
-}
-
-/** The programmes of a UTF-8 document written as bytes in pieces of `sizes`, characters cut anywhere. */
-function bytesInPieces(bytes: Uint8Array, sizes: number[]): EpgProgramme[] {
-  const programmes: EpgProgramme[] = []
-  const parser = new XmltvStreamParser((programme) => programmes.push(programme))
-  for (let at = 0, turn = 0; at < bytes.length; turn += 1) {
-    const size = sizes[turn % sizes.length]
-    parser.writeUtf8(bytes.subarray(at, at + size))
+    if (typeof input === 'string') parser.write(input.slice(at, at + size))
+    else parser.writeUtf8(input.subarray(at, at + size))
     at += size
   }
   parser.close()
@@ -76,7 +65,7 @@ describe('the XML reader', () => {
     ['pieces that cut every construct and character somewhere', [13, 17, 19]],
     ['whole', [Infinity]],
   ])('gives the same from UTF-8 bytes in %s', (_, sizes) => {
-    expect(bytesInPieces(utf8(MIXED), sizes)).toEqual(parseXmltv(MIXED))
+    expect(inPieces(utf8(MIXED), sizes)).toEqual(parseXmltv(MIXED))
   })
 
   it('reads malformed UTF-8 as a TextDecoder does, however the bytes are split', () => {
@@ -91,7 +80,7 @@ describe('the XML reader', () => {
     ])
     const expected = parseXmltv(new TextDecoder().decode(bytes))
     expect(expected[0].title).toContain('\uFFFD')
-    for (const sizes of [[1], [2, 3], [Infinity]]) expect(bytesInPieces(bytes, sizes)).toEqual(expected)
+    for (const sizes of [[1], [2, 3], [Infinity]]) expect(inPieces(bytes, sizes)).toEqual(expected)
   })
 
   it('gives the same when large pieces follow unfinished ends, a long title among them', () => {
@@ -131,7 +120,7 @@ describe('the XML reader', () => {
   ])('fails on %s, whole and in pieces, as text and as bytes', (_, text) => {
     expect(() => parseXmltv(text)).toThrow(XmltvError)
     expect(() => inPieces(text, [1])).toThrow(XmltvError)
-    expect(() => bytesInPieces(utf8(text), [1])).toThrow(XmltvError)
+    expect(() => inPieces(utf8(text), [1])).toThrow(XmltvError)
   })
 })
 
