@@ -58,8 +58,10 @@ function report(where, m) {
   // Each figure, and again beyond the two frames every one of them waits for (the floor).
   const ratio = ({ product, reference }, goal, what) => {
     const [ownNet, baseNet] = [product - m.floor, reference - m.floor]
+    // Within a millisecond of the floor the reference leaves nothing to divide by.
+    const netRatio = baseNet >= 1 ? `${(ownNet / baseNet).toFixed(2)}×` : 'no ratio (the reference is at the floor)'
     console.log(
-      `${where}: ${what} ${product.toFixed(1)} ms vs reference ${reference.toFixed(1)} ms; ratio ${(product / reference).toFixed(2)}× (goal ≤ ${goal}×); beyond the two-frame floor ${ownNet.toFixed(1)} vs ${baseNet.toFixed(1)} ms, ${(ownNet / baseNet).toFixed(2)}×`,
+      `${where}: ${what} ${product.toFixed(1)} ms vs reference ${reference.toFixed(1)} ms; ratio ${(product / reference).toFixed(2)}× (goal ≤ ${goal}×); beyond the two-frame floor ${ownNet.toFixed(1)} vs ${baseNet.toFixed(1)} ms, ${netRatio}`,
     )
   }
   console.log(
