@@ -81,17 +81,19 @@ export class TextBuilder {
 
   /** Adds the UTF-8 bytes from `from` to `to`. */
   utf8(bytes: Uint8Array, from: number, to: number): void {
-    for (let at = from; at < to;) {
-      const byte = bytes[at]
-      if (byte < 0x80) {
-        this.unit(byte)
-        at += 1
-      } else {
-        const read = codePointAt(bytes, at, to)
-        this.codePoint(read >>> 3)
-        at += read & 7
-      }
+    for (let at = from; at < to;) at = this.character(bytes, at, to)
+  }
+
+  /** Adds the character whose UTF-8 bytes start at `at` (bytes up to `end`); where the next one starts. */
+  character(bytes: Uint8Array, at: number, end: number): number {
+    const byte = bytes[at]
+    if (byte < 0x80) {
+      this.unit(byte)
+      return at + 1
     }
+    const read = codePointAt(bytes, at, end)
+    this.codePoint(read >>> 3)
+    return at + (read & 7)
   }
 
   /** The text built; the builder starts empty again. */

@@ -1,4 +1,4 @@
-import { codePointAt, decodeUtf8, TextBuilder, utf8Length } from './utf8-text'
+import { decodeUtf8, TextBuilder, utf8Length } from './utf8-text'
 
 /** A body that is not well-formed XML. */
 export class XmlSyntaxError extends Error {}
@@ -378,14 +378,7 @@ export class XmlScanner {
       } else if (byte === CR) {
         builder.unit(LF)
         at += bytes[at + 1] === LF && at + 1 < to ? 2 : 1
-      } else if (byte < 0x80) {
-        builder.unit(byte)
-        at += 1
-      } else {
-        const read = codePointAt(bytes, at, to)
-        builder.codePoint(read >>> 3)
-        at += read & 7
-      }
+      } else at = builder.character(bytes, at, to)
     }
     return builder.take()
   }
@@ -403,14 +396,7 @@ export class XmlScanner {
       } else if (byte === CR || byte === LF || byte === TAB) {
         builder.unit(SPACE)
         at += byte === CR && bytes[at + 1] === LF && at + 1 < to ? 2 : 1
-      } else if (byte < 0x80) {
-        builder.unit(byte)
-        at += 1
-      } else {
-        const read = codePointAt(bytes, at, to)
-        builder.codePoint(read >>> 3)
-        at += read & 7
-      }
+      } else at = builder.character(bytes, at, to)
     }
     return builder.take()
   }
