@@ -2,7 +2,7 @@
  * HTTP requests made by the host: free of the web view's origin rules, with the caller's
  * headers (User-Agent, Cookie and Authorization included) sent as given. The answer is a
  * standard Response whose body the page reads with its own fetch() from the loopback address
- * the host gives for it (in parts when its length is unknown), at the web view's own network
+ * the host gives for it (in parts of a few megabytes), at the web view's own network
  * speed. fetchHead() leaves the body at its address for a worker of the page to read with
  * readBody(): a body of a hundred megabytes then never passes through the page's thread.
  */
