@@ -30,8 +30,8 @@ using webview::GRef;
 constexpr webview::ListenLimits kLimits{
     .max_connections = 256, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
 
-// A body goes out in parts of a known length, each at its own address and asked for once the one
-// before it is read: the web view reads a body with a length of a few megabytes in large pieces,
+// A body goes out in parts of a known length, each at its own address and asked for once the head
+// of the one before it is in: the web view reads a body with a length of a few megabytes in large pieces,
 // but one without a length (chunked or ended by the close) in pieces of a few kilobytes, several
 // times slower; and a large body sent in one answer runs ahead of its reader into the web view's
 // memory, where it holds up the page's indexed database (in WebKit) until the whole of it is in.
@@ -80,18 +80,22 @@ GBytes* bytes_of(std::unique_ptr<Piece> piece) {
 }  // namespace
 
 struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
+    struct Exchange;
     struct Body {
         BodyOffer offer;
         std::shared_ptr<http::Response> response;  // once claimed
-        std::uint64_t next_part = 0;
-        bool serving = false;
+        std::uint64_t next_part = 0;               // the part a request may ask for next
+        // A part's source is being read. The reader asks for the next part before this one is
+        // in, so that the source is read on without a pause: that request waits here.
+        bool reading = false;
+        std::shared_ptr<Exchange> waiting;
+        bool all_read = false;  // the last part is read: no part follows
         // A body of known length: what its parts sent so far, and the bytes read from the source
         // past the end of the last part. Touched by one exchange at a time.
         std::uint64_t sent = 0;
         std::string carried{};
     };
     enum class Refusal { None, NotFound, Forbidden };
-    struct Exchange;
 
     Shared() : context(g_main_context_new()), loop(g_main_loop_new(context, FALSE)) {}
     Shared(const Shared&) = delete;
@@ -125,12 +129,14 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         return true;
     }
 
-    // The body for part `part` of `id`, to be served now: each part once, in order, one at a
-    // time, to the body's own page only.
-    std::shared_ptr<Body> take(std::string_view id, std::uint64_t part, std::string_view origin, Refusal& refusal) {
+    // The body for part `part` of `id`: each part once, in order, to the body's own page only.
+    // `queued`: the part before is still read from the source, and this one waits for it.
+    std::shared_ptr<Body> take(std::string_view id, std::uint64_t part, std::string_view origin, Refusal& refusal,
+                               bool& queued) {
         std::lock_guard lock(mutex);
         const auto found = bodies.find(id);
-        if (found == bodies.end() || found->second->serving || found->second->next_part != part) {
+        if (found == bodies.end() || found->second->waiting || found->second->all_read ||
+            found->second->next_part != part) {
             refusal = Refusal::NotFound;
             return nullptr;
         }
@@ -139,29 +145,27 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             refusal = Refusal::Forbidden;
             return nullptr;
         }
-        found->second->serving = true;
+        ++found->second->next_part;
+        queued = std::exchange(found->second->reading, true);
         return found->second;
     }
 
-    // The part is sent and another follows: its address may be read now.
-    void rearm(const std::shared_ptr<Body>& body) {
+    void queue(Body& body, std::shared_ptr<Exchange> exchange) {
         std::lock_guard lock(mutex);
-        body->serving = false;
-        ++body->next_part;
+        body.waiting = std::move(exchange);
+    }
+
+    // A part's source is read (`last`: to its end): the request for the next part, if one
+    // waits, has its turn.
+    std::shared_ptr<Exchange> next_in_line(Body& body, bool last) {
+        std::lock_guard lock(mutex);
+        body.all_read = last;
+        body.reading = body.waiting != nullptr;
+        return std::move(body.waiting);
     }
 
     // The body is sent, failed or its reader went away: its address is forgotten.
-    void finish(std::string_view id, const std::shared_ptr<Body>& body) {
-        std::function<void()> ended;
-        {
-            std::lock_guard lock(mutex);
-            const auto found = bodies.find(id);
-            if (found != bodies.end() && found->second == body) bodies.erase(found);
-            ended = std::exchange(body->offer.ended, nullptr);
-            body->offer.claim = nullptr;  // with it the request, and its turn among those in flight
-        }
-        if (ended) ended();
-    }
+    void finish(std::string_view id, const std::shared_ptr<Body>& body);
 
     // "/<secret>/<name>": the name; nothing without the secret.
     std::optional<std::string_view> name_after_secret(SoupServerMessage* message) const {
@@ -209,8 +213,9 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     bool sent_all = false;  // the whole answer went out
     bool more = false;      // another part follows
 
+    // `queued`: the part waits for the one before it to be read from the source.
     static void start(std::shared_ptr<Shared> shared, SoupServer* server, SoupServerMessage* message, std::string id,
-                      std::shared_ptr<Body> body) {
+                      std::shared_ptr<Body> body, bool queued) {
         auto exchange = std::make_shared<Exchange>();
         exchange->shared = std::move(shared);
         exchange->id = std::move(id);
@@ -234,15 +239,40 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         webview::watch_reader(server, message, [weak = std::weak_ptr<Exchange>(exchange)] {
             if (const auto self = weak.lock()) self->cut(false);
         });
-        const std::optional<std::uint64_t> length =
-            exchange->response->header("Content-Encoding") ? std::nullopt : exchange->response->content_length();
-        if (length)
-            asio::co_spawn(runtime::io(), send_sized_part(exchange, *length), asio::detached);
+        if (queued)
+            exchange->shared->queue(*exchange->body, exchange);
         else
-            asio::co_spawn(runtime::io(), send_part(exchange), asio::detached);
+            exchange->begin();
     }
 
-    // The exchange is over: the next part may be read, or the body is done with. The message
+    // Reads the part from the source.
+    void begin() {
+        const std::optional<std::uint64_t> length =
+            response->header("Content-Encoding") ? std::nullopt : response->content_length();
+        if (length)
+            asio::co_spawn(runtime::io(), send_sized_part(shared_from_this(), *length), asio::detached);
+        else
+            asio::co_spawn(runtime::io(), send_part(shared_from_this()), asio::detached);
+    }
+
+    // The part is read from the source, whole: the next part's request, if one waits, goes on.
+    void pass_on() {
+        const std::shared_ptr<Exchange> next = shared->next_in_line(*body, !more);
+        if (!next) return;
+        if (more)
+            next->begin();
+        else
+            next->not_found();  // this part was the last
+    }
+
+    // The part asked for does not come.
+    void not_found() {
+        if (over) return;
+        refuse(message.get(), SOUP_STATUS_NOT_FOUND);
+        soup_server_message_unpause(message.get());
+    }
+
+    // The exchange is over: the body goes on with its next part, or is done with. The message
     // and the exchange let go of each other here, and pieces read ahead but not sent are
     // dropped, so nothing of the exchange outlives it but a source read finishing.
     void end() {
@@ -252,10 +282,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         soup_message_body_truncate(soup_server_message_get_response_body(message.get()));
         message = {};
         if (!sent_all) response->abort();
-        if (more && sent_all)
-            shared->rearm(body);
-        else
-            shared->finish(id, body);
+        if (!more || !sent_all) shared->finish(id, body);
     }
 
     // Ends the connection mid-answer; `reset` tells the reader it failed.
@@ -272,6 +299,17 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
             if (!self->over) step(*self);
         });
         if (!queued) response->abort();  // the server is gone: so is the reader
+    }
+
+    // The same for the part's last step, once its source is read; a part read `whole` then
+    // hands the source on, even when its answer is over already (the reader can have all of a
+    // part of known length before this step).
+    void last_step(bool whole, std::function<void(Exchange&)> step) {
+        const bool queued = shared->post([self = shared_from_this(), whole, step = std::move(step)] {
+            if (!self->over) step(*self);
+            if (whole) self->pass_on();
+        });
+        if (!queued) response->abort();
     }
 
     void answer_head(std::uint64_t length, bool another) {
@@ -327,7 +365,8 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         body.sent += sent;
         // A body cut short resets the connection: the reader sees a failure, never a shorter
         // body.
-        exchange->then([whole = complete && sent == part_length](Exchange& self) {
+        const bool whole = complete && sent == part_length;
+        exchange->last_step(whole, [whole](Exchange& self) {
             if (!whole) return self.cut(true);
             soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
             soup_server_message_unpause(self.message.get());
@@ -359,16 +398,31 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
             co_return;
         }
         auto piece = std::make_unique<Piece>(Piece{std::move(part), nullptr, std::nullopt});
-        exchange->then(
-            [another, bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
-                self.answer_head(g_bytes_get_size(bytes.get()), another);
-                SoupMessageBody* answer = soup_server_message_get_response_body(self.message.get());
-                soup_message_body_append_bytes(answer, bytes.get());
-                soup_message_body_complete(answer);
-                soup_server_message_unpause(self.message.get());
-            });
+        exchange->last_step(true, [another, bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](
+                                      Exchange& self) {
+            self.answer_head(g_bytes_get_size(bytes.get()), another);
+            SoupMessageBody* answer = soup_server_message_get_response_body(self.message.get());
+            soup_message_body_append_bytes(answer, bytes.get());
+            soup_message_body_complete(answer);
+            soup_server_message_unpause(self.message.get());
+        });
     }
 };
+
+void BodyServer::Shared::finish(std::string_view id, const std::shared_ptr<Body>& body) {
+    std::function<void()> ended;
+    std::shared_ptr<Exchange> waiting;
+    {
+        std::lock_guard lock(mutex);
+        const auto found = bodies.find(id);
+        if (found != bodies.end() && found->second == body) bodies.erase(found);
+        ended = std::exchange(body->offer.ended, nullptr);
+        body->offer.claim = nullptr;  // with it the request, and its turn among those in flight
+        waiting = std::move(body->waiting);
+    }
+    if (waiting) waiting->not_found();
+    if (ended) ended();
+}
 
 void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* message, const char*, GHashTable*,
                                     gpointer data) {
@@ -378,7 +432,8 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
     const char* origin = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
     const auto [id, part] = body_part(*name);
     Refusal refused = Refusal::None;
-    const auto body = self->take(id, part, origin ? origin : "", refused);
+    bool queued = false;
+    const auto body = self->take(id, part, origin ? origin : "", refused, queued);
     if (refused != Refusal::None) {
         refuse(message, refused == Refusal::NotFound ? SOUP_STATUS_NOT_FOUND : SOUP_STATUS_FORBIDDEN);
         return;
@@ -392,7 +447,7 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
         }
         body->response = std::make_shared<http::Response>(std::move(*claimed));
     }
-    Exchange::start(self->shared_from_this(), server, message, std::string(id), body);
+    Exchange::start(self->shared_from_this(), server, message, std::string(id), body, queued);
 }
 
 BodyServer::BodyServer() : shared_(std::make_shared<Shared>()) {

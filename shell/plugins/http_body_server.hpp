@@ -4,9 +4,11 @@
 // network speed instead of through the command bridge. Each body has its own address,
 // "http://127.0.0.1:<port>/<secret>/<id>": the secret is new at every launch, the id is
 // random, usable once, and only by a request from the origin of the page that sent the
-// request. Nothing else is served. A body streams as it arrives: whole, with its length, when
-// the source names one; otherwise in parts of a few megabytes, each with its length, the
-// part's "X-Body-More: 1" header saying the next is at "<address>/<n>" (n from 1). A body cut
+// request. Nothing else is served. A body streams as it arrives, in parts of a few megabytes,
+// each with its length, the part's "X-Body-More: 1" header saying the next is at
+// "<address>/<n>" (n from 1). The reader may ask for the next part once the head of the current
+// one is in, not further ahead: its answer begins when the current part is read from the source,
+// so the source is read on without a pause while the reader keeps at most two parts. A body cut
 // short reaches the page as a failure, never as a shorter body. A reader that goes away
 // mid-part ends the transfer at once.
 //

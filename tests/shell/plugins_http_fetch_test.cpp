@@ -11,6 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <optional>
 #include <set>
 #include <thread>
@@ -39,32 +41,60 @@ Json pairs(std::initializer_list<std::pair<const char*, const char*>> headers) {
     return list;
 }
 
-// The body at `address` as the page reads it, part after part while a part says another
-// follows; nothing when a part fails. The sizes of the parts go to `parts`.
-std::optional<std::string> read_parts(const std::string& address, std::vector<std::size_t>& parts) {
-    return run_sync([&]() -> asio::awaitable<std::optional<std::string>> {
-        const shell::http::Client client;
-        std::string body;
-        for (bool more = true; more;) {
-            const std::string part = parts.empty() ? address : address + "/" + std::to_string(parts.size());
-            shell::http::Request request{"GET", part, {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
-            try {
-                shell::http::Response response = co_await client.send(std::move(request));
-                if (response.status() != 200) co_return std::nullopt;
-                more = response.header("X-Body-More") == "1";
-                const std::string piece = co_await response.read_all();
-                parts.push_back(piece.size());
-                body += piece;
-            } catch (const shell::http::HttpError&) {
-                co_return std::nullopt;
-            }
-        }
-        co_return body;
-    }());
+// One client for the reads made as the page makes them: a request still in flight when a read
+// gives up may outlive the read.
+const shell::http::Client& page_client() {
+    static const shell::http::Client client;
+    return client;
 }
 
-// Reads the body at `address` piece by piece, part after part, on a thread of its own, as a page
-// that keeps reading; the bytes of /big's pattern are checked as they come.
+// Part `part` of the body at `address`, asked for as the page asks; the response once its head
+// is in (held in an optional, which a future can hold).
+std::future<std::optional<shell::http::Response>> ask_part(const std::string& address, std::size_t part) {
+    shell::http::Request request{"GET",
+                                 part == 0 ? address : address + "/" + std::to_string(part),
+                                 {{"Origin", kelvo::testing::kAppOrigin}},
+                                 "",
+                                 nullptr};
+    return asio::co_spawn(
+        shell::runtime::io(),
+        [request = std::move(request)]() mutable -> asio::awaitable<std::optional<shell::http::Response>> {
+            co_return co_await page_client().send(std::move(request));
+        },
+        asio::use_future);
+}
+
+// The body at `address` read as the page reads it: part after part while a part says another
+// follows, each asked for once the head of the one before is in; `take` gets each piece with
+// the number of its part. Throws when a part fails.
+void read_ahead(const std::string& address, const std::function<void(std::size_t, const std::string&)>& take) {
+    std::future<std::optional<shell::http::Response>> next = ask_part(address, 0);
+    for (std::size_t part = 0; next.valid(); ++part) {
+        shell::http::Response response = *next.get();
+        if (response.status() != 200) throw std::runtime_error("refused");
+        next = response.header("X-Body-More") == "1" ? ask_part(address, part + 1) : decltype(next)();
+        while (const auto piece = run_sync(response.read_chunk())) take(part, *piece);
+    }
+}
+
+// The body at `address` as the page reads it; nothing when a part fails. The sizes of the parts
+// go to `parts`.
+std::optional<std::string> read_parts(const std::string& address, std::vector<std::size_t>& parts) {
+    std::string body;
+    try {
+        read_ahead(address, [&](std::size_t part, const std::string& piece) {
+            parts.resize(part + 1);
+            parts[part] += piece.size();
+            body += piece;
+        });
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return body;
+}
+
+// Reads the body at `address` as the page does, on a thread of its own; the bytes of /big's
+// pattern are checked as they come.
 struct BackgroundRead {
     std::atomic<std::uint64_t> received{0};
     std::atomic<bool> failed{false};
@@ -74,24 +104,11 @@ struct BackgroundRead {
     explicit BackgroundRead(std::string address)
         : thread([this, address = std::move(address)] {
               try {
-                  run_sync([&]() -> asio::awaitable<void> {
-                      const shell::http::Client client;
-                      for (int part = 0, more = 1; more; ++part) {
-                          shell::http::Request request{"GET",
-                                                       part == 0 ? address : address + "/" + std::to_string(part),
-                                                       {{"Origin", kelvo::testing::kAppOrigin}},
-                                                       "",
-                                                       nullptr};
-                          shell::http::Response response = co_await client.send(std::move(request));
-                          if (response.status() != 200) throw std::runtime_error("refused");
-                          more = response.header("X-Body-More") == "1";
-                          while (auto piece = co_await response.read_chunk()) {
-                              for (std::size_t i = 0; i < piece->size(); i += 4099)
-                                  pattern_intact &= static_cast<unsigned char>((*piece)[i]) == (received + i) % 256;
-                              received += piece->size();
-                          }
-                      }
-                  }());
+                  read_ahead(address, [&](std::size_t, const std::string& piece) {
+                      for (std::size_t i = 0; i < piece.size(); i += 4099)
+                          pattern_intact &= static_cast<unsigned char>(piece[i]) == (received + i) % 256;
+                      received += piece.size();
+                  });
               } catch (const std::exception&) {
                   failed = true;
               }
@@ -329,6 +346,33 @@ TEST_F(HttpFetch, ThePartsOfABodyAreReadInOrderOnceEach) {
     EXPECT_EQ(get_address(address + "/2", page).first, 404);
     EXPECT_EQ(get_address(address + "/1", "http://127.0.0.1:1").first, 403);
     EXPECT_EQ(get_address(address + "/1", page).first, 200);
+}
+
+TEST_F(HttpFetch, APartAskedForWhileTheOneBeforeIsReadComesAfterIt) {
+    // A source slow enough that the first part is still read when the page asks for the next:
+    // 25 pieces of 400,000 bytes, one each 50 ms, in three parts.
+    const std::string address = send(server->url("/drip?count=25&size=400000&every=50"))["body"];
+    const std::string page = kelvo::testing::kAppOrigin;
+    std::string body;
+    shell::http::Response first = *ask_part(address, 0).get();
+    auto second = ask_part(address, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(get_address(address + "/2", page).first, 404);  // one part ahead at most
+    body += run_sync(first.read_all());
+    shell::http::Response middle = *second.get();
+    ASSERT_EQ(middle.status(), 200);
+    EXPECT_EQ(middle.header("X-Body-More"), "1");
+    body += run_sync(middle.read_all());
+    shell::http::Response last = *ask_part(address, 2).get();
+    ASSERT_EQ(last.status(), 200);
+    EXPECT_FALSE(last.header("X-Body-More"));
+    // Asked for while the last part is read, a part past it is not found.
+    auto past = ask_part(address, 3);
+    body += run_sync(last.read_all());
+    EXPECT_EQ(past.get()->status(), 404);
+    ASSERT_EQ(body.size(), 10'000'000u);
+    for (std::size_t i = 0; i < body.size(); i += 997)
+        ASSERT_EQ(static_cast<unsigned char>(body[i]), (i / 400'000 + i % 400'000) % 256) << i;
 }
 
 TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {

@@ -9,7 +9,7 @@ const host = vi.hoisted(() => ({
   pieces: [] as Uint8Array[],
   laterParts: [] as (Uint8Array[] | null)[],
   bodyReads: [] as string[],
-  bodyCancelled: false,
+  cancelledParts: [] as number[],
   head: { status: 200, statusText: 'OK', url: '', headers: [] as [string, string][] },
   sendFailure: undefined as string | undefined,
   readFailure: false,
@@ -47,7 +47,7 @@ vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
       else controller.close()
     },
     cancel() {
-      host.bodyCancelled = true
+      host.cancelledParts.push(part)
     },
   })
   return new Response(body, { headers: part < host.laterParts.length ? { 'X-Body-More': '1' } : {} })
@@ -71,7 +71,7 @@ beforeEach(() => {
   host.laterParts = []
   host.head = { status: 200, statusText: 'OK', url: 'http://provider.test/get.php', headers: [] }
   host.bodyReads = []
-  host.bodyCancelled = false
+  host.cancelledParts = []
   host.sendFailure = undefined
   host.readFailure = false
   host.holdSend = false
@@ -137,6 +137,22 @@ describe('fetch', () => {
     expect(commands()).toContain('plugin:http|fetch_cancel_body')
   })
 
+  it('asks for the next part once the head of the current one is in, never further ahead', async () => {
+    host.pieces = [text('a'), text('b')]
+    host.laterParts = [[text('c'), text('d')], [text('e')]]
+    const reader = (await fetch('http://x.test/')).body!.getReader()
+    const read = async () => new TextDecoder().decode((await reader.read()).value)
+    expect(host.bodyReads).toEqual([BODY_ADDRESS, `${BODY_ADDRESS}/1`])
+    expect([await read(), await read()]).toEqual(['a', 'b'])
+    expect(host.bodyReads).toHaveLength(2)
+    expect(await read()).toBe('c')
+    expect(host.bodyReads).toEqual([BODY_ADDRESS, `${BODY_ADDRESS}/1`, `${BODY_ADDRESS}/2`])
+    // A cancel also lets go of the part asked for ahead.
+    await reader.cancel()
+    await vi.waitFor(() => expect(host.cancelledParts.sort()).toEqual([1, 2]))
+    expect(commands()).toContain('plugin:http|fetch_cancel_body')
+  })
+
   it('gives no body for statuses without one and frees the host’s side', async () => {
     host.head = { ...host.head, status: 204, statusText: 'No Content' }
     const response = await fetch('http://x.test/')
@@ -160,7 +176,7 @@ describe('fetch', () => {
     const reader = response.body!.getReader()
     expect(new TextDecoder().decode((await reader.read()).value)).toBe('a')
     await reader.cancel()
-    expect(host.bodyCancelled).toBe(true)
+    expect(host.cancelledParts).toEqual([0])
 
     host.calls = []
     host.holdSend = true

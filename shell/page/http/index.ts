@@ -2,7 +2,7 @@
  * HTTP requests made by the host: free of the web view's origin rules, with the caller's
  * headers (User-Agent, Cookie and Authorization included) sent as given. The answer is a
  * standard Response whose body the page reads with its own fetch() from the loopback address
- * the host gives for it (in parts when its length is unknown), at the web view's own network
+ * the host gives for it (in parts of a few megabytes), at the web view's own network
  * speed. fetchHead() leaves the body at its address for a worker of the page to read with
  * readBody(): a body of a hundred megabytes then never passes through the page's thread.
  */
@@ -61,25 +61,30 @@ function endTransfer(rid: number): void {
 
 /**
  * The body from its address, read with the fetch() of whoever calls (the page or a worker of
- * it): whole, or part after part while a part says another follows (a body of unknown length
- * travels in parts of known length, which the web view reads several times faster). A read that
- * fails rejects with the host's text for a broken body, or with the abort reason; a cancel (or
- * abort) closes the connection and ends the host's transfer.
+ * it): whole, or part after part while a part says another follows (a body travels in parts of
+ * known length, which the web view reads several times faster than one without, and which keep
+ * it from running far ahead of its reader). The next part is asked for once the head of the
+ * current one is in, so the host reads on while the page reads: the web view holds at most the
+ * current part and the next. A read that fails rejects with the host's text for a broken body,
+ * or with the abort reason; a cancel (or abort) closes the connections and ends the host's
+ * transfer.
  */
 export async function readBody(head: BodyAddress, signal?: AbortSignal | null): Promise<ReadableStream<Uint8Array>> {
   const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
+  const ask = (part: number) => {
+    const asked = globalThis.fetch(part === 0 ? head.body : `${head.body}/${part}`, { signal, cache: 'no-store' })
+    asked.catch(() => {}) // a failure counts once the part is read, or not at all when it never is
+    return asked
+  }
   let part = 0
-  let more = true
+  let next: Promise<Response> | undefined = ask(0)
   let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
   const openPart = async () => {
     try {
-      const response = await globalThis.fetch(part === 0 ? head.body : `${head.body}/${part}`, {
-        signal,
-        cache: 'no-store',
-      })
+      const response = await next!
       if (!response.ok || !response.body) throw new Error(`status ${response.status}`)
-      more = response.headers.get(MORE_PARTS) === '1'
       part += 1
+      next = response.headers.get(MORE_PARTS) === '1' ? ask(part) : undefined
       reader = response.body.getReader()
     } catch {
       endTransfer(head.rid)
@@ -96,7 +101,7 @@ export async function readBody(head: BodyAddress, signal?: AbortSignal | null): 
             throw failure()
           })
           if (!done) return controller.enqueue(value)
-          if (!more) return controller.close()
+          if (!next) return controller.close()
           await openPart()
         }
       } catch (reason) {
@@ -105,6 +110,7 @@ export async function readBody(head: BodyAddress, signal?: AbortSignal | null): 
     },
     cancel: (reason) => {
       endTransfer(head.rid)
+      next?.then((response) => response.body?.cancel(reason)).catch(() => {})
       return reader!.cancel(reason)
     },
   }
