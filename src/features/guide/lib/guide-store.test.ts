@@ -1,6 +1,6 @@
 import 'fake-indexeddb/auto'
 import { openDB } from 'idb'
-import { describe, expect, it } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { DB_VERSION, otherStore, SCHEDULE_STORES, type GuidePointer } from './epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from './epg-db'
 import type { EpgProgramme } from './epg-programme'
@@ -71,9 +71,8 @@ describe('the stored guide', () => {
   it('answers lookups from the old guide while a new one imports, and from the new one once stored', async () => {
     await saveProgrammes('old', [show('news', 'Old')])
     const writer = importOf('New')
-    await writer.caughtUp()
     // The new guide's chunks are in the database, written, yet not what readers see.
-    expect((await recordKeys()).length).toBeGreaterThan(1)
+    await vi.waitFor(async () => expect((await recordKeys()).length).toBeGreaterThan(1))
     expect(await titles('news')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
     expect(await writer.commit('new')).toBe(true)
@@ -104,6 +103,20 @@ describe('the stored guide', () => {
     const before = await recordKeys()
     const writer = importOf('Failed')
     await writer.caughtUp()
+    await writer.discard()
+    expect(await titles('news')).toEqual(['Old'])
+    expect(await getMeta()).toMatchObject({ epgUrl: 'old' })
+    expect(await recordKeys()).toEqual(before)
+  })
+
+  it('keeps the old guide when a write fails beside others, and drops what the others wrote', async () => {
+    await saveProgrammes('old', [show('news', 'Old')])
+    const before = await recordKeys()
+    const writer = importOf('New')
+    // A record the database cannot store, written while the chunks before it still are.
+    const unstorable = { texts: '[[],[]]', times: () => 0 } as never
+    writer.write([{ channelIds: ['sports'], chunks: [unstorable], size: 1 }])
+    await expect(writer.commit('new')).rejects.toThrow()
     await writer.discard()
     expect(await titles('news')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })

@@ -22,14 +22,15 @@ interface Queued {
 }
 
 // Records, in characters and bytes, a transaction writes. WebKit's database runs one transaction
-// at a time, whatever stores they name: a lookup waits for the write transaction running when it
-// comes, for up to about 50 ms at this size. Larger ones save under a second over a whole guide,
+// at a time, whatever stores they name: a lookup waits for the write transactions asked for before
+// it, for up to about 50 ms each at this size. Larger ones save under a second over a whole guide,
 // in writes that run beside the parse.
 export const TRANSACTION_SIZE = 512 * 1024
 // Transactions' worth of records the parse may run ahead of the writes: then it waits.
 const TRANSACTIONS_AHEAD = 4
-// Puts a transaction has waiting in the database at a time.
-const PUTS_IN_FLIGHT = 4
+// Write transactions asked for at a time: the database starts the next as one ends, without
+// waiting for the worker, which sees an end only between its parse steps.
+const TRANSACTIONS_QUEUED = 2
 // Records removed per transaction when a store readers may read is cleaned: a few megabytes.
 const REMOVED_AT_ONCE = 10
 
@@ -82,8 +83,8 @@ export class GuideWriter {
   private queue: Queued[] = []
   private queued = 0
   private sequence = 0
-  // The transaction writing, and whether commit wants everything written however little.
-  private writing: Promise<void> | undefined
+  // The transactions writing, and whether commit wants everything written however little.
+  private readonly writing = new Set<Promise<void>>()
   private draining = false
   private failure: { reason: unknown } | undefined
   private waiters: (() => void)[] = []
@@ -110,38 +111,49 @@ export class GuideWriter {
 
   /** Resolves once little enough waits to be written; rejects when a write failed. */
   async caughtUp(): Promise<void> {
-    while (this.writing && this.queued >= this.transactionSize * TRANSACTIONS_AHEAD && !this.failure)
+    while (this.writing.size > 0 && this.queued >= this.transactionSize * TRANSACTIONS_AHEAD && !this.failure)
       await new Promise<void>((wake) => this.waiters.push(wake))
     if (this.failure) throw this.failure.reason
   }
 
-  // Starts a transaction for the records first in the queue once there are enough of them (or
-  // commit wants them all).
+  // Starts transactions for the records first in the queue while there are enough of them (or
+  // commit wants them all) and fewer than TRANSACTIONS_QUEUED are writing.
   private writeQueued(): void {
-    if (this.writing || this.failure || this.queue.length === 0) return
-    if (!this.draining && this.queued < this.transactionSize) return
+    while (!this.failure && this.queue.length > 0 && this.writing.size < TRANSACTIONS_QUEUED) {
+      if (!this.draining && this.queued < this.transactionSize) return
+      this.writeFirst()
+    }
+  }
+
+  private writeFirst(): void {
     let count = 0
     let size = 0
     while (count < this.queue.length && size < this.transactionSize) size += this.queue[count++].group.size
     const batch = this.queue.splice(0, count)
     this.queued -= size
     // After a failure writeQueued starts nothing, and the waiters wake to it.
-    this.writing = this.putAll(batch)
+    const written: Promise<void> = this.putAll(batch)
       .catch((failure: unknown) => {
         this.failure ??= { reason: failure }
       })
       .then(() => {
-        this.writing = undefined
+        this.writing.delete(written)
         this.writeQueued()
         for (const wake of this.waiters.splice(0)) wake()
       })
+    this.writing.add(written)
+  }
+
+  // Resolves once no transaction is writing.
+  private async settled(): Promise<void> {
+    while (this.writing.size > 0) await Promise.all(this.writing)
   }
 
   /** Resolves once everything queued is written; rejects when a write failed. */
   private async drained(): Promise<void> {
     this.draining = true
     this.writeQueued()
-    while (this.writing) await this.writing
+    await this.settled()
     if (this.failure) throw this.failure.reason
   }
 
@@ -187,38 +199,29 @@ export class GuideWriter {
     await this.committing?.catch(() => {})
     if (this.switched) return this.cleaning
     this.failure ??= { reason: new DOMException('The guide was not stored.', 'AbortError') }
-    while (this.writing) await this.writing
+    await this.settled()
     const { generation, store } = await this.claimed
     await removeRecords(store, wholeGeneration(generation))
   }
 
-  // One transaction, a few puts waiting in the database at a time: each success puts the next.
+  // One transaction with every put asked for at once: the database works through them while the
+  // parse goes on, and the worker need only see the transaction's end.
   // Relaxed: nothing reads the records before the switch, whose own commit makes them durable with it.
   private async putAll(batch: Queued[]): Promise<void> {
     const { generation, store } = await this.claimed
     const tx = (await database()).transaction(store, 'readwrite', { durability: 'relaxed' })
-    const waiting = new Set<Promise<unknown>>()
     try {
       for (const { sequence, group } of batch) {
-        if (waiting.size >= PUTS_IN_FLIGHT) await Promise.race(waiting)
         const record: ScheduleRecord = {
           channels: group.channelIds.map((channelId) => [generation, channelId]),
           chunks: group.chunks,
         }
-        const put = tx.store.put(record, [generation, sequence])
-        waiting.add(put)
-        put.then(
-          () => waiting.delete(put),
-          () => {},
-        )
+        // A failed put fails the transaction: tx.done rejects with it.
+        tx.store.put(record, [generation, sequence]).catch(() => {})
       }
     } catch (failure) {
-      // Nothing of the batch stays.
-      try {
-        tx.abort()
-      } catch {
-        // Already ended by the failed put.
-      }
+      // A put that could not be asked for (a value that cannot be stored): nothing of the batch stays.
+      tx.abort()
       void tx.done.catch(() => {})
       throw failure
     }
