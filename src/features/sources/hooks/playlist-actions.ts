@@ -14,6 +14,7 @@ import { firstSelectableChannel, handleSelectChannel, holdNextStreamForPaint, re
 import { EMPTY_CATALOGUES, usePlaylistStore, type PlaylistSessionState } from '../store'
 import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadTicket } from './load-generation'
 import { signInLetsRestore } from './restore-conditions'
+import { nextTask } from '@/lib/next-task'
 
 const NO_CHANNELS = 'Error processing playlist: No valid channels found in the playlist'
 const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can’t be refreshed automatically.'
@@ -21,6 +22,8 @@ const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can
 function afterNextPaint(step: () => void): void {
   requestAnimationFrame(() => setTimeout(step, 0))
 }
+
+const nextPaint = () => new Promise<void>((resolve) => afterNextPaint(resolve))
 
 const setSession = (state: Partial<PlaylistSessionState>) => usePlaylistStore.setState(state)
 
@@ -127,11 +130,17 @@ async function loadFromProvider(
       },
       onShortfall: (text) => (notice = text),
     })
+    // The list goes in by a task of its own: the provider's last progress text draws before it.
+    await nextTask()
     if (!isCurrent(ticket) || (preserveSelection && !stillLoaded(source))) return null
     if (!applyParsedChannels(channels, preserveSelection, emptyReason)) return null
     // A portal that sent fewer channels than it reported says so where load errors show.
     if (notice) setSession({ playlistErrorMessage: notice })
     if (kind === 'load') {
+      // The guide and the record of the source redraw the page again: after the first rows.
+      await nextPaint()
+      // Unless Clear or a newer list took the list's place meanwhile (a newer load that fails keeps it).
+      if (useAppStore.getState().channels !== channels) return null
       setSession({ epgUrl: guideUrl, xtreamExpiresAt: null })
       recordSource(source)
     }
