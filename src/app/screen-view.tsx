@@ -1,8 +1,8 @@
-import type { ReactNode } from 'react'
+import { useDeferredValue, useEffect, type ReactNode } from 'react'
 import { DownloadsScreen } from '@/features/downloads'
 import { FavoritesScreen } from '@/features/favorites'
 import { HomeScreen } from '@/features/home'
-import { LiveTvScreen } from '@/features/live'
+import { LiveTvScreen, preloadLiveTv } from '@/features/live'
 import { MultiviewScreen } from '@/features/multiview'
 import { PlayerScreen } from '@/features/player'
 import { handleDeleteRecording, RecordingsScreen, stopRecording } from '@/features/recordings'
@@ -66,8 +66,16 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
     onToggleLayoutDensity: handleToggleLayoutDensity,
   }
   const xtream = playlist.xtreamCredentials
+  // The screen a navigation opens renders in slices between frames while the one shown stays,
+  // and replaces it once it is whole (its code loaded too): Live TV over a list of a million
+  // channels never holds the page's thread for its whole render, nor shows an empty frame.
+  const screen = useDeferredValue(nav.desktopScreen)
+  // A load ends on Live TV: its code is fetched while the list is.
+  useEffect(() => {
+    if (screen === 'add-playlist') preloadLiveTv()
+  }, [screen])
 
-  switch (nav.desktopScreen) {
+  switch (screen) {
     case 'home':
       return (
         <HomeScreen
@@ -194,7 +202,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
       )
     case 'live-tv':
     case 'favorites-live': {
-      const favoritesOnly = nav.desktopScreen === 'favorites-live'
+      const favoritesOnly = screen === 'favorites-live'
       return (
         <LiveTvScreen
           {...theme}
@@ -254,7 +262,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
         isLocked: playback.isVodLockedForDisplay,
         density: c.layoutDensity,
       }
-      return nav.desktopScreen === 'movies' ? (
+      return screen === 'movies' ? (
         <MoviesScreen
           {...common}
           items={playlist.vodItems}
