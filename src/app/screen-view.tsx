@@ -1,8 +1,8 @@
-import type { ReactNode } from 'react'
+import { memo, useDeferredValue, useEffect, type ReactNode } from 'react'
 import { DownloadsScreen } from '@/features/downloads'
 import { FavoritesScreen } from '@/features/favorites'
 import { HomeScreen } from '@/features/home'
-import { LiveTvScreen } from '@/features/live'
+import { LiveTvScreen, preloadLiveTv } from '@/features/live'
 import { MultiviewScreen } from '@/features/multiview'
 import { PlayerScreen } from '@/features/player'
 import { handleDeleteRecording, RecordingsScreen, stopRecording } from '@/features/recordings'
@@ -17,7 +17,7 @@ import {
 } from '@/features/vod'
 import { useAppStore } from '@/features/app-state'
 import { CatchUpScreen } from '@/features/catchup'
-import { showScreen } from '@/features/navigation'
+import { showScreen, type DesktopScreen } from '@/features/navigation'
 import {
   guardedSelectChannel,
   guardedSelectSeries,
@@ -54,8 +54,34 @@ import { openMovies, openRecentlyAdded, openSeries } from './hooks/use-navigatio
 const store = () => useAppStore.getState()
 const home = () => showScreen('home')
 
-/** The one screen that `desktopScreen` names, with what the controller gives it. */
+/**
+ * The one screen that `desktopScreen` names, with what the controller gives it. The screen a
+ * navigation opens renders in slices between frames while the one shown stays, and replaces it
+ * once it is whole (its code loaded too): Live TV over a list of a million channels never holds
+ * the page's thread for its whole render, nor shows an empty frame.
+ */
 export function ScreenView({ c }: { c: Controller }): ReactNode {
+  const target = c.navigation.desktopScreen
+  const screen = useDeferredValue(target)
+  // A load ends on Live TV: its code is fetched while the list is.
+  useEffect(() => {
+    if (screen === 'add-playlist') preloadLiveTv()
+  }, [screen])
+  return <Screen screen={screen} leaving={screen !== target} c={c} />
+}
+
+interface ScreenProps {
+  screen: DesktopScreen
+  /** Another screen is being rendered to replace this one. */
+  leaving: boolean
+  c: Controller
+}
+
+// A screen on its way out is not drawn again: the controller's redraw that opened the next one
+// (a loaded list, its first channel) stays small.
+const Screen = memo(ScreenFor, (before, after) => after.leaving && before.screen === after.screen)
+
+function ScreenFor({ screen, c }: ScreenProps): ReactNode {
   const { navigation: nav, playlist, playback } = c
   const openDialog = (name: Parameters<typeof nav.dialog>[0]) => () => nav.dialog(name)(true)
   const handleOpenParentalSettings = openDialog('parentalSettingsOpen')
@@ -67,7 +93,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
   }
   const xtream = playlist.xtreamCredentials
 
-  switch (nav.desktopScreen) {
+  switch (screen) {
     case 'home':
       return (
         <HomeScreen
@@ -194,7 +220,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
       )
     case 'live-tv':
     case 'favorites-live': {
-      const favoritesOnly = nav.desktopScreen === 'favorites-live'
+      const favoritesOnly = screen === 'favorites-live'
       return (
         <LiveTvScreen
           {...theme}
@@ -254,7 +280,7 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
         isLocked: playback.isVodLockedForDisplay,
         density: c.layoutDensity,
       }
-      return nav.desktopScreen === 'movies' ? (
+      return screen === 'movies' ? (
         <MoviesScreen
           {...common}
           items={playlist.vodItems}

@@ -6,4 +6,7 @@ export { useHlsPlayer } from './hooks/use-hls-player'
 export { holdNextStreamForPaint } from './engine/stream-hold'
 export type { VideoPlayerProps } from './components/video-player'
 export const PlayerScreen = lazyNamed(() => import('./components/player-screen'), 'PlayerScreen')
-export const VideoPlayer = lazyNamed(() => import('./components/video-player'), 'VideoPlayer')
+const loadVideoPlayer = () => import('./components/video-player')
+export const VideoPlayer = lazyNamed(loadVideoPlayer, 'VideoPlayer')
+/** Fetches the player's code ahead of its first showing. */
+export const preloadVideoPlayer = (): void => void loadVideoPlayer()

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
+import { memo, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
@@ -49,7 +49,8 @@ function useOpenGroups(channels: readonly Channel[]) {
   return [open, toggle] as const
 }
 
-export function ChannelList({
+// A redraw of the screen around it (a player's status text, say) leaves the rows alone.
+export const ChannelList = memo(function ChannelList({
   channels,
   favorites,
   activeChannelUrl,
@@ -153,4 +154,4 @@ export function ChannelList({
       )}
     </div>
   )
-}
+})

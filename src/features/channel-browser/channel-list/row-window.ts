@@ -52,7 +52,11 @@ export function useRowWindow(
   geometry: RowGeometry,
   overscan: number,
 ): WindowRow[] {
-  const [view, setView] = useState({ top: 0, height: 0 })
+  // A box never shows more than the window's height: rows for that fill it at its first paint.
+  // Its own height comes from the resize observer's first report, made after the page's layout;
+  // asking the box in the mount's layout effect instead forced that layout, and a second render
+  // with it, into the task that mounts the screen.
+  const [view, setView] = useState(() => ({ top: 0, height: window.innerHeight }))
   useLayoutEffect(() => {
     const box = scrollRef.current
     if (!box) return
@@ -62,10 +66,10 @@ export function useRowWindow(
           ? before
           : { top: box.scrollTop, height: box.clientHeight },
       )
-    follow()
     box.addEventListener('scroll', follow, { passive: true })
     const resizes = typeof ResizeObserver === 'undefined' ? undefined : new ResizeObserver(follow)
-    resizes?.observe(box)
+    if (resizes) resizes.observe(box)
+    else follow()
     return () => {
       box.removeEventListener('scroll', follow)
       resizes?.disconnect()

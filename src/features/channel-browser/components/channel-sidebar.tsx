@@ -91,11 +91,16 @@ export function ChannelSidebar(props: ChannelSidebarProps) {
             favorites={props.favorites}
             activeChannelUrl={props.activeChannelUrl}
             onSelect={props.onSelect}
-            emptyMessage={emptyText({
-              loadingMessage,
-              channelCount: channels.length,
-              emptyMessageOverride: props.emptyMessageOverride,
-            })}
+            // Only an empty list shows it: a player's status text then leaves a full list's rows alone.
+            emptyMessage={
+              listed.length === 0
+                ? emptyText({
+                    loadingMessage,
+                    channelCount: channels.length,
+                    emptyMessageOverride: props.emptyMessageOverride,
+                  })
+                : ''
+            }
             isChannelLocked={props.isChannelLocked}
             isGroupLocked={props.isGroupLocked}
             density={props.density}

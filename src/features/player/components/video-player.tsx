@@ -1,5 +1,5 @@
 import { Play, Star } from 'lucide-react'
-import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
+import { memo, useCallback, useEffect, useRef, useState, type RefObject } from 'react'
 import { pickTextFile } from '@/api/host/text-file'
 import { NowPlayingProgress } from '@/features/guide'
 import { useRecording } from '@/features/recordings'
@@ -61,8 +61,11 @@ function StatusLayer({ loading, error }: { loading: string | null; error: string
   )
 }
 
-/** The player: picture, overlay controls, Up-Next card, and the panel under it. */
-export function VideoPlayer(props: VideoPlayerProps) {
+/**
+ * The player: picture, overlay controls, Up-Next card, and the panel under it. A redraw of the
+ * screen around it (the status texts it reports) leaves it alone.
+ */
+export const VideoPlayer = memo(function VideoPlayer(props: VideoPlayerProps) {
   const { videoRef, activeChannelUrl: url, activeChannelName: name, onNext, onPrevious, showNavigation = true } = props
   const frameRef = useRef<HTMLDivElement | null>(null)
   // The options menu opens inside the frame, so that it shows in fullscreen too.
@@ -213,4 +216,4 @@ export function VideoPlayer(props: VideoPlayerProps) {
       )}
     </div>
   )
-}
+})
