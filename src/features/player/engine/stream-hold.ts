@@ -1,3 +1,5 @@
+import { nextPaint } from '@/lib/next-task'
+
 // A freshly installed list paints its first rows before its first stream starts: setting a video
 // element's source holds the web view's page for a few hundred milliseconds in WebKit.
 
@@ -15,5 +17,5 @@ export function holdNextStreamForPaint(): void {
 export function heldStreamStart(): Promise<void> | undefined {
   if (heldUntil === 0 || performance.now() > heldUntil) return undefined
   heldUntil = 0
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)))
+  return nextPaint()
 }

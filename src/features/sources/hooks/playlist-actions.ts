@@ -14,16 +14,10 @@ import { firstSelectableChannel, handleSelectChannel, holdNextStreamForPaint, re
 import { EMPTY_CATALOGUES, usePlaylistStore, type PlaylistSessionState } from '../store'
 import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadTicket } from './load-generation'
 import { signInLetsRestore } from './restore-conditions'
-import { nextTask } from '@/lib/next-task'
+import { nextPaint, nextTask } from '@/lib/next-task'
 
 const NO_CHANNELS = 'Error processing playlist: No valid channels found in the playlist'
 const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can’t be refreshed automatically.'
-
-function afterNextPaint(step: () => void): void {
-  requestAnimationFrame(() => setTimeout(step, 0))
-}
-
-const nextPaint = () => new Promise<void>((resolve) => afterNextPaint(resolve))
 
 const setSession = (state: Partial<PlaylistSessionState>) => usePlaylistStore.setState(state)
 
@@ -45,7 +39,7 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
   useAppStore.getState().setChannels(parsed)
   setSession({ playlistErrorMessage: null, playlistLoadingMessage: null })
   // Storing a large list takes the page's thread for a while: not before its first rows show.
-  afterNextPaint(() => void saveCachedChannels(parsed))
+  void nextPaint().then(() => saveCachedChannels(parsed))
   if (preserveSelection) return true
   // A new list may belong to another account: its catalogues go with the old one.
   emptyCatalogues()
