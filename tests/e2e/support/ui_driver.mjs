@@ -65,6 +65,20 @@ export function playwrightDriver(page) {
   }
 }
 
+// WebKit's WebDriver reports an element that React replaced between finding it and using it
+// as stale; the step is then taken again on the element now in the page (as Playwright's
+// locators do by themselves).
+async function againIfStale(step) {
+  const until = Date.now() + TIMEOUT
+  for (;;) {
+    try {
+      return await step()
+    } catch (failure) {
+      if (failure?.name !== 'stale element reference' || Date.now() > until) throw failure
+    }
+  }
+}
+
 /** A driver over a webdriverio browser (WebKitWebDriver and the real window). */
 export function webdriverDriver(browser) {
   const at = async (xpath) => {
@@ -73,23 +87,25 @@ export function webdriverDriver(browser) {
     return element
   }
   return {
-    click: async (xpath) => (await at(xpath)).click(),
+    click: (xpath) => againIfStale(async () => (await at(xpath)).click()),
     /** A real key press (`key` as webdriverio names it) on the element, focused first. */
     press: async (xpath, key) => {
-      await browser.execute((element) => element.focus(), await at(xpath))
+      await againIfStale(async () => browser.execute((element) => element.focus(), await at(xpath)))
       await browser.keys(key)
     },
-    fill: async (xpath, value) => (await at(xpath)).setValue(value),
-    waitFor: async (xpath, timeout = TIMEOUT) => (await browser.$(xpath)).waitForDisplayed({ timeout }),
-    waitGone: async (xpath) => (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT, reverse: true }),
+    fill: (xpath, value) => againIfStale(async () => (await at(xpath)).setValue(value)),
+    waitFor: (xpath, timeout = TIMEOUT) =>
+      againIfStale(async () => (await browser.$(xpath)).waitForDisplayed({ timeout })),
+    waitGone: (xpath) =>
+      againIfStale(async () => (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT, reverse: true })),
     // The text content, as Playwright gives it, not WebKit's idea of the rendered text.
     text: async (xpath) => {
-      await (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT })
+      await againIfStale(async () => (await browser.$(xpath)).waitForExist({ timeout: TIMEOUT }))
       return (await browser.execute(textsOf, xpath))[0] ?? ''
     },
     texts: (xpath) => browser.execute(textsOf, xpath),
     count: async (xpath) => (await browser.$$(xpath)).length,
-    isDisabled: async (xpath) => !(await (await at(xpath)).isEnabled()),
+    isDisabled: (xpath) => againIfStale(async () => !(await (await at(xpath)).isEnabled())),
     chooseFile: (xpath, name, content) => browser.execute(setFile, { xpath, name, content }),
     evaluate: (fn, arg) => browser.execute(fn, arg),
   }
