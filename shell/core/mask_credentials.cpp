@@ -193,19 +193,23 @@ bool stands_alone(std::string_view text, std::size_t at, std::string_view form) 
     return !(is_word_char(form.back()) && end < text.size() && is_word_char(text[end]));
 }
 
-// The text with every occurrence of one of `forms` that stands alone replaced by the mask, in one pass.
+// The text with every occurrence of one of `forms` that stands alone masked, a run of hidden
+// characters by one mask. Every occurrence is found before any is masked: read left to right,
+// a short secret that matched where a longer one begins ("p=s%" in "p=s%20secret") would have
+// left the rest of the longer one shown.
 std::string mask_known(std::string_view text, const std::vector<std::string>& forms) {
     if (forms.empty()) return std::string(text);
+    std::vector<bool> hidden(text.size(), false);
+    for (const std::string& form : forms)
+        for (auto at = text.find(form); at != std::string_view::npos; at = text.find(form, at + 1))
+            if (stands_alone(text, at, form))
+                std::fill_n(hidden.begin() + static_cast<std::ptrdiff_t>(at), form.size(), true);
     std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const auto found = std::find_if(forms.begin(), forms.end(),
-                                        [&](const std::string& form) { return stands_alone(text, at, form); });
-        if (found == forms.end()) {
-            out += text[at++];
-        } else {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!hidden[at])
+            out += text[at];
+        else if (at == 0 || !hidden[at - 1])
             out += kMask;
-            at += found->size();
-        }
     }
     return out;
 }

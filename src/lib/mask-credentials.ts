@@ -132,18 +132,23 @@ function standsAlone(text: string, at: number, form: string): boolean {
   return !(isWordChar(form[form.length - 1]) && end < text.length && isWordChar(text[end]))
 }
 
-/** Every occurrence of one of `forms` that stands alone masked, in one pass. */
+/**
+ * Every occurrence of one of `forms` that stands alone masked, a run of hidden characters by one
+ * mask. Every occurrence is found before any is masked: read left to right, a short secret that
+ * matched where a longer one begins ("p=s%" in "p=s%20secret") would have left the rest shown.
+ */
 function maskKnown(text: string, forms: readonly string[] = knownSecretForms): string {
   if (forms.length === 0) return text
-  let out = ''
-  for (let at = 0; at < text.length;) {
-    const form = forms.find((candidate) => standsAlone(text, at, candidate))
-    if (form === undefined) {
-      out += text[at++]
-    } else {
-      out += MASK
-      at += form.length
+  const hidden = new Uint8Array(text.length)
+  for (const form of forms) {
+    for (let at = text.indexOf(form); at !== -1; at = text.indexOf(form, at + 1)) {
+      if (standsAlone(text, at, form)) hidden.fill(1, at, at + form.length)
     }
+  }
+  let out = ''
+  for (let at = 0; at < text.length; at++) {
+    if (!hidden[at]) out += text[at]
+    else if (at === 0 || !hidden[at - 1]) out += MASK
   }
   return out
 }
