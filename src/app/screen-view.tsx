@@ -236,6 +236,7 @@ function ScreenFor({ screen, c }: ScreenProps): ReactNode {
           activeChannelName={playback.activeChannelName}
           activeChannelLogo={c.activeChannelLogo}
           activeChannelId={playback.activeChannelId}
+          replayRequest={playback.replayRequest}
           epgVersion={c.epgVersion}
           onSelectChannel={guardedSelectChannel}
           isChannelLocked={playback.isChannelLockedForDisplay}
@@ -349,6 +350,7 @@ function ScreenFor({ screen, c }: ScreenProps): ReactNode {
           videoRef={c.videoRef}
           activeChannelUrl={playback.activeChannelUrl}
           activeChannelName={playback.activeChannelName}
+          replayRequest={playback.replayRequest}
           isFavorite={c.isFavorite(playback.activeChannelUrl)}
           onToggleFavorite={handleToggleFavorite}
           onPlaybackStatusChange={handlePlaybackStatusChange}

@@ -7,6 +7,8 @@ export interface PlayingState {
   activeChannelName: string
   activeChannelUrl: string
   activeChannelId: string
+  /** Counts the selections of the channel already current: each asks a stopped player to start it anew. */
+  replayRequest: number
   setChannels: (channels: Channel[]) => void
   selectChannel: (url: string, name: string, id?: string) => void
 }
@@ -16,6 +18,13 @@ export const createPlayingSlice: StateCreator<PlayingState> = (set) => ({
   activeChannelName: '',
   activeChannelUrl: '',
   activeChannelId: '',
+  replayRequest: 0,
   setChannels: (channels) => set({ channels }),
-  selectChannel: (url, name, id) => set({ activeChannelUrl: url, activeChannelName: name, activeChannelId: id ?? '' }),
+  selectChannel: (url, name, id) =>
+    set((state) => ({
+      activeChannelUrl: url,
+      activeChannelName: name,
+      activeChannelId: id ?? '',
+      replayRequest: url !== '' && url === state.activeChannelUrl ? state.replayRequest + 1 : state.replayRequest,
+    })),
 })

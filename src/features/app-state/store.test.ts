@@ -295,3 +295,23 @@ describe('profiles', () => {
     expect(useAppStore.getState().favorites).toEqual(['mine'])
   })
 })
+
+describe('selectChannel', () => {
+  it('counts a replay request only when the channel current already is selected again', async () => {
+    const { useAppStore } = await freshStores()
+    const select = (url: string) => useAppStore.getState().selectChannel(url, url, '')
+    const requests = () => useAppStore.getState().replayRequest
+    for (const [url, expected] of [
+      ['', 0],
+      ['', 0],
+      ['http://a/1', 0],
+      ['http://a/1', 1],
+      ['http://a/2', 1],
+      ['http://a/2', 2],
+      ['http://a/1', 2],
+    ] as const) {
+      select(url)
+      expect([url, requests()]).toEqual([url, expected])
+    }
+  })
+})

@@ -1,7 +1,7 @@
 // The player's main paths over real media (ffmpeg, served by the fake provider without CORS
 // headers), written once over the driver of ui_driver.mjs for Chromium and the real window.
 import assert from 'node:assert/strict'
-import { writeFileSync } from 'node:fs'
+import { symlinkSync, unlinkSync, writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
@@ -75,13 +75,24 @@ async function livePlaysAndSwitches(d, provider) {
   await playsPast(d, 0.5)
 }
 
-/** A manifest that answers 404 shows its text after three reloads, spaced 1, 2 and 4 s. */
-async function missingStreamAfterTheLadder(d, provider) {
+/**
+ * A manifest that answers 404 shows its text after three reloads, spaced 1, 2 and 4 s; once the
+ * stream exists, choosing the stopped channel again plays it.
+ */
+async function missingStreamAfterTheLadder(d, provider, mediaDir) {
   await select(d, 'Charlie Missing')
   await d.waitFor(ui.text('Reconnecting (attempt 1 of 3)...'))
   await d.waitFor(`${ui.alert}[normalize-space(.)="Stream not found (404)"]`, 30_000)
   const loads = provider.requests.filter((request) => request.path === '/media/missing/index.m3u8')
   assert.equal(loads.length, 4)
+  const missing = join(mediaDir, 'missing')
+  symlinkSync(join(mediaDir, 'live'), missing)
+  try {
+    await d.click(channel('Charlie Missing'))
+    await playsPast(d, 0.5)
+  } finally {
+    unlinkSync(missing)
+  }
 }
 
 /** An MP4 plays through the element itself, and a VOD HLS with variants plays through hls.js. */
@@ -359,8 +370,8 @@ async function episodeAdvancesAtTheEnd(d) {
 const FLOWS = {
   live: ['a live channel plays; Next and Previous switch', ({ d, provider }) => livePlaysAndSwitches(d, provider)],
   missing: [
-    'a missing stream shows its text after the reconnection ladder',
-    ({ d, provider }) => missingStreamAfterTheLadder(d, provider),
+    'a missing stream shows its text after the reconnection ladder, and plays when chosen again once it exists',
+    ({ d, provider, media }) => missingStreamAfterTheLadder(d, provider, media),
   ],
   fullscreen: ['fullscreen on and off', ({ d }) => fullscreenOnAndOff(d)],
   files: ['an MP4 file and a VOD HLS play', ({ d }) => fileAndVodPlay(d)],

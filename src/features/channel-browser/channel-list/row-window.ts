@@ -60,9 +60,11 @@ export function useRowWindow(
   useLayoutEffect(() => {
     const box = scrollRef.current
     if (!box) return
+    // The rows drawn for a taller view cover a box that only got shorter, as the first report
+    // usually finds: no second render of the freshly painted list for it.
     const follow = () =>
       setView((before) =>
-        before.top === box.scrollTop && before.height === box.clientHeight
+        before.top === box.scrollTop && box.clientHeight <= before.height
           ? before
           : { top: box.scrollTop, height: box.clientHeight },
       )

@@ -1,6 +1,6 @@
 import { useMemo, useState, type MouseEvent } from 'react'
-import * as Collapsible from '@radix-ui/react-collapsible'
 import { ChevronDown, ChevronLeft, ChevronRight, ListFilter, Radio, Search } from 'lucide-react'
+import { Collapsible } from '@/components/ui/collapsible'
 import { ErrorBanner } from '@/components/ui/error-banner'
 import { IconButton } from '@/components/ui/icon-button'
 import { Spinner } from '@/components/ui/spinner'
@@ -51,9 +51,7 @@ export function ChannelSidebar(props: ChannelSidebarProps) {
 
   return (
     <div className="flex w-full shrink-0 lg:w-auto lg:self-stretch">
-      <Collapsible.Root
-        open={listOpen}
-        onOpenChange={setListOpen}
+      <div
         className={`glass flex min-w-0 flex-col overflow-hidden rounded-2xl transition-[width] duration-200 ${
           panelOpen ? 'w-full lg:w-80 xl:w-96' : 'w-full lg:w-0 lg:border-0'
         }`}
@@ -85,7 +83,7 @@ export function ChannelSidebar(props: ChannelSidebarProps) {
             aria-hidden
           />
         </div>
-        <Collapsible.Content className="collapsible-content flex min-h-0 flex-col overflow-hidden lg:flex-1">
+        <Collapsible open={listOpen} className="flex min-h-0 flex-col overflow-hidden lg:flex-1">
           <ChannelList
             channels={listed}
             favorites={props.favorites}
@@ -106,7 +104,7 @@ export function ChannelSidebar(props: ChannelSidebarProps) {
             density={props.density}
             expandAll={searchTerm !== ''}
           />
-        </Collapsible.Content>
+        </Collapsible>
         {(loadingMessage || errorMessage) && (
           <div className="flex shrink-0 flex-col gap-2 border-t border-hairline p-3 text-sm">
             {loadingMessage && (
@@ -118,7 +116,7 @@ export function ChannelSidebar(props: ChannelSidebarProps) {
             {errorMessage && <ErrorBanner message={errorMessage} />}
           </div>
         )}
-      </Collapsible.Root>
+      </div>
       <button
         type="button"
         aria-label={barLabel}

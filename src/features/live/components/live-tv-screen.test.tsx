@@ -29,6 +29,7 @@ function renderScreen(more: Partial<LiveTvScreenProps>) {
     activeChannelUrl: channels[0].url,
     activeChannelName: 'Beta',
     activeChannelId: '',
+    replayRequest: 0,
     epgVersion: 0,
     onSelectChannel: vi.fn(),
     isChannelLocked: () => false,

@@ -12,6 +12,7 @@ export interface LiveTvScreenProps extends Omit<HeaderProps, 'title' | 'onBack'>
   activeChannelName: string
   activeChannelLogo?: string
   activeChannelId: string
+  replayRequest: number
   epgVersion: number
   onSelectChannel: (channel: Channel) => void
   isChannelLocked: (channel: Channel) => boolean
@@ -81,6 +82,7 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
                 activeChannelName={props.activeChannelName}
                 activeChannelLogo={props.activeChannelLogo}
                 activeChannelId={props.activeChannelId}
+                replayRequest={props.replayRequest}
                 epgVersion={props.epgVersion}
                 isFavorite={props.isFavorite}
                 onToggleFavorite={props.onToggleFavorite}

@@ -20,11 +20,12 @@ const lockView = (state: LockView): LockView => ({
 /** The playback half's values for the screens. */
 export function usePlayback() {
   const playback = usePlaybackStore()
-  const { activeChannelUrl, activeChannelName, activeChannelId } = useAppStore(
+  const { activeChannelUrl, activeChannelName, activeChannelId, replayRequest } = useAppStore(
     useShallow((state) => ({
       activeChannelUrl: state.activeChannelUrl,
       activeChannelName: state.activeChannelName,
       activeChannelId: state.activeChannelId,
+      replayRequest: state.replayRequest,
     })),
   )
   const activeProfileId = useProfileStore((state) => state.activeProfileId)
@@ -46,6 +47,7 @@ export function usePlayback() {
     activeChannelUrl,
     activeChannelName,
     activeChannelId,
+    replayRequest,
     ...lockTests,
     ...neighbours,
     handleVodProgress,

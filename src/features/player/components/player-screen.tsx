@@ -9,6 +9,7 @@ export interface PlayerScreenProps {
   activeChannelUrl: string
   activeChannelName: string
   activeChannelLogo?: string
+  replayRequest: number
   isFavorite: boolean
   onToggleFavorite: () => void
   onPlaybackStatusChange: (loading: string | null, error: string | null) => void

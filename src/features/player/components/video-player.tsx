@@ -22,6 +22,8 @@ export interface VideoPlayerProps {
   activeChannelName: string
   activeChannelLogo?: string
   activeChannelId?: string
+  /** Changes when what plays now is asked for again: a stopped player starts it anew. */
+  replayRequest?: number
   epgVersion?: number
   isFavorite: boolean
   onToggleFavorite: () => void
@@ -83,6 +85,9 @@ export const VideoPlayer = memo(function VideoPlayer(props: VideoPlayerProps) {
     props.activeChannelLogo,
     props.startAt,
     props.onProgress,
+    true,
+    false,
+    props.replayRequest,
   )
   const { loadingMessage, errorMessage } = engine
   const { onPlaybackStatusChange } = props

@@ -13,6 +13,7 @@ interface Props {
   name?: string
   startAt?: number
   onProgress?: ProgressCallback
+  replayRequest?: number
 }
 
 const noop = () => {}
@@ -21,8 +22,8 @@ function mount(initial: Props) {
   const media = fakeVideo()
   const ref = { current: media.video }
   const hook = renderHook(
-    ({ url, name = 'Channel', startAt, onProgress }: Props) =>
-      useHlsPlayer(ref, url, name, noop, noop, undefined, startAt, onProgress),
+    ({ url, name = 'Channel', startAt, onProgress, replayRequest }: Props) =>
+      useHlsPlayer(ref, url, name, noop, noop, undefined, startAt, onProgress, true, false, replayRequest),
     { initialProps: initial },
   )
   return { ...media, hook }
@@ -127,6 +128,32 @@ describe('the retry ladder', () => {
     act(() => vi.advanceTimersByTime(5000))
     expect(first.loadSource).toHaveBeenCalledTimes(1)
     act(() => hls().fail('networkError', 'manifestLoadError'))
+    expect(hook.result.current.loadingMessage).toBe('Reconnecting (attempt 1 of 3)...')
+  })
+
+  it('a new request for the same item restarts it once it stopped with its error, never while it plays', async () => {
+    vi.useFakeTimers()
+    const url = 'http://a/live.m3u8'
+    const { hook } = mount({ url, replayRequest: 0 })
+    await flush()
+    act(() => hls().emit('hlsManifestParsed', { levels: [], audioTracks: [], subtitleTracks: [] }))
+    hook.rerender({ url, replayRequest: 1 })
+    await flush()
+    expect(FakeHls.instances).toHaveLength(1)
+
+    for (const wait of [1000, 2000, 4000]) {
+      act(() => hls().fail('networkError', 'manifestLoadError', 404))
+      act(() => vi.advanceTimersByTime(wait))
+    }
+    act(() => hls().fail('networkError', 'manifestLoadError', 404))
+    expect(hook.result.current.errorMessage).toBe('Stream not found (404)')
+    hook.rerender({ url, replayRequest: 2 })
+    await flush()
+    expect(FakeHls.instances).toHaveLength(2)
+    expect(hls().loadSource).toHaveBeenCalledWith(url)
+    expect(hook.result.current).toMatchObject({ loadingMessage: 'Loading channel...', errorMessage: null })
+    // The new start has the whole ladder again.
+    act(() => hls().fail('networkError', 'manifestLoadError', 404))
     expect(hook.result.current.loadingMessage).toBe('Reconnecting (attempt 1 of 3)...')
   })
 })

@@ -100,8 +100,14 @@ export function useHlsPlayer(
   onProgress?: ProgressCallback,
   enableMediaSession = true,
   tile = false,
+  replayRequest = 0,
 ): PlaybackStatus {
   const [status, setStatus] = useState(IDLE)
+  // A new request for the item playing now starts it anew only once it stopped with its error.
+  const [replays, setReplays] = useState({ request: replayRequest, starts: 0 })
+  if (replays.request !== replayRequest) {
+    setReplays({ request: replayRequest, starts: replays.starts + (status.errorMessage === null ? 0 : 1) })
+  }
   const hlsRef = useRef<Hls | null>(null)
   const loadRef = useRef<Load | null>(null)
   const retries = useRef(0)
@@ -350,7 +356,7 @@ export function useHlsPlayer(
       // Nothing of this stream may play on, not even from a media key.
       detachStream(video)
     }
-  }, [videoRef, activeChannelUrl, activeChannelName, channelLogo, tile])
+  }, [videoRef, activeChannelUrl, activeChannelName, channelLogo, tile, replays.starts])
 
   useEffect(() => {
     const video = videoRef.current
