@@ -105,29 +105,44 @@ export function runCatalogueJob(
   })
 }
 
-// Pieces packed between two yields: as many channels as a slice of the page's own packing.
+// Pieces packed between two yields: 2,000 channels, a few milliseconds.
 const PIECES_PER_SLICE = 4
+
+// The jobs whose lists are being packed; a drop takes a job out and its packing stops.
+const packingNow = new Set<number>()
+
+/** Stops the packing of job `id`'s list, where it is still being packed. */
+export function dropPacking(id: number): void {
+  packingNow.delete(id)
+}
 
 /**
  * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
  * the texts of its pieces as the page read them: the page then only asks for the save. The worker
  * keeps those texts while it maps rather than the records, whose million objects kept alive would
- * slow its collector. Packed a slice at a time, so that a newer job goes first. Undefined where
- * the page must pack the list itself (a value holds the separator or a lone surrogate).
+ * slow its collector, and lets each go once packed. Packed a slice at a time, so that a newer job
+ * or a drop goes first. Undefined where the page must pack the list itself (a value holds the
+ * separator or a lone surrogate) or where it was dropped.
  */
-async function packForCache(pieces: readonly string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
+async function packForCache(id: number, pieces: string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
   const packer = channelPacker()
   const slices: string[] = []
   let count = 0
-  for (let at = 0; at < pieces.length; at++) {
-    if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
-    for (const channel of JSON.parse(pieces[at]) as Channel[]) {
-      if (!packer.add(channel)) return undefined
-      count += 1
+  try {
+    for (let at = 0; at < pieces.length; at++) {
+      if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
+      if (!packingNow.has(id)) return undefined
+      for (const channel of JSON.parse(pieces[at]) as Channel[]) {
+        if (!packer.add(channel)) return undefined
+        count += 1
+      }
+      pieces[at] = ''
+      slices.push(packer.take())
     }
-    slices.push(packer.take())
+    return packedTransfer(count, slices, order)
+  } finally {
+    packingNow.delete(id)
   }
-  return packedTransfer(count, slices, order)
 }
 
 const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
@@ -153,12 +168,14 @@ export async function answerCatalogueRequest(
       if (listsChannels(job)) pieces.push(json)
     })
     order = extras.order?.slice()
+    // Packed from here on: the page may drop it as soon as it has the list.
+    if (listsChannels(job)) packingNow.add(id)
     reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
   } catch (failure) {
     return reply({ id, kind: 'failed', message: textOf(failure) }, [])
   }
   if (!listsChannels(job)) return
   // A list the worker could not pack is packed by the page when it saves it.
-  const packed = await packForCache(pieces, order).catch(() => undefined)
+  const packed = await packForCache(id, pieces, order).catch(() => undefined)
   reply({ id, kind: 'packed', packed }, packed ? transferredBuffers(packed) : [])
 }
