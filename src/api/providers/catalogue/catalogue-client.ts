@@ -2,7 +2,7 @@ import type { Channel } from '@/domain/channel'
 import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
 import { BodyReadFailure } from '@/api/providers/playlist'
 import type { PackedTransfer } from '@/domain/packed-channels'
-import { listsChannels, readJobBody, runCatalogueJob } from './catalogue-jobs'
+import { listsChannels, readJobText, runCatalogueJob } from './catalogue-jobs'
 import type { CatalogueExtras, CatalogueJob, CataloguePackingDrop, CatalogueReply } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 
@@ -100,14 +100,14 @@ function catalogueWorker(): Worker {
 
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
-  let body
+  let text
   try {
-    body = await readJobBody(job.body)
+    text = await readJobText(job.body)
   } catch (failure) {
     throw new BodyReadFailure(failure)
   }
   const items: unknown[] = []
-  const extras = runCatalogueJob({ ...job, body }, (piece) => items.push(...piece))
+  const extras = runCatalogueJob(job, text, (piece) => items.push(...piece))
   return mapped(items, extras)
 }
 

@@ -23,17 +23,16 @@ export const ITEMS_PER_PIECE = 500
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
 
-type ReadBody = Exclude<PlaylistBody, { address: unknown }>
-
-/** The body with its bytes read from the shell's address where it was left there. */
-export async function readJobBody(body: PlaylistBody): Promise<ReadBody> {
-  if (!('address' in body)) return body
-  const bytes = await new Response(await readBody(body.address)).arrayBuffer()
-  return { bytes: new Uint8Array(bytes), contentType: body.contentType }
-}
-
-function bodyText(body: ReadBody): string {
-  return 'text' in body ? body.text : decodeBodyText(body.bytes, body.contentType)
+/**
+ * The body as text, its bytes read from the shell's address where it was left there. The bytes
+ * go once decoded: a playlist of a million entries is hundreds of megabytes, and its mapping
+ * takes seconds.
+ */
+export async function readJobText(body: PlaylistBody): Promise<string> {
+  if ('text' in body) return body.text
+  const bytes =
+    'address' in body ? new Uint8Array(await new Response(await readBody(body.address)).arrayBuffer()) : body.bytes
+  return decodeBodyText(bytes, body.contentType)
 }
 
 /** The parsed JSON reply of an Xtream Codes panel; a refused login throws. */
@@ -68,11 +67,7 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
  * worker); a list of channels also comes with its A–Z order and its categories' counts.
  */
-export function runCatalogueJob(
-  job: CatalogueJob & { body: ReadBody },
-  emit: (items: unknown[]) => void,
-): CatalogueExtras {
-  const text = bodyText(job.body)
+export function runCatalogueJob(job: CatalogueJob, text: string, emit: (items: unknown[]) => void): CatalogueExtras {
   const names: string[] = []
   const counts = new Map<string, number>()
   let piece: unknown[] = []
@@ -152,9 +147,9 @@ export async function answerCatalogueRequest(
   { id, job }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
-  let body
+  let text
   try {
-    body = await readJobBody(job.body)
+    text = await readJobText(job.body)
   } catch (failure) {
     return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
   }
@@ -162,7 +157,7 @@ export async function answerCatalogueRequest(
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
-    const extras = runCatalogueJob({ ...job, body }, (items) => {
+    const extras = runCatalogueJob(job, text, (items) => {
       const json = JSON.stringify(items)
       reply({ id, kind: 'items', json }, [])
       if (listsChannels(job)) pieces.push(json)
