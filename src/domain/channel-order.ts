@@ -1,3 +1,4 @@
+import { forEachInSlices } from '@/lib/time-slices'
 import type { Channel } from './channel'
 
 export const UNCATEGORIZED = 'Uncategorized'
@@ -60,13 +61,11 @@ export function alphabeticalOrder(names: readonly string[]): Uint32Array {
 
 const sortedLists = new WeakMap<readonly Channel[], readonly Channel[]>()
 
-// Positions placed per step of rememberAlphabeticalOrder: a million in one go held the page's
-// thread for up to a tenth of a second.
-const ORDER_STEP = 100_000
-
 /**
  * Takes the A–Z order of `channels` as alphabeticalOrder() gave it for their names, instead of
- * sorting them here; the list is gathered a step at a time, with `pause()` awaited between steps.
+ * sorting them here. The list is gathered in slices of a few milliseconds (see forEachInSlices),
+ * `pause()` awaited before each, the first included: the task that hands the order over has
+ * work of its own.
  */
 export async function rememberAlphabeticalOrder(
   channels: readonly Channel[],
@@ -74,12 +73,9 @@ export async function rememberAlphabeticalOrder(
   pause: () => Promise<void>,
 ): Promise<void> {
   if (order.length !== channels.length) return
+  await pause()
   const sorted = new Array<Channel>(order.length)
-  for (let from = 0; from < order.length; from += ORDER_STEP) {
-    if (from > 0) await pause()
-    const to = Math.min(order.length, from + ORDER_STEP)
-    for (let i = from; i < to; i++) sorted[i] = channels[order[i]]
-  }
+  await forEachInSlices(order.length, (i) => void (sorted[i] = channels[order[i]]), pause)
   sortedLists.set(channels, sorted)
 }
 

@@ -1,5 +1,6 @@
 import type { Channel } from '@/domain/channel'
 import { nextTask } from '@/lib/next-task'
+import { forEachInSlices } from '@/lib/time-slices'
 
 /**
  * A channel list as one text: every field of every channel in a fixed order, joined by NUL.
@@ -36,9 +37,6 @@ const SEPARATOR = '\0'
 // character; an absent value is empty.
 const MAX_SHARED = 0xfe
 
-// Channels packed between two looks at the clock by the sliced packing.
-const SLICE = 2000
-
 /**
  * Packs channels one after another. `add` is false once a value holds the separator (the list
  * is then stored otherwise); `take` gives the text packed since the last take, the slices that
@@ -73,35 +71,27 @@ export function channelPacker() {
   }
 }
 
-/** Packs the list a slice at a time, handing each slice's text to `take` and yielding after it. */
-function* packing(channels: readonly Channel[], take: (slice: string) => void): Generator<void, boolean> {
-  const packer = channelPacker()
-  for (let at = 0; at < channels.length; at++) {
-    if (at > 0 && at % SLICE === 0) {
-      take(packer.take())
-      yield
-    }
-    if (!packer.add(channels[at])) return false
-  }
-  if (channels.length > 0) take(packer.take())
-  return true
-}
-
 /**
  * Packs the list, handing the packed text to `take` a slice at a time (packedChannels() joins
  * the slices); false when a value holds the separator. The page draws and answers between
- * slices: a list of 100,000 channels would take its thread for most of a second in one piece.
+ * slices (see forEachInSlices): a list of 100,000 channels would take its thread for most of a
+ * second in one piece.
  */
 export async function packChannelsInSlices(
   channels: readonly Channel[],
   take: (slice: string) => void,
 ): Promise<boolean> {
-  const steps = packing(channels, take)
-  for (;;) {
-    const step = steps.next()
-    if (step.done) return step.value
-    await nextTask()
-  }
+  const packer = channelPacker()
+  const packed = await forEachInSlices(
+    channels.length,
+    (at) => packer.add(channels[at]),
+    () => {
+      take(packer.take())
+      return nextTask()
+    },
+  )
+  if (packed && channels.length > 0) take(packer.take())
+  return packed
 }
 
 /** The packed list of `count` channels from the slices packChannelsInSlices() handed out. */

@@ -5,11 +5,14 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { useProfileStore } from '@/features/profiles'
 import type { Channel } from '@/domain/channel'
 import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
-import { takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
+import { dropPackedChannels, takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
 import { sortedOnce } from '@/domain/channel-order'
 import { clearCachedChannels, readCachedChannels, saveCachedChannels } from './channel-cache'
 
-vi.mock('@/api/providers/catalogue/catalogue-client', () => ({ takePackedChannels: vi.fn() }))
+vi.mock('@/api/providers/catalogue/catalogue-client', () => ({
+  takePackedChannels: vi.fn(),
+  dropPackedChannels: vi.fn(),
+}))
 
 const channels: Channel[] = [
   { name: 'One', url: 'http://h/1', group: 'News', tvArchive: true, tvArchiveDuration: 3 },
@@ -163,7 +166,10 @@ describe('channel cache', () => {
       const list = [...many]
       arrive = packedLater(list)
       const overtaken = saveCachedChannels(list)
+      vi.mocked(dropPackedChannels).mockClear()
       const later = overtake()
+      // The worker is told to stop packing the list that will not be written.
+      expect(dropPackedChannels).toHaveBeenCalledWith(list)
       arrive()
       await Promise.all([overtaken, later])
       await expect(readCachedChannels()).resolves.toEqual(left)

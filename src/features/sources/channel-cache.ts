@@ -12,7 +12,7 @@ import {
   unpackChannels,
   type PackedTransfer,
 } from '@/domain/packed-channels'
-import { takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
+import { dropPackedChannels, takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
 import { readCacheEntry, writeCacheEntry } from './cache-database'
 import type { CacheWriterReply, CacheWriterRequest } from './cache-writer'
 import { nextTask } from '@/lib/next-task'
@@ -51,8 +51,13 @@ function cacheWriter(): Worker {
 const lastAsked = new Map<string, number>()
 const lastTurn = new Map<string, Promise<unknown>>()
 let nextAsk = 0
+// The list each key's save waits on the catalogue worker to pack: an ask that overtakes that
+// save stops its packing.
+const awaitingPacking = new Map<string, readonly Channel[]>()
 
 function ask(key: string): number {
+  const waiting = awaitingPacking.get(key)
+  if (waiting) dropPackedChannels(waiting)
   nextAsk += 1
   lastAsked.set(key, nextAsk)
   return nextAsk
@@ -107,7 +112,11 @@ async function saveThroughWriter(key: string, ticket: number, channels: Channel[
 export async function saveCachedChannels(channels: Channel[]): Promise<void> {
   const key = profileKey(KEY_SUFFIX)
   const ticket = ask(key)
+  awaitingPacking.set(key, channels)
   const packedByWorker = await takePackedChannels(channels)
+  if (awaitingPacking.get(key) === channels) awaitingPacking.delete(key)
+  // Overtaken meanwhile: there is nothing to pack or write.
+  if (lastAsked.get(key) !== ticket) return
   if (packedByWorker) {
     await writeInTurn(key, ticket, () => writePacked(key, packedByWorker))
     return

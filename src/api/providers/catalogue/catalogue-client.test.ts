@@ -2,8 +2,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
-import { answerCatalogueRequest, ITEMS_PER_PIECE } from './catalogue-jobs'
-import type { CatalogueReply, CatalogueRequest } from './catalogue-messages'
+import { answerCatalogueRequest, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
+import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
 class FakeWorker {
@@ -17,7 +17,8 @@ class FakeWorker {
   ) {
     FakeWorker.started.push(this)
   }
-  postMessage(request: CatalogueRequest, transfer: Transferable[]) {
+  postMessage(request: CatalogueRequest | CataloguePackingDrop, transfer: Transferable[] = []) {
+    if ('drop' in request) return dropPacking(request.drop)
     this.posted.push({ request, transfer })
     void answerCatalogueRequest(request, (reply) =>
       setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply }))),
@@ -105,6 +106,37 @@ describe('mapCatalogue', () => {
     const account = { server: 'http://h', username: 'u', password: 'p' }
     const movies = await mapCatalogue({ kind: 'xtream', list: 'vod', account, groups: [], body: { text: '[]' } })
     expect(takePackedChannels(movies.items)).toBeUndefined()
+  })
+
+  it('stops packing a list whose save was overtaken, and still packs the next list whole', async () => {
+    const entries = ITEMS_PER_PIECE * 8 + 1
+    const replies: CatalogueReply[] = []
+    const answer = (id: number) =>
+      answerCatalogueRequest(
+        { id, job: { kind: 'm3u', body: { bytes: playlist(entries), contentType: null } } },
+        (reply) => {
+          replies.push(reply)
+          // The page drops the first list as soon as it has it.
+          if (reply.kind === 'done' && id === 1) dropPacking(1)
+        },
+      )
+    await Promise.all([answer(1), answer(2)])
+    const packedOf = (id: number) => replies.find((reply) => reply.id === id && reply.kind === 'packed')
+    expect(packedOf(1)).toEqual({ id: 1, kind: 'packed', packed: undefined })
+    expect(packedOf(2)).toMatchObject({ packed: { count: entries } })
+
+    // The page asks for the drop by the list the job gave.
+    vi.stubGlobal('Worker', FakeWorker)
+    vi.resetModules()
+    const { mapCatalogue, dropPackedChannels, takePackedChannels } = await import('./catalogue-client')
+    const { items } = await mapCatalogue<Channel>({
+      kind: 'm3u',
+      body: { bytes: playlist(entries), contentType: null },
+    })
+    const dropped = vi.spyOn(FakeWorker.prototype, 'postMessage')
+    dropPackedChannels(items)
+    expect(dropped).toHaveBeenCalledWith({ drop: 0 })
+    await takePackedChannels(items)
   })
 
   it("stops waiting for a cancelled load and rejects with the worker's failure", async () => {

@@ -2,8 +2,8 @@ import type { Channel } from '@/domain/channel'
 import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
 import { BodyReadFailure } from '@/api/providers/playlist'
 import type { PackedTransfer } from '@/domain/packed-channels'
-import { listsChannels, readJobBody, runCatalogueJob } from './catalogue-jobs'
-import type { CatalogueExtras, CatalogueJob, CatalogueReply } from './catalogue-messages'
+import { listsChannels, readJobText, runCatalogueJob } from './catalogue-jobs'
+import type { CatalogueExtras, CatalogueJob, CataloguePackingDrop, CatalogueReply } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 
 export interface MappedCatalogue<T> {
@@ -24,9 +24,10 @@ const pending = new Map<number, PendingJob>()
 let nextId = 0
 
 // The lists of channels the worker packs for the cache after their hand-over, by the list they
-// came in, until a save takes them.
+// came in, until a save takes them; and the job each came from while it is packed.
 const packedLists = new WeakMap<readonly unknown[], Promise<PackedTransfer | undefined>>()
 const packing = new Map<number, (packed: PackedTransfer | undefined) => void>()
+const packingJobs = new WeakMap<readonly unknown[], number>()
 
 /**
  * The list as the catalogue worker packed it for the channel cache, once (its buffer is handed
@@ -36,6 +37,15 @@ export function takePackedChannels(list: readonly unknown[]): Promise<PackedTran
   const packed = packedLists.get(list)
   packedLists.delete(list)
   return packed
+}
+
+/**
+ * The worker stops packing `list` (its save was overtaken): a million channels' packing holds
+ * the worker's memory for seconds. The list's packing then comes as undefined.
+ */
+export function dropPackedChannels(list: readonly unknown[]): void {
+  const id = packingJobs.get(list)
+  if (id !== undefined) worker?.postMessage({ drop: id } satisfies CataloguePackingDrop)
 }
 
 async function mapped(items: unknown[], extras: CatalogueExtras): Promise<MappedCatalogue<unknown>> {
@@ -61,7 +71,10 @@ function receive(reply: CatalogueReply): void {
   }
   pending.delete(reply.id)
   if (reply.kind === 'done') {
-    if (job.packs) packedLists.set(job.items, new Promise((taken) => packing.set(reply.id, taken)))
+    if (job.packs) {
+      packingJobs.set(job.items, reply.id)
+      packedLists.set(job.items, new Promise((taken) => packing.set(reply.id, taken)))
+    }
     // What the list starts (its first screen) runs as a task of its own, after the A–Z gathering.
     void mapped(job.items, reply.extras).then((list) => setTimeout(() => job.resolve(list), 0))
   } else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
@@ -87,14 +100,14 @@ function catalogueWorker(): Worker {
 
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
-  let body
+  let text
   try {
-    body = await readJobBody(job.body)
+    text = await readJobText(job.body)
   } catch (failure) {
     throw new BodyReadFailure(failure)
   }
   const items: unknown[] = []
-  const extras = runCatalogueJob({ ...job, body }, (piece) => items.push(...piece))
+  const extras = runCatalogueJob(job, text, (piece) => items.push(...piece))
   return mapped(items, extras)
 }
 

@@ -23,17 +23,16 @@ export const ITEMS_PER_PIECE = 500
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
 
-type ReadBody = Exclude<PlaylistBody, { address: unknown }>
-
-/** The body with its bytes read from the shell's address where it was left there. */
-export async function readJobBody(body: PlaylistBody): Promise<ReadBody> {
-  if (!('address' in body)) return body
-  const bytes = await new Response(await readBody(body.address)).arrayBuffer()
-  return { bytes: new Uint8Array(bytes), contentType: body.contentType }
-}
-
-function bodyText(body: ReadBody): string {
-  return 'text' in body ? body.text : decodeBodyText(body.bytes, body.contentType)
+/**
+ * The body as text, its bytes read from the shell's address where it was left there. The bytes
+ * go once decoded: a playlist of a million entries is hundreds of megabytes, and its mapping
+ * takes seconds.
+ */
+export async function readJobText(body: PlaylistBody): Promise<string> {
+  if ('text' in body) return body.text
+  const bytes =
+    'address' in body ? new Uint8Array(await new Response(await readBody(body.address)).arrayBuffer()) : body.bytes
+  return decodeBodyText(bytes, body.contentType)
 }
 
 /** The parsed JSON reply of an Xtream Codes panel; a refused login throws. */
@@ -68,11 +67,7 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
  * worker); a list of channels also comes with its A–Z order and its categories' counts.
  */
-export function runCatalogueJob(
-  job: CatalogueJob & { body: ReadBody },
-  emit: (items: unknown[]) => void,
-): CatalogueExtras {
-  const text = bodyText(job.body)
+export function runCatalogueJob(job: CatalogueJob, text: string, emit: (items: unknown[]) => void): CatalogueExtras {
   const names: string[] = []
   const counts = new Map<string, number>()
   let piece: unknown[] = []
@@ -105,29 +100,44 @@ export function runCatalogueJob(
   })
 }
 
-// Pieces packed between two yields: as many channels as a slice of the page's own packing.
+// Pieces packed between two yields: 2,000 channels, a few milliseconds.
 const PIECES_PER_SLICE = 4
+
+// The jobs whose lists are being packed; a drop takes a job out and its packing stops.
+const packingNow = new Set<number>()
+
+/** Stops the packing of job `id`'s list, where it is still being packed. */
+export function dropPacking(id: number): void {
+  packingNow.delete(id)
+}
 
 /**
  * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
  * the texts of its pieces as the page read them: the page then only asks for the save. The worker
  * keeps those texts while it maps rather than the records, whose million objects kept alive would
- * slow its collector. Packed a slice at a time, so that a newer job goes first. Undefined where
- * the page must pack the list itself (a value holds the separator or a lone surrogate).
+ * slow its collector, and lets each go once packed. Packed a slice at a time, so that a newer job
+ * or a drop goes first. Undefined where the page must pack the list itself (a value holds the
+ * separator or a lone surrogate) or where it was dropped.
  */
-async function packForCache(pieces: readonly string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
+async function packForCache(id: number, pieces: string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
   const packer = channelPacker()
   const slices: string[] = []
   let count = 0
-  for (let at = 0; at < pieces.length; at++) {
-    if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
-    for (const channel of JSON.parse(pieces[at]) as Channel[]) {
-      if (!packer.add(channel)) return undefined
-      count += 1
+  try {
+    for (let at = 0; at < pieces.length; at++) {
+      if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
+      if (!packingNow.has(id)) return undefined
+      for (const channel of JSON.parse(pieces[at]) as Channel[]) {
+        if (!packer.add(channel)) return undefined
+        count += 1
+      }
+      pieces[at] = ''
+      slices.push(packer.take())
     }
-    slices.push(packer.take())
+    return packedTransfer(count, slices, order)
+  } finally {
+    packingNow.delete(id)
   }
-  return packedTransfer(count, slices, order)
 }
 
 const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
@@ -137,9 +147,9 @@ export async function answerCatalogueRequest(
   { id, job }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
-  let body
+  let text
   try {
-    body = await readJobBody(job.body)
+    text = await readJobText(job.body)
   } catch (failure) {
     return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
   }
@@ -147,18 +157,20 @@ export async function answerCatalogueRequest(
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
-    const extras = runCatalogueJob({ ...job, body }, (items) => {
+    const extras = runCatalogueJob(job, text, (items) => {
       const json = JSON.stringify(items)
       reply({ id, kind: 'items', json }, [])
       if (listsChannels(job)) pieces.push(json)
     })
     order = extras.order?.slice()
+    // Packed from here on: the page may drop it as soon as it has the list.
+    if (listsChannels(job)) packingNow.add(id)
     reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
   } catch (failure) {
     return reply({ id, kind: 'failed', message: textOf(failure) }, [])
   }
   if (!listsChannels(job)) return
   // A list the worker could not pack is packed by the page when it saves it.
-  const packed = await packForCache(pieces, order).catch(() => undefined)
+  const packed = await packForCache(id, pieces, order).catch(() => undefined)
   reply({ id, kind: 'packed', packed }, packed ? transferredBuffers(packed) : [])
 }

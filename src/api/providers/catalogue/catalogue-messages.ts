@@ -33,6 +33,9 @@ export interface CatalogueExtras {
 
 export type CatalogueRequest = { id: number; job: CatalogueJob }
 
+/** From the page: stop packing the list of job `drop` (answered as packed: undefined). */
+export type CataloguePackingDrop = { drop: number }
+
 /**
  * The records come in pieces, each a task of its own on the page's thread, then the end; a list
  * of channels is then packed for the channel cache (undefined: the page packs it). A piece
