@@ -1,5 +1,5 @@
 import { z } from 'zod'
-import { readBodyParts, type BodyAddress } from '@shell/http'
+import { readBody } from '@shell/http'
 import { decodeBodyText } from '@/api/providers/body-text'
 import { emptyPlaylistReason, extractTvgUrl, forEachM3uChannel } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
@@ -30,30 +30,9 @@ const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0
  */
 export async function readJobText(body: PlaylistBody): Promise<string> {
   if ('text' in body) return body.text
-  const bytes = 'address' in body ? await readWholeBody(body.address) : body.bytes
+  const bytes =
+    'address' in body ? new Uint8Array(await new Response(await readBody(body.address)).arrayBuffer()) : body.bytes
   return decodeBodyText(bytes, body.contentType)
-}
-
-/**
- * The body at `address` in one piece, joined from its parts: WebKit reads each part's bytes whole
- * several times faster than the body as one stream.
- */
-async function readWholeBody(address: BodyAddress): Promise<Uint8Array> {
-  const body = readBodyParts(address)
-  const parts: Uint8Array[] = []
-  let size = 0
-  for (let part = await body.next(); part; part = await body.next()) {
-    parts.push(part)
-    size += part.byteLength
-  }
-  if (parts.length === 1) return parts[0]
-  const whole = new Uint8Array(size)
-  let at = 0
-  for (const part of parts) {
-    whole.set(part, at)
-    at += part.byteLength
-  }
-  return whole
 }
 
 /** The parsed JSON reply of an Xtream Codes panel; a refused login throws. */
