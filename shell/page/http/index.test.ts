@@ -39,33 +39,21 @@ vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
   const part = address === BODY_ADDRESS ? 0 : Number(address.slice(BODY_ADDRESS.length + 1))
   const pieces = part === 0 ? host.pieces : host.laterParts[part - 1]
   if (!pieces) return new Response(null, { status: 404 })
-  // A part closed before its end counts as cancelled: by its reader, or by an abort, which (as in
-  // the web view) also errors the body being read.
-  let ended = false
-  const close = () => {
-    if (!ended) host.cancelledParts.push(part)
-    ended = true
-  }
   const body = new ReadableStream<Uint8Array>({
-    start(controller) {
-      init.signal?.addEventListener('abort', () => {
-        if (!ended) controller.error(init.signal!.reason)
-        close()
-      })
-    },
     pull(controller) {
       const piece = pieces.shift()
-      if (piece) return controller.enqueue(piece)
-      ended = true
-      if (host.readFailure) controller.error(new TypeError('network error'))
+      if (piece) controller.enqueue(piece)
+      else if (host.readFailure) controller.error(new TypeError('network error'))
       else controller.close()
     },
-    cancel: close,
+    cancel() {
+      host.cancelledParts.push(part)
+    },
   })
   return new Response(body, { headers: part < host.laterParts.length ? { 'X-Body-More': '1' } : {} })
 })
 
-const { fetch, readBodyParts } = await import('./index')
+const { fetch } = await import('./index')
 
 const text = (value: string) => new TextEncoder().encode(value)
 const commands = () => host.calls.map((call) => call.command)
@@ -203,61 +191,5 @@ describe('fetch', () => {
     const aborted = new AbortController()
     aborted.abort()
     await expect(fetch('http://x.test/', { signal: aborted.signal })).rejects.toMatchObject({ name: 'AbortError' })
-  })
-})
-
-describe('readBodyParts', () => {
-  const bodyAt = { body: BODY_ADDRESS, rid: 7 }
-  const decoded = async (parts: ReturnType<typeof readBodyParts>) => {
-    const bytes = await parts.next()
-    return bytes && new TextDecoder().decode(bytes)
-  }
-
-  it('gives each part whole and in order, asking for the next once the current one’s head is in', async () => {
-    host.pieces = [text('a'), text('b')]
-    host.laterParts = [[text('c'), text('d')], [text('e')]]
-    const parts = readBodyParts(bodyAt)
-    expect(await decoded(parts)).toBe('ab')
-    expect(host.bodyReads).toEqual([BODY_ADDRESS, `${BODY_ADDRESS}/1`])
-    expect(await decoded(parts)).toBe('cd')
-    expect(host.bodyReads).toHaveLength(3)
-    expect([await decoded(parts), await decoded(parts)]).toEqual(['e', undefined])
-    expect(commands()).not.toContain('plugin:http|fetch_cancel_body')
-  })
-
-  it.each([
-    ['a part is missing', () => (host.laterParts = [null])],
-    ['a part breaks off', () => (host.readFailure = true)],
-  ])('rejects with the host’s text and ends the transfer when %s', async (_, breakBody) => {
-    host.pieces = [text('a')]
-    breakBody()
-    const parts = readBodyParts(bodyAt)
-    await expect(
-      (async () => {
-        while (await parts.next());
-      })(),
-    ).rejects.toBe('error decoding response body')
-    expect(commands()).toContain('plugin:http|fetch_cancel_body')
-  })
-
-  it('ends the transfer and the part asked for ahead on cancel; an abort rejects with its reason', async () => {
-    host.pieces = [text('a')]
-    host.laterParts = [[text('b')]]
-    const parts = readBodyParts(bodyAt)
-    expect(await decoded(parts)).toBe('a')
-    parts.cancel()
-    expect(commands()).toContain('plugin:http|fetch_cancel_body')
-    await vi.waitFor(() => expect(host.cancelledParts).toEqual([1]))
-    expect(await parts.next()).toBeUndefined()
-
-    host.calls = []
-    host.pieces = [text('a')]
-    host.laterParts = [[text('b')]]
-    const controller = new AbortController()
-    const aborted = readBodyParts(bodyAt, controller.signal)
-    await decoded(aborted)
-    controller.abort()
-    await expect(aborted.next()).rejects.toMatchObject({ name: 'AbortError' })
-    expect(commands()).toContain('plugin:http|fetch_cancel_body')
   })
 })

@@ -60,132 +60,58 @@ function endTransfer(rid: number): void {
 }
 
 /**
- * A body's parts from its address, in order, each asked for with the fetch() of whoever calls (the
- * page or a worker of it): a body travels in parts of known length, which the web view reads
- * several times faster than one without, and which keep it from running far ahead of its reader.
- * The next part is asked for once the head of the current one is in, so the host reads on while
- * the page reads: the web view holds at most the current part and the next.
+ * The body from its address, read with the fetch() of whoever calls (the page or a worker of
+ * it): whole, or part after part while a part says another follows (a body travels in parts of
+ * known length, which the web view reads several times faster than one without, and which keep
+ * it from running far ahead of its reader). The next part is asked for once the head of the
+ * current one is in, so the host reads on while the page reads: the web view holds at most the
+ * current part and the next. A read that fails rejects with the host's text for a broken body,
+ * or with the abort reason; a cancel (or abort) closes the connections and ends the host's
+ * transfer.
  */
-class PartSequence {
-  private part = 0
-  private asked: Promise<Response> | undefined
-  private readonly stop = new AbortController()
-
-  constructor(
-    private readonly head: BodyAddress,
-    private readonly signal: AbortSignal | null | undefined,
-  ) {
-    if (signal?.aborted) this.stop.abort(signal.reason)
-    signal?.addEventListener('abort', () => this.stop.abort(signal.reason), { once: true })
-    this.asked = this.ask()
-  }
-
-  /** What a failed read rejects with: the abort reason, or the host's text for a broken body. */
-  failure(): unknown {
-    return this.signal?.aborted ? abortReason(this.signal) : BODY_FAILURE
-  }
-
-  /** The next part's response, its head in (undefined after the last); a failure ends the transfer. */
-  async next(): Promise<Response | undefined> {
-    if (!this.asked) return undefined
-    try {
-      const response = await this.asked
-      if (!response.ok || !response.body) throw new Error(`status ${response.status}`)
-      this.part += 1
-      this.asked = response.headers.get(MORE_PARTS) === '1' ? this.ask() : undefined
-      return response
-    } catch {
-      this.asked = undefined
-      throw this.broken()
-    }
-  }
-
-  /** Ends the transfer and gives the failure to reject with. */
-  broken(): unknown {
-    endTransfer(this.head.rid)
-    return this.failure()
-  }
-
-  /** Closes the connections (the part being read and the one asked for ahead) and ends the transfer. */
-  cancel(reason?: unknown): void {
-    endTransfer(this.head.rid)
-    this.asked = undefined
-    this.stop.abort(reason)
-  }
-
-  private ask(): Promise<Response> {
-    const { body } = this.head
-    const asked = globalThis.fetch(this.part === 0 ? body : `${body}/${this.part}`, {
-      signal: this.stop.signal,
-      cache: 'no-store',
-    })
+export async function readBody(head: BodyAddress, signal?: AbortSignal | null): Promise<ReadableStream<Uint8Array>> {
+  const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
+  const ask = (part: number) => {
+    const asked = globalThis.fetch(part === 0 ? head.body : `${head.body}/${part}`, { signal, cache: 'no-store' })
     asked.catch(() => {}) // a failure counts once the part is read, or not at all when it never is
     return asked
   }
-}
-
-/** A body read part by part, each part's bytes whole. */
-export interface BodyParts {
-  /**
-   * The next part's bytes, undefined after the last; one call at a time. Rejects with the host's
-   * text for a broken body, or with the abort reason.
-   */
-  next(): Promise<Uint8Array | undefined>
-  /** Stops reading: closes the connections and ends the host's transfer. */
-  cancel(): void
-}
-
-/**
- * The body from its address part by part, each part taken whole (in WebKit several times faster
- * than reading the body's stream, and never more than a part and the next held). A cancel (or
- * abort) closes the connections and ends the host's transfer.
- */
-export function readBodyParts(head: BodyAddress, signal?: AbortSignal | null): BodyParts {
-  const parts = new PartSequence(head, signal)
-  const reader: BodyParts = {
-    async next() {
-      const response = await parts.next()
-      if (!response) return undefined
-      const bytes = await response.arrayBuffer().catch(() => {
-        throw parts.broken()
-      })
-      return new Uint8Array(bytes)
-    },
-    cancel: () => parts.cancel(),
+  let part = 0
+  let next: Promise<Response> | undefined = ask(0)
+  let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
+  const openPart = async () => {
+    try {
+      const response = await next!
+      if (!response.ok || !response.body) throw new Error(`status ${response.status}`)
+      part += 1
+      next = response.headers.get(MORE_PARTS) === '1' ? ask(part) : undefined
+      reader = response.body.getReader()
+    } catch {
+      endTransfer(head.rid)
+      throw failure()
+    }
   }
-  // A body the page drops unread would hold its transfer until the connection is collected.
-  droppedBodies.register(reader, head.rid)
-  return reader
-}
-
-/**
- * The body from its address as one stream, read part after part (see PartSequence) with the
- * fetch() of whoever calls. A read that fails rejects with the host's text for a broken body, or
- * with the abort reason; a cancel (or abort) closes the connections and ends the host's transfer.
- */
-export async function readBody(head: BodyAddress, signal?: AbortSignal | null): Promise<ReadableStream<Uint8Array>> {
-  const parts = new PartSequence(head, signal)
-  let reader = (await parts.next())!.body!.getReader()
+  await openPart()
   const source: UnderlyingDefaultSource<Uint8Array> = {
     async pull(controller) {
       try {
         for (;;) {
-          const { done, value } = await reader.read().catch(() => {
-            throw parts.broken()
+          const { done, value } = await reader!.read().catch(() => {
+            endTransfer(head.rid)
+            throw failure()
           })
           if (!done) return controller.enqueue(value)
-          const response = await parts.next()
-          if (!response) return controller.close()
-          reader = response.body!.getReader()
+          if (!next) return controller.close()
+          await openPart()
         }
       } catch (reason) {
         controller.error(reason)
       }
     },
     cancel: (reason) => {
-      const cancelled = reader.cancel(reason)
-      parts.cancel(reason)
-      return cancelled
+      endTransfer(head.rid)
+      next?.then((response) => response.body?.cancel(reason)).catch(() => {})
+      return reader!.cancel(reason)
     },
   }
   // A body the page drops unread would hold its transfer until the connection is collected.

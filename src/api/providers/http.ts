@@ -1,6 +1,4 @@
-import type { BodyAddress, BodyParts, ResponseWithoutBody } from '@shell/http'
-
-export type { BodyParts }
+import type { BodyAddress, ResponseWithoutBody } from '@shell/http'
 
 /** The fetch the provider clients use: the shell's, or one a test puts in its place. */
 export type HttpFetch = (url: string, init: RequestInit) => Promise<Response>
@@ -33,8 +31,8 @@ export async function dropBody(body: BodyAddress | null): Promise<void> {
   shell.dropBody(body)
 }
 
-/** The body left at its address, read part by part with the caller's own fetch() (a worker's): see the shell's readBodyParts. */
-export async function readBodyPartsAt(body: BodyAddress): Promise<BodyParts> {
+/** The body left at its address, read with the caller's own fetch() (a worker's): see the shell's readBody. */
+export async function readBodyAt(body: BodyAddress): Promise<ReadableStream<Uint8Array>> {
   const shell = await import('@shell/http')
-  return shell.readBodyParts(body)
+  return shell.readBody(body)
 }

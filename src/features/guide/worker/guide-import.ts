@@ -1,4 +1,4 @@
-import { readBodyPartsAt, type BodyParts } from '@/api/providers/http'
+import { readBodyAt } from '@/api/providers/http'
 import type { GuideBody } from '../lib/guide-body'
 import { tooLarge, tooManyProgrammes } from '../lib/guide-limits'
 import { GuideWriter } from '../lib/guide-writer'
@@ -10,15 +10,6 @@ import { XmltvStreamParser } from '../lib/xmltv-parser'
 // megabytes, and a piece that large (or its text, for a guide not in UTF-8) lives in the engine's
 // large-object space, which only a full collection frees.
 const PARSED_AT_ONCE = 64 * 1024
-
-// A stream's pieces as the import reads a body's parts (a test's fetch stands in for the shell's).
-function streamParts(stream: ReadableStream<Uint8Array> | null): BodyParts {
-  const reader = stream?.getReader()
-  return {
-    next: async () => (reader ? (await reader.read()).value : undefined),
-    cancel: () => void reader?.cancel().catch(() => {}),
-  }
-}
 
 /**
  * One guide download's body: read, decoded, parsed and written as a new generation while it
@@ -32,7 +23,7 @@ export class GuideImport {
     this.count += 1
     this.chunker.add(programme)
   })
-  private body: BodyParts | undefined
+  private reader: ReadableStreamDefaultReader<Uint8Array> | undefined
   private disposed = false
 
   constructor(private readonly maxProgrammes: number) {}
@@ -50,25 +41,25 @@ export class GuideImport {
       return this.finish(() => {})
     }
     const decoder = new XmlUtf8Decoder(body.contentType)
-    this.body =
-      'address' in body
-        ? await readBodyPartsAt(body.address).catch((failure) => this.fail(failure))
-        : streamParts(body.stream)
+    const stream =
+      'address' in body ? await readBodyAt(body.address).catch((failure) => this.fail(failure)) : body.stream
+    this.reader = stream?.getReader()
     // Ended while the body was being opened.
-    if (this.disposed) this.body.cancel()
+    if (this.disposed) void this.reader?.cancel().catch(() => {})
     let received = 0
     const read = () => {
-      const part = this.body!.next()
+      const piece = this.reader?.read()
       // Awaited below, or left once the import failed.
-      part.catch(() => {})
-      return part
+      piece?.catch(() => {})
+      return piece
     }
-    // The next part is asked for before this one parses: it travels meanwhile.
+    // The next piece is asked for before this one parses: it travels meanwhile.
     let next = read()
     for (;;) {
-      const bytes = await next.catch((failure: unknown) => this.fail(failure))
-      if (!bytes) return this.finish(() => this.parser.writeUtf8(decoder.end()))
+      const piece = await next?.catch((failure: unknown) => this.fail(failure))
+      if (!piece || piece.done) return this.finish(() => this.parser.writeUtf8(decoder.end()))
       next = read()
+      const bytes = piece.value
       received += bytes.byteLength
       if (received > maxBytes) this.fail(tooLarge({ bytes: maxBytes }))
       await this.parsed(() => {
@@ -86,7 +77,7 @@ export class GuideImport {
   /** Drops the import and ends the body's transfer: the previous guide stays. */
   dispose(): Promise<void> {
     this.disposed = true
-    this.body?.cancel()
+    void this.reader?.cancel().catch(() => {})
     return this.writer.discard()
   }
 
