@@ -169,7 +169,7 @@ void add_pair_secrets(std::vector<std::string>& secrets, std::optional<std::stri
     }
 }
 
-// The forms of the known secrets to look for, longest first; secrets shorter than
+// The forms of the known secrets to look for; secrets shorter than
 // kShortestKnownSecret are left to the masking by place, as they would mask common words.
 std::vector<std::string> secret_forms(std::span<const std::string> secrets) {
     std::vector<std::string> forms;
@@ -178,7 +178,6 @@ std::vector<std::string> secret_forms(std::span<const std::string> secrets) {
         forms.push_back(secret);
         forms.push_back(percent_encode_component(secret));
     }
-    std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
     return forms;
 }
 

@@ -107,7 +107,7 @@ function encodedForm(secret: string): string {
   }
 }
 
-/** The forms to look for, longest first. */
+/** The forms to look for. */
 function secretForms(secrets: Iterable<string>): string[] {
   const forms = new Set<string>()
   for (const secret of secrets) {
@@ -115,7 +115,7 @@ function secretForms(secrets: Iterable<string>): string[] {
     forms.add(secret)
     forms.add(encodedForm(secret))
   }
-  return [...forms].sort((a, b) => b.length - a.length)
+  return [...forms]
 }
 
 const WORD_CHAR = /^[a-z0-9]$/i
