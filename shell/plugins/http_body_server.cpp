@@ -35,7 +35,10 @@ constexpr webview::ListenLimits kLimits{
 // but one without a length (chunked or ended by the close) in pieces of a few kilobytes, several
 // times slower; and a large body sent in one answer runs ahead of its reader into the web view's
 // memory, where it holds up the page's indexed database (in WebKit) until the whole of it is in.
-constexpr std::size_t kPartSize = 4 << 20;
+// A part is held whole in the web view's processes, and by its reader until the reader's
+// next collection: parts of 2 MiB keep a 110 MB guide's import 40–80 MiB lower than parts of
+// 4 MiB, as fast; with parts of 1 MiB it took twice as long.
+constexpr std::size_t kPartSize = 2 << 20;
 // A part is sent once it is full, or once this long has passed since its first byte.
 constexpr auto kPartWait = std::chrono::milliseconds(100);
 // The part's header saying another part follows, at the same address with "/<n>" added.

@@ -303,7 +303,7 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
 }
 
 TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
-    // A body comes in parts of a few megabytes, those of a body of known length of 4 MiB each but
+    // A body comes in parts of a few megabytes, those of a body of known length of 2 MiB each but
     // the last; a source that breaks off, in the first part or a later one, with or without a
     // length announced, fails the read.
     constexpr std::size_t kSize = 9'000'000;
@@ -327,12 +327,13 @@ TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
         for (std::size_t i = 0; i < body->size(); i += 997)
             ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
         if (comes == Comes::InSizedParts) {
-            EXPECT_EQ(parts, (std::vector<std::size_t>{4u << 20, 4u << 20, kSize - (8u << 20)})) << path;
+            EXPECT_EQ(parts, (std::vector<std::size_t>{2u << 20, 2u << 20, 2u << 20, 2u << 20, kSize - (8u << 20)}))
+                << path;
             continue;
         }
         // Parts are cut by size (or by time on a slow source), each one bounded.
         EXPECT_GE(parts.size(), 3u) << path;
-        for (const std::size_t part : parts) EXPECT_LE(part, 5u << 20) << path;
+        for (const std::size_t part : parts) EXPECT_LE(part, 3u << 20) << path;
     }
 }
 
@@ -350,8 +351,8 @@ TEST_F(HttpFetch, ThePartsOfABodyAreReadInOrderOnceEach) {
 
 TEST_F(HttpFetch, APartAskedForWhileTheOneBeforeIsReadComesAfterIt) {
     // A source slow enough that the first part is still read when the page asks for the next:
-    // 25 pieces of 400,000 bytes, one each 50 ms, in three parts.
-    const std::string address = send(server->url("/drip?count=25&size=400000&every=50"))["body"];
+    // 12 pieces of 400,000 bytes, one each 50 ms, in three parts.
+    const std::string address = send(server->url("/drip?count=12&size=400000&every=50"))["body"];
     const std::string page = kelvo::testing::kAppOrigin;
     std::string body;
     shell::http::Response first = *ask_part(address, 0).get();
@@ -370,7 +371,7 @@ TEST_F(HttpFetch, APartAskedForWhileTheOneBeforeIsReadComesAfterIt) {
     auto past = ask_part(address, 3);
     body += run_sync(last.read_all());
     EXPECT_EQ(past.get()->status(), 404);
-    ASSERT_EQ(body.size(), 10'000'000u);
+    ASSERT_EQ(body.size(), 4'800'000u);
     for (std::size_t i = 0; i < body.size(); i += 997)
         ASSERT_EQ(static_cast<unsigned char>(body[i]), (i / 400'000 + i % 400'000) % 256) << i;
 }
