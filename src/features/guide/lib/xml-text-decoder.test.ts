@@ -13,12 +13,18 @@ function decodeInPieces(bytes: Uint8Array, contentType: string | null, pieceSize
   return text + decoder.end()
 }
 
-/** The document as XmlUtf8Decoder hands it on, read back as text (a byte-order mark left in would show). */
+/**
+ * The document as XmlUtf8Decoder hands it on, read back as text (a byte-order mark left in would
+ * show). Each piece is a buffer of its own, released once handed on, as the guide import does.
+ */
 function transcodeInPieces(bytes: Uint8Array, contentType: string | null, pieceSize: number): string {
   const decoder = new XmlUtf8Decoder(contentType)
   const pieces: Uint8Array[] = []
-  for (let at = 0; at < bytes.length; at += pieceSize)
-    pieces.push(decoder.push(bytes.subarray(at, at + pieceSize)).slice())
+  for (let at = 0; at < bytes.length; at += pieceSize) {
+    const piece = bytes.slice(at, at + pieceSize)
+    pieces.push(decoder.push(piece).slice())
+    structuredClone(piece.buffer, { transfer: [piece.buffer] })
+  }
   pieces.push(decoder.end())
   return new TextDecoder('utf-8', { ignoreBOM: true }).decode(Uint8Array.from(pieces.flatMap((piece) => [...piece])))
 }

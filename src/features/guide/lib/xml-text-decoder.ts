@@ -19,9 +19,9 @@ class DocumentHead {
 
   constructor(private readonly contentType: string | null | undefined) {}
 
-  /** Holds `bytes`; true once enough is held to tell the encoding. */
+  /** Holds a copy of `bytes` (the caller may release them); true once enough is held to tell the encoding. */
   add(bytes: Uint8Array): boolean {
-    this.pieces.push(bytes)
+    this.pieces.push(bytes.slice())
     this.length += bytes.length
     return this.length >= DECLARATION_WINDOW
   }

@@ -11,6 +11,14 @@ import { XmltvStreamParser } from '../lib/xmltv-parser'
 // large-object space, which only a full collection frees.
 const PARSED_AT_ONCE = 64 * 1024
 
+// A parsed piece's memory goes at once, not at the worker's next collection, by which time several
+// pieces of a few megabytes would have piled up. Only a piece that is the whole of its buffer.
+function release(bytes: Uint8Array): void {
+  const { buffer } = bytes
+  if (buffer instanceof ArrayBuffer && bytes.byteOffset === 0 && bytes.byteLength === buffer.byteLength)
+    buffer.transfer(0)
+}
+
 /**
  * One guide download's body: read, decoded, parsed and written as a new generation while it
  * arrives, a bounded number of programmes held at a time; stored (switched to) at the end.
@@ -65,6 +73,7 @@ export class GuideImport {
       await this.parsed(() => {
         for (let at = 0; at < bytes.length; at += PARSED_AT_ONCE)
           this.parser.writeUtf8(decoder.push(bytes.subarray(at, at + PARSED_AT_ONCE)))
+        release(bytes)
       })
     }
   }
