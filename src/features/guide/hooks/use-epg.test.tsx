@@ -19,7 +19,7 @@ import { useEpg } from './use-epg'
 // The worker's own code, run in this thread: jsdom has no workers.
 vi.mock('../lib/guide-import-client', () => ({
   startGuideImport: (maxProgrammes: number) => {
-    const guide = new GuideImport(maxProgrammes)
+    const guide = new GuideImport(maxProgrammes, new GuideWriter())
     return {
       parse: (body: GuideBody, maxBytes: number) => guide.parse(body, maxBytes),
       store: (epgUrl: string) => guide.store(epgUrl),
@@ -203,7 +203,7 @@ describe('GuideImport of a large guide', () => {
 
   it('stores it whole, written while it parses, each channel in document order', async () => {
     await saveProgrammes('old', [{ channelId: 'gone', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport(GUIDE_LIMITS.programmes)
+    const guide = new GuideImport(GUIDE_LIMITS.programmes, new GuideWriter())
     expect(await guide.parse(body(), GUIDE_LIMITS.bytes)).toBe(COUNT)
     await guide.store('large')
     const second = await getProgrammesForChannel('ch1')
@@ -219,7 +219,7 @@ describe('GuideImport of a large guide', () => {
 
   it('leaves the previous guide when the body breaks after the writes began', async () => {
     await saveProgrammes('old', [{ channelId: 'ch1', title: 'Old', start: 1, stop: 2 }])
-    const guide = new GuideImport(GUIDE_LIMITS.programmes)
+    const guide = new GuideImport(GUIDE_LIMITS.programmes, new GuideWriter())
     await expect(guide.parse(body('<programme'), GUIDE_LIMITS.bytes)).rejects.toThrow(XmltvError)
     expect(await titles('ch1')).toEqual(['Old'])
     expect(await getMeta()).toMatchObject({ epgUrl: 'old' })

@@ -71,6 +71,18 @@ async function removeRecords(store: ScheduleStore, range: IDBKeyRange): Promise<
   }
 }
 
+/** Where an import's records go: GuideWriter, or the guide worker's handle on a writer worker. */
+export interface GuideSink {
+  /** Queues each group as one record, after every record queued before it. */
+  write(groups: ChunkGroup[]): void
+  /** Resolves once little enough waits to be written; rejects when a write failed. */
+  caughtUp(): Promise<void>
+  /** Waits for every write, then stores the guide; false when an import started later was stored first. */
+  commit(epgUrl: string): Promise<boolean>
+  /** Drops what was written unless it was stored (the stored guide stays); ends with the clean-up. */
+  discard(): Promise<void>
+}
+
 /**
  * One new guide, written as a new generation into the schedule store readers are not reading while
  * the guide still parses, each batch of records in its own short transaction; readers keep the
@@ -78,7 +90,7 @@ async function removeRecords(store: ScheduleStore, range: IDBKeyRange): Promise<
  * before that leaves the stored guide and meta record as they were. An import started later takes
  * over: this one can then no longer be stored.
  */
-export class GuideWriter {
+export class GuideWriter implements GuideSink {
   private readonly claimed = claim()
   private queue: Queued[] = []
   private queued = 0

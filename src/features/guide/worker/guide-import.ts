@@ -1,10 +1,10 @@
-import { readBodyAt } from '@/api/providers/http'
 import type { GuideBody } from '../lib/guide-body'
 import { tooLarge, tooManyProgrammes } from '../lib/guide-limits'
-import { GuideWriter } from '../lib/guide-writer'
+import type { GuideSink } from '../lib/guide-writer'
 import { ScheduleChunker } from '../lib/schedule-chunker'
 import { XmlUtf8Decoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
+import { GuideBodyReader } from './guide-body-client'
 
 // A body piece is parsed this much at a time: the web view hands over pieces of up to several
 // megabytes, and a piece that large (or its text, for a guide not in UTF-8) lives in the engine's
@@ -24,17 +24,19 @@ function release(bytes: Uint8Array): void {
  * arrives, a bounded number of programmes held at a time; stored (switched to) at the end.
  */
 export class GuideImport {
-  private readonly writer = new GuideWriter()
   private readonly chunker = new ScheduleChunker((groups) => this.writer.write(groups))
   private count = 0
   private readonly parser = new XmltvStreamParser((programme) => {
     this.count += 1
     this.chunker.add(programme)
   })
-  private reader: ReadableStreamDefaultReader<Uint8Array> | undefined
+  private reader: Pick<ReadableStreamDefaultReader<Uint8Array>, 'read' | 'cancel'> | undefined
   private disposed = false
 
-  constructor(private readonly maxProgrammes: number) {}
+  constructor(
+    private readonly maxProgrammes: number,
+    private readonly writer: GuideSink,
+  ) {}
 
   /**
    * Reads the whole body, up to `maxBytes`, and parses it, the reading paced by the writes. Gives
@@ -49,10 +51,9 @@ export class GuideImport {
       return this.finish(() => {})
     }
     const decoder = new XmlUtf8Decoder(body.contentType)
-    const stream =
-      'address' in body ? await readBodyAt(body.address).catch((failure) => this.fail(failure)) : body.stream
-    this.reader = stream?.getReader()
-    // Ended while the body was being opened.
+    // A body at its address is read in a worker of its own, ahead of the parse.
+    this.reader = 'address' in body ? new GuideBodyReader(body.address) : body.stream?.getReader()
+    // Ended before the body was read.
     if (this.disposed) void this.reader?.cancel().catch(() => {})
     let received = 0
     const read = () => {

@@ -1,8 +1,8 @@
 import { GuideImport } from './guide-import'
 import type { GuideReply, GuideRequest } from './guide-messages'
+import { GuideWriterClient } from './guide-writer-client'
 
-// The body's read, the parse and the writes run here, off the page's thread, with the worker's own
-// database connection.
+// The parse runs here, off the page's thread; the body's read and the writes each in a worker of their own.
 let guide: GuideImport | undefined
 let failed = false
 
@@ -14,7 +14,8 @@ function fail(failure: unknown): void {
   reply({ kind: 'failed', message: failure instanceof Error ? failure.message : String(failure) })
 }
 
-// Removes what an unfinished import wrote (nothing once it is stored), then ends the worker.
+// Removes what an unfinished import wrote (nothing once it is stored), then ends the worker: its
+// writer closes itself once done.
 function discard(): void {
   void (guide?.dispose() ?? Promise.resolve()).finally(() => self.close())
 }
@@ -25,7 +26,7 @@ self.onmessage = (event: MessageEvent<GuideRequest>) => {
   if (failed) return
   switch (request.kind) {
     case 'start':
-      guide = new GuideImport(request.maxProgrammes)
+      guide = new GuideImport(request.maxProgrammes, new GuideWriterClient())
       break
     case 'parse':
       guide!.parse(request.body, request.maxBytes).then((count) => reply({ kind: 'parsed', count }), fail)

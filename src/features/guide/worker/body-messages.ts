@@ -1,0 +1,11 @@
+import type { StreamedBody } from '@/api/providers/playlist'
+
+/** Where the shell left a body to be read. */
+export type BodyAddress = Extract<StreamedBody, { address: unknown }>['address']
+
+/** What the guide worker sends its body reader: read once, consumed as it parses, cancel to end. */
+export type BodyRequest =
+  { kind: 'read'; address: BodyAddress } | { kind: 'consumed'; bytes: number } | { kind: 'cancel' }
+
+/** The body reader's answers: the body's pieces in order, then its end, or a failure. */
+export type BodyReply = { kind: 'piece'; bytes: Uint8Array } | { kind: 'end' } | { kind: 'failed'; message: string }

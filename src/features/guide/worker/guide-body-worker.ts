@@ -1,0 +1,60 @@
+import { readBodyAt } from '@/api/providers/http'
+import type { BodyAddress, BodyReply, BodyRequest } from './body-messages'
+
+// The guide's body is read here: a thread that only reads takes each piece as soon as the web view
+// has it, while the guide worker parses the ones before. Two of the host's parts are read ahead at most.
+const READ_AHEAD = 8 * 1024 * 1024
+
+let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
+let cancelled = false
+let sent = 0
+let consumed = 0
+let wake: (() => void) | undefined
+
+const reply = (message: BodyReply, transfer: Transferable[] = []) => self.postMessage(message, { transfer })
+
+// Ends the body's transfer, then the worker.
+function cancel(): void {
+  cancelled = true
+  void (reader?.cancel() ?? Promise.resolve()).catch(() => {}).finally(() => self.close())
+}
+
+async function read(address: BodyAddress): Promise<void> {
+  reader = (await readBodyAt(address)).getReader()
+  // Cancelled while the body was being opened.
+  if (cancelled) return cancel()
+  for (;;) {
+    while (sent - consumed >= READ_AHEAD) await new Promise<void>((resolve) => (wake = resolve))
+    const { done, value } = await reader.read()
+    if (done) {
+      reply({ kind: 'end' })
+      return self.close()
+    }
+    // A view on part of a buffer is copied: the buffer moves to the guide worker whole.
+    const bytes = value.byteOffset === 0 && value.byteLength === value.buffer.byteLength ? value : value.slice()
+    sent += bytes.byteLength
+    reply({ kind: 'piece', bytes }, [bytes.buffer])
+  }
+}
+
+self.onmessage = (event: MessageEvent<BodyRequest>) => {
+  const request = event.data
+  switch (request.kind) {
+    case 'read':
+      read(request.address).catch((failure: unknown) => {
+        if (cancelled) return self.close()
+        reply({ kind: 'failed', message: failure instanceof Error ? failure.message : String(failure) })
+        self.close()
+      })
+      break
+    case 'consumed':
+      consumed += request.bytes
+      wake?.()
+      break
+    case 'cancel':
+      // Before the body is open, read() ends it once it is.
+      if (reader) cancel()
+      else cancelled = true
+      break
+  }
+}
