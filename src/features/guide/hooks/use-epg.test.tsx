@@ -10,6 +10,7 @@ import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
 import type { GuideBody } from '../lib/guide-body'
 import { GUIDE_LIMITS } from '../lib/guide-limits'
+import { slowGuideBody } from '../lib/slow-guide-body.testing'
 import { GuideWriter } from '../lib/guide-writer'
 import { FRESHNESS_WINDOW_MS, isFresh, refreshGuide } from '../lib/guide-refresh'
 import { XmltvError } from '../lib/xmltv-parser'
@@ -175,31 +176,8 @@ describe('useEpg', () => {
 
 describe('GuideImport of a large guide', () => {
   const COUNT = 30_001
-  // The body in pieces of a thousand programmes, with a pause between pieces as a slow download has:
-  // the transaction the writes began in must stay open through it.
-  function body(tail = '</tv>'): GuideBody {
-    const encoder = new TextEncoder()
-    let first = -1
-    const stream = new ReadableStream<Uint8Array>({
-      async pull(controller) {
-        if (first === -1) controller.enqueue(encoder.encode('<?xml version="1.0"?><tv>'))
-        else if (first >= COUNT) {
-          controller.enqueue(encoder.encode(tail))
-          return controller.close()
-        } else {
-          let piece = ''
-          for (let index = first; index < Math.min(first + 1000, COUNT); index += 1)
-            piece +=
-              `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}">` +
-              `<title>Show ${index}</title>${index % 2 ? `<desc>Part ${index}</desc>` : ''}</programme>`
-          controller.enqueue(encoder.encode(piece))
-          await new Promise((resolve) => setTimeout(resolve, 5))
-        }
-        first = first === -1 ? 0 : first + 1000
-      },
-    })
-    return { stream, contentType: 'text/xml' }
-  }
+  // The transaction the writes began in must stay open through the pauses of a slow download.
+  const body = (tail?: string) => slowGuideBody(COUNT, tail)
 
   it('stores it whole, written while it parses, each channel in document order', async () => {
     await saveProgrammes('old', [{ channelId: 'gone', title: 'Old', start: 1, stop: 2 }])

@@ -3,8 +3,8 @@ import { openDB } from 'idb'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { DB_VERSION, SCHEDULE_STORES } from '../lib/epg-database'
 import { getMeta, getProgrammesForChannel, saveProgrammes } from '../lib/epg-db'
-import type { GuideBody } from '../lib/guide-body'
 import { GUIDE_LIMITS } from '../lib/guide-limits'
+import { slowGuideBody } from '../lib/slow-guide-body.testing'
 import { GuideImport } from './guide-import'
 import { GuideWriterClient } from './guide-writer-client'
 import { serveGuideWriter, type WorkerScope } from './writer-service'
@@ -52,30 +52,9 @@ beforeEach(() => {
 })
 afterEach(() => void vi.unstubAllGlobals())
 
+// Parsed while the writer writes what the first forty thousand made.
 const COUNT = 90_001
-// Programmes on three channels in pieces of a thousand, a pause between pieces: the parse goes on
-// while the writer writes what the first forty thousand made.
-function body(): GuideBody {
-  const encoder = new TextEncoder()
-  let first = -1
-  const stream = new ReadableStream<Uint8Array>({
-    async pull(controller) {
-      if (first === -1) controller.enqueue(encoder.encode('<?xml version="1.0"?><tv>'))
-      else if (first >= COUNT) {
-        controller.enqueue(encoder.encode('</tv>'))
-        return controller.close()
-      } else {
-        let piece = ''
-        for (let index = first; index < Math.min(first + 1000, COUNT); index += 1)
-          piece += `<programme start="${20240101000000 + index}" stop="${20240101000001 + index}" channel="ch${index % 3}"><title>Show ${index}</title></programme>`
-        controller.enqueue(encoder.encode(piece))
-        await new Promise((resolve) => setTimeout(resolve, 5))
-      }
-      first = first === -1 ? 0 : first + 1000
-    },
-  })
-  return { stream, contentType: 'text/xml' }
-}
+const body = () => slowGuideBody(COUNT)
 
 const titles = async (channel: string) => (await getProgrammesForChannel(channel)).map((p) => p.title)
 
