@@ -2,7 +2,7 @@ import { readBodyAt } from '@/api/providers/http'
 import type { BodyAddress, BodyReply, BodyRequest } from './body-messages'
 
 // The guide's body is read here: a thread that only reads takes each piece as soon as the web view
-// has it, while the guide worker parses the ones before. Two of the host's parts are read ahead at most.
+// has it, while the guide worker parses the ones before. At most 8 MiB is read ahead.
 const READ_AHEAD = 8 * 1024 * 1024
 
 let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
