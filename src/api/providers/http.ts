@@ -1,5 +1,7 @@
 import type { BodyAddress, ResponseWithoutBody } from '@shell/http'
 
+export type { BodyAddress }
+
 /** The fetch the provider clients use: the shell's, or one a test puts in its place. */
 export type HttpFetch = (url: string, init: RequestInit) => Promise<Response>
 

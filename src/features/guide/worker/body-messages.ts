@@ -1,7 +1,4 @@
-import type { StreamedBody } from '@/api/providers/playlist'
-
-/** Where the shell left a body to be read. */
-export type BodyAddress = Extract<StreamedBody, { address: unknown }>['address']
+import type { BodyAddress } from '@/api/providers/http'
 
 /** What the guide worker sends its body reader: read once, consumed as it parses, cancel to end. */
 export type BodyRequest =

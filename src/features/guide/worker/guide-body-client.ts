@@ -1,4 +1,5 @@
-import type { BodyAddress, BodyReply, BodyRequest } from './body-messages'
+import type { BodyAddress } from '@/api/providers/http'
+import type { BodyReply, BodyRequest } from './body-messages'
 
 /** The guide worker's reader of a body at its address, read in a worker of its own. */
 export class GuideBodyReader {

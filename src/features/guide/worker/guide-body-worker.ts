@@ -1,5 +1,6 @@
 import { readBodyAt } from '@/api/providers/http'
-import type { BodyAddress, BodyReply, BodyRequest } from './body-messages'
+import type { BodyAddress } from '@/api/providers/http'
+import type { BodyReply, BodyRequest } from './body-messages'
 
 // The guide's body is read here: a thread that only reads takes each piece as soon as the web view
 // has it, while the guide worker parses the ones before. At most 8 MiB is read ahead.
