@@ -350,30 +350,32 @@ TEST_F(HttpFetch, ThePartsOfABodyAreReadInOrderOnceEach) {
 }
 
 TEST_F(HttpFetch, APartAskedForWhileTheOneBeforeIsReadComesAfterIt) {
-    // A source slow enough that the first part is still read when the page asks for the next:
-    // 12 pieces of 400,000 bytes, one each 50 ms, in three parts.
-    const std::string address = send(server->url("/drip?count=12&size=400000&every=50"))["body"];
+    // A source slow enough that the first part is still read long after the page asks for the
+    // next: three pieces of 1,500,000 bytes 1.5 s apart, in parts of 2 MiB.
+    const std::string address = send(server->url("/drip?count=3&size=1500000&every=1500"))["body"];
     const std::string page = kelvo::testing::kAppOrigin;
     std::string body;
     shell::http::Response first = *ask_part(address, 0).get();
-    auto second = ask_part(address, 1);
+    ASSERT_EQ(first.status(), 200);
+    ASSERT_EQ(first.header("X-Body-More"), "1");
+    // The first part waits for the source's next piece, over a second away.
+    auto next = ask_part(address, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(get_address(address + "/2", page).first, 404);  // one part ahead at most
     body += run_sync(first.read_all());
-    shell::http::Response middle = *second.get();
-    ASSERT_EQ(middle.status(), 200);
-    EXPECT_EQ(middle.header("X-Body-More"), "1");
-    body += run_sync(middle.read_all());
-    shell::http::Response last = *ask_part(address, 2).get();
-    ASSERT_EQ(last.status(), 200);
-    EXPECT_FALSE(last.header("X-Body-More"));
-    // Asked for while the last part is read, a part past it is not found.
-    auto past = ask_part(address, 3);
-    body += run_sync(last.read_all());
-    EXPECT_EQ(past.get()->status(), 404);
-    ASSERT_EQ(body.size(), 4'800'000u);
+    for (std::size_t part = 1;; ++part) {
+        shell::http::Response response = *next.get();
+        ASSERT_EQ(response.status(), 200) << "part " << part;
+        const bool more = response.header("X-Body-More") == "1";
+        // Asked for while this part is read: the next one, or, past the last, not found.
+        next = ask_part(address, part + 1);
+        body += run_sync(response.read_all());
+        if (!more) break;
+    }
+    EXPECT_EQ(next.get()->status(), 404);
+    ASSERT_EQ(body.size(), 4'500'000u);
     for (std::size_t i = 0; i < body.size(); i += 997)
-        ASSERT_EQ(static_cast<unsigned char>(body[i]), (i / 400'000 + i % 400'000) % 256) << i;
+        ASSERT_EQ(static_cast<unsigned char>(body[i]), (i / 1'500'000 + i % 1'500'000) % 256) << i;
 }
 
 TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {
