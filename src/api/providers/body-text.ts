@@ -27,10 +27,57 @@ export function decoderFor(label: string | undefined): TextDecoder | undefined {
   }
 }
 
+/** The decoder of a body that starts with `head`: by byte-order mark, then by the declared charset, then UTF-8. */
+function bodyDecoder(head: Uint8Array, contentType: string | null | undefined): TextDecoder {
+  return decoderFor(encodingByMark(head)) ?? decoderFor(declaredCharset(contentType)) ?? new TextDecoder('utf-8')
+}
+
 /** Body bytes as text: by byte-order mark, then by the declared charset, then as UTF-8. */
 export function decodeBodyText(bytes: Uint8Array, contentType: string | null | undefined): string {
-  const decoder =
-    decoderFor(encodingByMark(bytes)) ?? decoderFor(declaredCharset(contentType)) ?? new TextDecoder('utf-8')
   // The decoder drops a mark of its own encoding at the start.
-  return decoder.decode(bytes)
+  return bodyDecoder(bytes, contentType).decode(bytes)
+}
+
+// The longest byte-order mark: the decoder is chosen once that many bytes are in.
+const MARK_BYTES = 3
+
+/**
+ * A body's text as its bytes stream in, handed to `take` a stretch at a time (cut anywhere):
+ * together the same text as decodeBodyText of the whole body. Rejects as the stream's read or
+ * `take` does; the stream is then cancelled, which ends its transfer.
+ */
+export async function decodeBodyStream(
+  stream: ReadableStream<Uint8Array>,
+  contentType: string | null | undefined,
+  take: (text: string) => void,
+): Promise<void> {
+  const reader = stream.getReader()
+  let decoder: TextDecoder | undefined
+  let head: Uint8Array = new Uint8Array(0)
+  let finished = false
+  try {
+    for (;;) {
+      const { done, value } = await reader.read()
+      let bytes = value
+      if (decoder === undefined) {
+        if (value) head = head.length === 0 ? value : joined(head, value)
+        if (!done && head.length < MARK_BYTES) continue
+        decoder = bodyDecoder(head, contentType)
+        bytes = head
+      }
+      const text = done ? decoder.decode(bytes) : decoder.decode(bytes, { stream: true })
+      if (text !== '') take(text)
+      finished = done
+      if (done) return
+    }
+  } finally {
+    if (!finished) void reader.cancel().catch(() => {})
+  }
+}
+
+function joined(first: Uint8Array, second: Uint8Array): Uint8Array {
+  const both = new Uint8Array(first.length + second.length)
+  both.set(first)
+  both.set(second, first.length)
+  return both
 }

@@ -1,7 +1,7 @@
 import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
 import { decodeBodyText } from './body-text'
-import type { PlaylistBody } from './catalogue/catalogue-messages'
+import { BodyReadFailure, type PlaylistBody } from './catalogue/catalogue-messages'
 import type { BodyAddress } from '@shell/http'
 import { dropBody, httpFetch, httpFetchHead } from './http'
 
@@ -53,7 +53,8 @@ export async function fetchPlaylistText(url: string, options: FetchPlaylistOptio
  * body stays at the address the shell gives for it and the worker reads it there: the page's
  * thread never holds the bytes. A body that breaks off while `read` reads it is a failed direct
  * request (one retry through the hosted proxy, as fetchPlaylistText); anything else `read`
- * rejects with (a list it cannot read) is the caller's, as it comes.
+ * rejects with (a list it cannot read) is the caller's, as it comes. `read` says the former by
+ * rejecting with BodyReadFailure.
  */
 export async function readPlaylist<T>(
   url: string,
@@ -73,11 +74,6 @@ export async function readPlaylist<T>(
   if (typeof outcome === 'string') return read({ text: outcome })
   if ('failure' in outcome) throw outcome.failure
   return outcome.value
-}
-
-/** How `read` of readPlaylist rejects when the body itself could not be read: `reason` is the read's own. */
-export class BodyReadFailure {
-  constructor(readonly reason: unknown) {}
 }
 
 async function fetchDirectBody(url: string, options: FetchPlaylistOptions): Promise<PlaylistBody> {

@@ -139,6 +139,55 @@ describe('mapCatalogue', () => {
     await takePackedChannels(items)
   })
 
+  it('reads a playlist at an address while it downloads; a body that breaks off fails as an unread body', async () => {
+    const lines = (from: number, to: number) =>
+      Array.from({ length: to - from }, (_, i) => `#EXTINF:-1,Channel ${from + i}\nhttp://h/${from + i}.ts\n`).join('')
+    // The first part ends inside an entry; the rest waits until the test lets it go.
+    const first = `#EXTM3U\n${lines(0, ITEMS_PER_PIECE)}#EXTINF:-1,Chan`
+    let release!: (rest: string | Error) => void
+    vi.stubGlobal('fetch', () => {
+      const rest = new Promise<string | Error>((resolve) => (release = resolve))
+      const body = new ReadableStream<Uint8Array>({
+        start: (controller) => controller.enqueue(new TextEncoder().encode(first)),
+        async pull(controller) {
+          const text = await rest
+          if (text instanceof Error) return controller.error(text)
+          controller.enqueue(new TextEncoder().encode(text))
+          controller.close()
+        },
+      })
+      return Promise.resolve(new Response(body))
+    })
+    const answer = () => {
+      const replies: CatalogueReply[] = []
+      const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
+      const job = { kind: 'm3u', body: { address, contentType: null } } as const
+      return { replies, answered: answerCatalogueRequest({ id: 1, job }, (reply) => replies.push(reply)) }
+    }
+
+    const whole = answer()
+    await expect.poll(() => whole.replies.map((reply) => reply.kind)).toEqual(['items'])
+    release(
+      `nel ${ITEMS_PER_PIECE}\nhttp://h/${ITEMS_PER_PIECE}.ts\n${lines(ITEMS_PER_PIECE + 1, ITEMS_PER_PIECE + 3)}`,
+    )
+    await whole.answered
+    const items = whole.replies.flatMap((reply) =>
+      reply.kind === 'items' ? (JSON.parse(reply.json) as Channel[]) : [],
+    )
+    expect(items.map((channel) => channel.name)).toEqual(
+      Array.from({ length: ITEMS_PER_PIECE + 3 }, (_, i) => `Channel ${i}`),
+    )
+    expect(whole.replies.find((reply) => reply.kind === 'done')).toMatchObject({
+      extras: { categories: [['Uncategorized', ITEMS_PER_PIECE + 3]] },
+    })
+
+    const broken = answer()
+    await expect.poll(() => broken.replies.length).toBe(1)
+    release(new Error('connection reset'))
+    await broken.answered
+    expect(broken.replies.at(-1)).toMatchObject({ kind: 'failed', unreadBody: true })
+  })
+
   it("stops waiting for a cancelled load and rejects with the worker's failure", async () => {
     vi.stubGlobal('Worker', FakeWorker)
     vi.resetModules()

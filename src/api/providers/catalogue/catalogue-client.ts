@@ -1,9 +1,14 @@
 import type { Channel } from '@/domain/channel'
 import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
-import { BodyReadFailure } from '@/api/providers/playlist'
 import type { PackedTransfer } from '@/domain/packed-channels'
-import { listsChannels, readJobText, runCatalogueJob } from './catalogue-jobs'
-import type { CatalogueExtras, CatalogueJob, CataloguePackingDrop, CatalogueReply } from './catalogue-messages'
+import { listsChannels, runCatalogueJob } from './catalogue-jobs'
+import {
+  BodyReadFailure,
+  type CatalogueExtras,
+  type CatalogueJob,
+  type CataloguePackingDrop,
+  type CatalogueReply,
+} from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 
 export interface MappedCatalogue<T> {
@@ -100,14 +105,8 @@ function catalogueWorker(): Worker {
 
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
-  let text
-  try {
-    text = await readJobText(job.body)
-  } catch (failure) {
-    throw new BodyReadFailure(failure)
-  }
   const items: unknown[] = []
-  const extras = runCatalogueJob(job, text, (piece) => items.push(...piece))
+  const extras = await runCatalogueJob(job, (piece) => items.push(...piece))
   return mapped(items, extras)
 }
 

@@ -1,18 +1,19 @@
 import { z } from 'zod'
 import { readBody } from '@shell/http'
-import { decodeBodyText } from '@/api/providers/body-text'
-import { emptyPlaylistReason, extractTvgUrl, forEachM3uChannel } from '@/api/providers/m3u/m3u-parser'
+import { decodeBodyStream, decodeBodyText } from '@/api/providers/body-text'
+import { m3uReader } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
 import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
-import type {
-  CatalogueExtras,
-  CatalogueJob,
-  CatalogueReply,
-  CatalogueRequest,
-  PlaylistBody,
+import {
+  BodyReadFailure,
+  type CatalogueExtras,
+  type CatalogueJob,
+  type CatalogueReply,
+  type CatalogueRequest,
+  type PlaylistBody,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 
@@ -25,14 +26,32 @@ const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0
 
 /**
  * The body as text, its bytes read from the shell's address where it was left there. The bytes
- * go once decoded: a playlist of a million entries is hundreds of megabytes, and its mapping
- * takes seconds.
+ * go once decoded: a reply of a million entries is hundreds of megabytes, and its mapping takes
+ * seconds. A failed read rejects with BodyReadFailure.
  */
-export async function readJobText(body: PlaylistBody): Promise<string> {
+async function readJobText(body: PlaylistBody): Promise<string> {
   if ('text' in body) return body.text
-  const bytes =
-    'address' in body ? new Uint8Array(await new Response(await readBody(body.address)).arrayBuffer()) : body.bytes
-  return decodeBodyText(bytes, body.contentType)
+  try {
+    const bytes =
+      'address' in body ? new Uint8Array(await new Response(await readBody(body.address)).arrayBuffer()) : body.bytes
+    return decodeBodyText(bytes, body.contentType)
+  } catch (failure) {
+    throw new BodyReadFailure(failure)
+  }
+}
+
+/**
+ * The body's text handed to `take` a stretch at a time: as it downloads where it waits at the
+ * shell's address, else whole. An M3U playlist is read meanwhile, so that the download and the
+ * reading overlap. A failed read rejects with BodyReadFailure.
+ */
+async function streamJobText(body: PlaylistBody, take: (text: string) => void): Promise<void> {
+  if (!('address' in body)) return take(await readJobText(body))
+  try {
+    await decodeBodyStream(await readBody(body.address), body.contentType, take)
+  } catch (failure) {
+    throw new BodyReadFailure(failure)
+  }
 }
 
 /** The parsed JSON reply of an Xtream Codes panel; a refused login throws. */
@@ -65,9 +84,10 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
 
 /**
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
- * worker); a list of channels also comes with its A–Z order and its categories' counts.
+ * worker); a list of channels also comes with its A–Z order and its categories' counts. A body
+ * that could not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
  */
-export function runCatalogueJob(job: CatalogueJob, text: string, emit: (items: unknown[]) => void): CatalogueExtras {
+export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): Promise<CatalogueExtras> {
   const names: string[] = []
   const counts = new Map<string, number>()
   let piece: unknown[] = []
@@ -88,16 +108,14 @@ export function runCatalogueJob(job: CatalogueJob, text: string, emit: (items: u
     return listsChannels(job) ? { ...extras, order: alphabeticalOrder(names), categories: [...counts] } : extras
   }
   if (job.kind === 'xtream') {
+    const text = await readJobText(job.body)
     for (const item of xtreamRecords(job, xtreamReplyList(text))) add(item)
     return finish({})
   }
-  // Each piece leaves as soon as it is read: the page takes it in while the rest is still parsed.
-  forEachM3uChannel(text, add)
-  const guideUrl = extractTvgUrl(text)
-  return finish({
-    ...(guideUrl !== undefined && { guideUrl }),
-    ...(names.length === 0 && { emptyReason: emptyPlaylistReason(text) }),
-  })
+  // Each piece leaves as soon as it is read: the page takes it in while the rest still downloads.
+  const reader = m3uReader(add)
+  await streamJobText(job.body, reader.read)
+  return finish(reader.end())
 }
 
 // Pieces packed between two yields: 2,000 channels, a few milliseconds.
@@ -147,17 +165,11 @@ export async function answerCatalogueRequest(
   { id, job }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
-  let text
-  try {
-    text = await readJobText(job.body)
-  } catch (failure) {
-    return reply({ id, kind: 'failed', message: textOf(failure), unreadBody: true }, [])
-  }
   const pieces: string[] = []
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
-    const extras = runCatalogueJob(job, text, (items) => {
+    const extras = await runCatalogueJob(job, (items) => {
       const json = JSON.stringify(items)
       reply({ id, kind: 'items', json }, [])
       if (listsChannels(job)) pieces.push(json)
@@ -167,6 +179,8 @@ export async function answerCatalogueRequest(
     if (listsChannels(job)) packingNow.add(id)
     reply({ id, kind: 'done', extras }, extras.order ? [extras.order.buffer] : [])
   } catch (failure) {
+    if (failure instanceof BodyReadFailure)
+      return reply({ id, kind: 'failed', message: textOf(failure.reason), unreadBody: true }, [])
     return reply({ id, kind: 'failed', message: textOf(failure) }, [])
   }
   if (!listsChannels(job)) return

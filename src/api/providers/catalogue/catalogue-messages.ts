@@ -33,6 +33,11 @@ export interface CatalogueExtras {
 
 export type CatalogueRequest = { id: number; job: CatalogueJob }
 
+/** How a job rejects when its body itself could not be read: `reason` is the read's own. */
+export class BodyReadFailure {
+  constructor(readonly reason: unknown) {}
+}
+
 /** From the page: stop packing the list of job `drop` (answered as packed: undefined). */
 export type CataloguePackingDrop = { drop: number }
 

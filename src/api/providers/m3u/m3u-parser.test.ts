@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { emptyPlaylistReason, extractTvgUrl, parseM3u } from './m3u-parser'
+import { m3uReader, parseM3u, readM3uPlaylist } from './m3u-parser'
+import type { Channel } from '@/domain/channel'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
 
 describe('parseM3u', () => {
@@ -189,7 +190,46 @@ describe('parseM3u on real playlists', () => {
   })
 })
 
-describe('emptyPlaylistReason', () => {
+describe('m3uReader', () => {
+  /** The playlist read in stretches of the given lengths, taken in turn. */
+  function readInStretches(text: string, lengths: number[]) {
+    const channels: Channel[] = []
+    const reader = m3uReader((channel) => channels.push(channel))
+    for (let at = 0, turn = 0; at < text.length; turn++) {
+      const length = lengths[turn % lengths.length]
+      reader.read(text.slice(at, at + length))
+      at += length
+    }
+    return { channels, ...reader.end() }
+  }
+
+  // CRLF split between its two characters, lines split anywhere, a header after the entries,
+  // a last line without its line end, stretches without any line end.
+  const headerLast = '#EXTINF:-1,A\r\nhttp://h/1\r\n#EXTM3U url-tvg="http://g/e.xml"\r\n#EXTINF:-1,B\r\nhttp://h/2'
+  it.each([
+    ['m3u/iptvru_catchup_shift.m3u'],
+    ['m3u/iptvru_film_bom_crlf.m3u'],
+    ['m3u/kodinerds_dash_kodiprop.m3u'],
+    ['m3u/beijing_unicom_multicast.m3u'],
+    ['m3u/jamesnetherton_playlist_no_header.m3u'],
+  ])('reads %s cut anywhere as the whole text', (file) => {
+    const text = readRealFixture(file)
+    const whole = readM3uPlaylist(text)
+    for (const lengths of [[1], [2, 3], [7], [4096], [text.length]])
+      expect(readInStretches(text, lengths)).toEqual(whole)
+  })
+
+  it.each([
+    ['a header after the entries', headerLast],
+    ['a text without entries', '<html>502</html>'],
+    ['an empty text', ''],
+  ])('reads %s cut anywhere as the whole text', (_, text) => {
+    for (const lengths of [[1], [3, 1], [text.length || 1]])
+      expect(readInStretches(text, lengths)).toEqual(readM3uPlaylist(text))
+  })
+})
+
+describe('the reason a playlist gave no channel', () => {
   const utf16ReadAsUtf8 = Buffer.from('\uFEFF#EXTM3U\n#EXTINF:-1,A\nhttp://h/1\n', 'utf16le').toString('utf8')
   it.each([
     ['an empty text', 'not an M3U playlist', ''],
@@ -209,12 +249,11 @@ describe('emptyPlaylistReason', () => {
       readRealFixture('m3u/jamesnetherton_playlist_no_header.m3u'),
     ],
   ])('%s: %s', (_, reason, text) => {
-    expect(parseM3u(text)).toEqual([])
-    expect(emptyPlaylistReason(text)).toBe(reason)
+    expect(readM3uPlaylist(text)).toMatchObject({ channels: [], emptyReason: reason })
   })
 })
 
-describe('extractTvgUrl', () => {
+describe('the guide address', () => {
   it.each([
     ['#EXTM3U url-tvg="http://a/e.xml" x-tvg-url="http://b/e.xml"', 'http://a/e.xml'],
     ['#EXTM3U x-tvg-url="http://b/e.xml" url-tvg="http://a/e.xml"', 'http://b/e.xml'],
@@ -225,7 +264,7 @@ describe('extractTvgUrl', () => {
     ['#EXTINF:-1 url-tvg="http://a/e.xml",N', undefined],
     ['', undefined],
   ])('%j -> %j', (text, expected) => {
-    expect(extractTvgUrl(text)).toBe(expected)
+    expect(readM3uPlaylist(text).guideUrl).toBe(expected)
   })
 
   it.each([
@@ -235,6 +274,6 @@ describe('extractTvgUrl', () => {
     ['m3u/iptvru_film_bom_crlf.m3u', undefined],
     ['m3u/jamesnetherton_playlist_no_header.m3u', undefined],
   ])('%s', (file, expected) => {
-    expect(extractTvgUrl(readRealFixture(file))).toBe(expected)
+    expect(readM3uPlaylist(readRealFixture(file)).guideUrl).toBe(expected)
   })
 })

@@ -24,17 +24,6 @@ function trimmedLine(content: string, start: number, end: number): string {
   return line !== '' && (content.charCodeAt(start) > 127 || content.charCodeAt(end - 1) > 127) ? line.trim() : line
 }
 
-/** Calls visit with each line trimmed; stops early when visit returns true. */
-function forEachTrimmedLine(content: string, visit: (line: string) => boolean | void): void {
-  let start = 0
-  while (start <= content.length) {
-    let end = content.indexOf('\n', start)
-    if (end === -1) end = content.length
-    if (visit(trimmedLine(content, start, end)) === true) return
-    start = end + 1
-  }
-}
-
 function lowerAscii(code: number): number {
   return code >= 65 && code <= 90 ? code + 32 : code
 }
@@ -115,52 +104,96 @@ function toChannel(name: string, pending: PendingEntry, url: string, groups: Map
 
 /** Live channels of an M3U playlist in playlist order; never fails. */
 export function parseM3u(content: string): Channel[] {
-  const channels: Channel[] = []
-  forEachM3uChannel(content, (channel) => channels.push(channel))
-  return channels
+  return readM3uPlaylist(content).channels
 }
 
-/** Hands each live channel of an M3U playlist to `take` as it is read, in playlist order; never fails. */
-export function forEachM3uChannel(content: string, take: (channel: Channel) => void): void {
+const NOT_AN_M3U_PLAYLIST = 'not an M3U playlist'
+const NO_PLAYABLE_ENTRIES = 'no playable entries'
+
+/** What the whole text of a playlist told besides its channels. */
+export interface M3uEnd {
+  /** The first guide address named in the playlist header. */
+  guideUrl?: string
+  /**
+   * Why it gave no channel, for the user (only when it gave none): it has neither the header
+   * nor any entry (an error page, a text in the wrong encoding), or its entries have no name or
+   * no http(s) stream line.
+   */
+  emptyReason?: string
+}
+
+/** A whole playlist's channels (as parseM3u) and what else it told. */
+export function readM3uPlaylist(content: string): M3uEnd & { channels: Channel[] } {
+  const channels: Channel[] = []
+  const reader = m3uReader((channel) => channels.push(channel))
+  reader.read(content)
+  return { channels, ...reader.end() }
+}
+
+export interface M3uReader {
+  /** The next stretch of the playlist's text, cut anywhere (a line may go on in the next). */
+  read: (text: string) => void
+  end: () => M3uEnd
+}
+
+/**
+ * Reads a playlist as its text arrives and hands each live channel to `take` as soon as its
+ * stream line is read, in playlist order: the same channels as parseM3u of the whole text, for
+ * any cut of it. Never fails.
+ */
+export function m3uReader(take: (channel: Channel) => void): M3uReader {
   const groups = new Map<string, string>()
   let pending: PendingEntry = {}
-  forEachTrimmedLine(content, (line) => {
+  let header: string | undefined
+  let sawEntry = false
+  let channels = 0
+  const visit = (line: string) => {
     if (line.startsWith(EXTINF)) {
       // Each #EXTINF starts its own entry: one whose stream line was skipped (rtmp, udp)
       // must not lend its group, logo or guide id to the next channel.
       pending = readExtinf(line)
+      sawEntry = true
     } else if (line.startsWith('http')) {
-      if (pending.name !== undefined) take(toChannel(pending.name, pending, line, groups))
+      if (pending.name !== undefined) {
+        take(toChannel(pending.name, pending, line, groups))
+        channels += 1
+      }
       pending = {}
-    }
-  })
+    } else if (header === undefined && line.startsWith(HEADER)) header = line
+  }
+  // The start of a line that goes on in the next stretch.
+  let unfinished = ''
+  return {
+    read(text) {
+      const first = text.indexOf('\n')
+      if (first === -1) {
+        unfinished += text
+        return
+      }
+      const line = unfinished + text.slice(0, first)
+      visit(trimmedLine(line, 0, line.length))
+      let start = first + 1
+      for (let end = text.indexOf('\n', start); end !== -1; end = text.indexOf('\n', start)) {
+        visit(trimmedLine(text, start, end))
+        start = end + 1
+      }
+      unfinished = text.slice(start)
+    },
+    end() {
+      visit(trimmedLine(unfinished, 0, unfinished.length))
+      unfinished = ''
+      const guideUrl = header === undefined ? undefined : headerGuideUrl(header)
+      const looksLikeM3u = header !== undefined || sawEntry
+      return {
+        ...(guideUrl !== undefined && { guideUrl }),
+        ...(channels === 0 && { emptyReason: looksLikeM3u ? NO_PLAYABLE_ENTRIES : NOT_AN_M3U_PLAYLIST }),
+      }
+    },
+  }
 }
 
-export const NOT_AN_M3U_PLAYLIST = 'not an M3U playlist'
-export const NO_PLAYABLE_ENTRIES = 'no playable entries'
-
-/**
- * Why a text gave no channel, for the user: it has neither the header nor any entry (an error
- * page, a text in the wrong encoding), or its entries have no name or no http(s) stream line.
- */
-export function emptyPlaylistReason(content: string): string {
-  let looksLikeM3u = false
-  forEachTrimmedLine(content, (line) => {
-    looksLikeM3u = line.startsWith(HEADER) || line.startsWith(EXTINF)
-    return looksLikeM3u
-  })
-  return looksLikeM3u ? NO_PLAYABLE_ENTRIES : NOT_AN_M3U_PLAYLIST
-}
-
-/** The first guide address named in the playlist header, if any. */
-export function extractTvgUrl(content: string): string | undefined {
-  let header: string | undefined
-  forEachTrimmedLine(content, (line) => {
-    if (!line.startsWith(HEADER)) return false
-    header = line
-    return true
-  })
-  if (header === undefined) return undefined
+/** The first guide address the playlist header names, if any. */
+function headerGuideUrl(header: string): string | undefined {
   const first = firstQuotedValue(header, 'x-tvg-url', 'url-tvg')?.split(',')[0].trim()
   return first ? first : undefined
 }

@@ -1,5 +1,5 @@
 import { clearCachedChannels, saveCachedChannels } from '../channel-cache'
-import { emptyPlaylistReason, extractTvgUrl, parseM3u } from '@/api/providers/m3u/m3u-parser'
+import { readM3uPlaylist } from '@/api/providers/m3u/m3u-parser'
 import { clientFor } from '@/api/providers/client-for'
 import type { ProviderSource } from '@/api/providers/provider-client'
 import { fetchXtreamAccountInfo } from '@/api/providers/xtream/xtream-api'
@@ -52,10 +52,9 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
 }
 
 export function processM3uContent(content: string, preserveSelection = false): boolean {
-  const parsed = parseM3u(content)
-  const emptyReason = parsed.length === 0 ? emptyPlaylistReason(content) : undefined
-  if (!applyParsedChannels(parsed, preserveSelection, emptyReason)) return false
-  setSession({ epgUrl: extractTvgUrl(content), xtreamExpiresAt: null })
+  const { channels, guideUrl, emptyReason } = readM3uPlaylist(content)
+  if (!applyParsedChannels(channels, preserveSelection, emptyReason)) return false
+  setSession({ epgUrl: guideUrl, xtreamExpiresAt: null })
   return true
 }
 
