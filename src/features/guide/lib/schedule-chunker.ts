@@ -1,5 +1,5 @@
 import type { EpgProgramme } from './epg-programme'
-import { chunkSize, packChunk, type ScheduleChunk, type ScheduleColumns } from './schedule-chunk'
+import { chunkSize, type ScheduleChunk } from './schedule-chunk'
 
 /** Chunks of several channels, ready to store as one record. */
 export interface ChunkGroup {
@@ -22,56 +22,103 @@ export const HELD_LIMIT = 40_000
 export const RECORD_SIZE = 60 * 1024
 export const RECORD_CHANNELS = 32
 
-const emptyColumns = (): ScheduleColumns => ({ titles: [], starts: [], stops: [], descriptions: [] })
-
 /**
  * Gathers programmes, in document order, into per-channel chunks of at most `heldLimit`
  * programmes, grouped into records: a channel's chunks come out in document order, one record at
  * most per handover.
  */
 export class ScheduleChunker {
-  private held = new Map<string, ScheduleColumns>()
+  // The programmes held, in arrival order, in columns made once: held programmes are what the
+  // collector copies, and arrays grown per channel would be copied again each time they grow.
+  private readonly channelOf: Int32Array
+  private readonly times: Float64Array
+  private readonly titles: string[]
+  private readonly descriptions: string[]
+  // The channels held, in order of first arrival, and how many programmes each has.
+  private readonly channels = new Map<string, number>()
+  private channelIds: string[] = []
+  private counts: number[] = []
   private count = 0
 
   constructor(
     private readonly onGroups: (groups: ChunkGroup[]) => void,
     private readonly heldLimit = HELD_LIMIT,
-  ) {}
+  ) {
+    this.channelOf = new Int32Array(heldLimit)
+    this.times = new Float64Array(heldLimit * 2)
+    this.titles = new Array<string>(heldLimit).fill('')
+    this.descriptions = new Array<string>(heldLimit).fill('')
+  }
 
+  /** Holds a programme; throws a TypeError for one that cannot be stored. */
   add(programme: EpgProgramme): void {
-    let chunk = this.held.get(programme.channelId)
-    if (!chunk) {
-      chunk = emptyColumns()
-      this.held.set(programme.channelId, chunk)
+    const { channelId, title, start, stop } = programme
+    const description = programme.description ?? ''
+    // Held as text and numbers: anything else would turn into something else without a word.
+    if (typeof title !== 'string' || typeof description !== 'string')
+      throw new TypeError('A programme cannot be stored: its title or description is not text.')
+    if (typeof start !== 'number' || typeof stop !== 'number')
+      throw new TypeError('A programme cannot be stored: its times are not numbers.')
+    let channel = this.channels.get(channelId)
+    if (channel === undefined) {
+      channel = this.channelIds.length
+      this.channels.set(channelId, channel)
+      this.channelIds.push(channelId)
+      this.counts.push(0)
     }
-    chunk.titles.push(programme.title)
-    chunk.starts.push(programme.start)
-    chunk.stops.push(programme.stop)
-    chunk.descriptions.push(programme.description ?? '')
+    const index = this.count
+    this.channelOf[index] = channel
+    this.times[index * 2] = start
+    this.times[index * 2 + 1] = stop
+    this.titles[index] = title
+    this.descriptions[index] = description
+    this.counts[channel] += 1
     this.count += 1
     if (this.count >= this.heldLimit) this.flush()
   }
 
-  /** Hands over everything held, packed; throws a TypeError for a programme that cannot be stored. */
+  /** Hands over everything held, packed. */
   flush(): void {
     if (this.count === 0) return
     const groups: ChunkGroup[] = []
     let group: ChunkGroup | undefined
-    for (const [channelId, columns] of this.held) {
-      const chunk = packChunk(columns)
-      // The columns go as soon as they are packed, not with the last channel's.
-      this.held.delete(channelId)
+    const { channelIds, counts } = this
+    // Each channel's chunk, filled in one pass over those held.
+    const chunks = counts.map((count) => ({
+      titles: new Array<string>(count),
+      descriptions: new Array<string>(count),
+      times: new Float64Array(count * 2),
+    }))
+    const filled = new Int32Array(counts.length)
+    for (let index = 0; index < this.count; index += 1) {
+      const channel = this.channelOf[index]
+      const at = filled[channel]
+      const chunk = chunks[channel]
+      chunk.titles[at] = this.titles[index]
+      chunk.descriptions[at] = this.descriptions[index]
+      chunk.times[at * 2] = this.times[index * 2]
+      chunk.times[at * 2 + 1] = this.times[index * 2 + 1]
+      filled[channel] = at + 1
+    }
+    this.titles.fill('', 0, this.count)
+    this.descriptions.fill('', 0, this.count)
+    this.channels.clear()
+    this.channelIds = []
+    this.counts = []
+    this.count = 0
+    for (let channel = 0; channel < chunks.length; channel += 1) {
+      const { titles, descriptions, times } = chunks[channel]
+      const chunk: ScheduleChunk = { texts: JSON.stringify([titles, descriptions]), times }
       const size = chunkSize(chunk)
       // A chunk larger than a record gets one of its own.
       if (!group || group.size + size > RECORD_SIZE || group.channelIds.length >= RECORD_CHANNELS) {
         group = { channelIds: [], chunks: [], size: 0 }
         groups.push(group)
       }
-      group.channelIds.push(channelId)
+      group.channelIds.push(channelIds[channel])
       group.chunks.push(chunk)
       group.size += size
     }
-    this.count = 0
     this.onGroups(groups)
   }
 }

@@ -47,12 +47,18 @@ export function codePointAt(bytes: Uint8Array, at: number, end: number): number 
 // shortening the shared array each time costs a call into the engine.
 const SHORT = 128
 
+// Short texts made once and given again for the same bytes: a guide repeats its titles many
+// times, and a string each would be what the collector copies while the import holds them.
+const KEPT_LENGTH = 64
+const KEPT_SLOTS = 4096
+
 /** Text built up code unit by code unit, turned into a string in a few large steps. */
 export class TextBuilder {
   private readonly units: number[] = []
   private count = 0
   private text = ''
   private readonly exactUnits: number[][] = []
+  private readonly kept: string[] = new Array<string>(KEPT_SLOTS).fill('')
 
   /** The text of ASCII bytes from `from` to `to`. */
   ascii(bytes: Uint8Array, from: number, to: number): string {
@@ -62,8 +68,23 @@ export class TextBuilder {
       return this.take()
     }
     const units = (this.exactUnits[length] ??= new Array<number>(length).fill(0))
-    for (let index = 0; index < length; index += 1) units[index] = bytes[from + index]
-    return String.fromCharCode.apply(null, units)
+    let hash = length
+    for (let index = 0; index < length; index += 1) {
+      const byte = bytes[from + index]
+      units[index] = byte
+      hash = (Math.imul(hash, 31) + byte) | 0
+    }
+    if (length > KEPT_LENGTH) return String.fromCharCode.apply(null, units)
+    const slot = hash & (KEPT_SLOTS - 1)
+    const known = this.kept[slot]
+    if (known.length === length) {
+      let same = true
+      for (let index = 0; same && index < length; index += 1) same = known.charCodeAt(index) === units[index]
+      if (same) return known
+    }
+    const text = String.fromCharCode.apply(null, units)
+    this.kept[slot] = text
+    return text
   }
 
   unit(unit: number): void {

@@ -96,6 +96,13 @@ describe('the XML reader', () => {
     expect(inPieces(text, [16_500, 16_300])).toEqual(whole)
   })
 
+  it('gives short texts as written when thousands of different ones of one length repeat', () => {
+    // More than the texts the reader keeps to give again, so that different ones meet in its slots.
+    const titles = Array.from({ length: 12_000 }, (_, index) => `T${String((index * 7) % 6000).padStart(4, '0')}`)
+    const text = `<tv>${titles.map((title, index) => entry(`c${index % 3}`, `<title>${title}</title>`)).join('')}</tv>`
+    expect(parseXmltv(text).map((programme) => programme.title)).toEqual(titles)
+  })
+
   it.each([
     ['a mismatched close tag', '<tv><title>A</desc></tv>'],
     ['an attribute without quotes', '<tv><programme channel=a></programme></tv>'],

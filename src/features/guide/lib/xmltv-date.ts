@@ -12,16 +12,17 @@ function daysToMonth(year: number, month: number): number {
   return era * 146_097 + yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear - 719_468
 }
 
-/** The number of `count` digits at `from`, or -1 when one of them is not a digit. */
-function digits(bytes: Uint8Array, from: number, count: number): number {
-  let value = 0
-  for (let at = from; at < from + count; at += 1) {
-    const digit = bytes[at] - 48
-    if (digit < 0 || digit > 9) return -1
-    value = value * 10 + digit
-  }
-  return value
+/** The two digits at `at` as a number, or -1 when either is not a digit. */
+function twoDigits(bytes: Uint8Array, at: number): number {
+  const tens = bytes[at] - 48
+  const ones = bytes[at + 1] - 48
+  return tens >= 0 && tens <= 9 && ones >= 0 && ones <= 9 ? tens * 10 + ones : -1
 }
+
+// The month of the last timestamp read, and its days from 1970: a guide's times are mostly in one.
+let lastYear = -1
+let lastMonth = -1
+let lastMonthDays = 0
 
 /**
  * The usual forms, "YYYYMMDDhhmmss" and "YYYYMMDDhhmmss +hhmm", read without a regular expression
@@ -30,18 +31,27 @@ function digits(bytes: Uint8Array, from: number, count: number): number {
 function usualForm(bytes: Uint8Array, from: number, to: number): number | undefined {
   const length = to - from
   if (length !== 14 && !(length === 20 && bytes[from + 14] === 32)) return undefined
-  const year = digits(bytes, from, 4)
-  const month = digits(bytes, from + 4, 2)
-  const day = digits(bytes, from + 6, 2)
-  const clock = digits(bytes, from + 8, 6)
-  if (year < 0 || month < 1 || month > 12 || day < 0 || clock < 0) return undefined
-  const seconds = Math.floor(clock / 10_000) * 3600 + (Math.floor(clock / 100) % 100) * 60 + (clock % 100)
-  const utc = (daysToMonth(year, month) + day - 1) * DAY_MS + seconds * 1000
+  const century = twoDigits(bytes, from)
+  const yearOfCentury = twoDigits(bytes, from + 2)
+  const month = twoDigits(bytes, from + 4)
+  const day = twoDigits(bytes, from + 6)
+  const hours = twoDigits(bytes, from + 8)
+  const minutes = twoDigits(bytes, from + 10)
+  const seconds = twoDigits(bytes, from + 12)
+  if ((century | yearOfCentury | day | hours | minutes | seconds) < 0 || month < 1 || month > 12) return undefined
+  const year = century * 100 + yearOfCentury
+  if (year !== lastYear || month !== lastMonth) {
+    lastMonthDays = daysToMonth(year, month)
+    lastYear = year
+    lastMonth = month
+  }
+  const utc = (lastMonthDays + day - 1) * DAY_MS + (hours * 3600 + minutes * 60 + seconds) * 1000
   if (length === 14) return utc
   const sign = bytes[from + 15]
-  const offset = digits(bytes, from + 16, 4)
-  if ((sign !== 43 && sign !== 45) || offset < 0) return undefined
-  const offsetMs = (Math.floor(offset / 100) * 60 + (offset % 100)) * 60_000
+  const offsetHours = twoDigits(bytes, from + 16)
+  const offsetMinutes = twoDigits(bytes, from + 18)
+  if ((sign !== 43 && sign !== 45) || (offsetHours | offsetMinutes) < 0) return undefined
+  const offsetMs = (offsetHours * 60 + offsetMinutes) * 60_000
   return sign === 43 ? utc - offsetMs : utc + offsetMs
 }
 
