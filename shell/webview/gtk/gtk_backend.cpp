@@ -43,6 +43,11 @@ void GtkBackend::run(AppHandle& app, const std::function<void()>& on_ready) {
     g_set_prgname(core_->app_scheme.c_str());
     g_set_application_name(config.identity.product_name.c_str());
     if (!gtk_init_check(nullptr, nullptr)) throw Error("cannot open the display");
+    // The web process's JavaScript heaps grow as on a machine of less memory than this (2x their
+    // survivors, no holding off collections) on every machine: with a lot of memory the engine
+    // lets a worker that parses a large document hold several times what it keeps. Set before the
+    // web process starts, which takes it from the environment; a value already set is kept.
+    g_setenv("JSC_aggressiveHeapThresholdInMB", "65536", FALSE);
 
     WebKitWebContext* context = create_web_context(*core_, config);
     core_->automated = enable_automation(*core_, context);
