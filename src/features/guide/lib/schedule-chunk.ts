@@ -20,21 +20,32 @@ export interface ScheduleColumns {
   descriptions: string[]
 }
 
+/**
+ * Throws a TypeError for a programme whose fields are not text and numbers: storing would turn
+ * them into something else without a word.
+ */
+export function checkStorable(title: unknown, description: unknown, start: unknown, stop: unknown): void {
+  if (typeof title !== 'string' || typeof description !== 'string')
+    throw new TypeError('A programme cannot be stored: its title or description is not text.')
+  if (typeof start !== 'number' || typeof stop !== 'number')
+    throw new TypeError('A programme cannot be stored: its times are not numbers.')
+}
+
+/** The stored form of a run's columns: its titles, descriptions and times (start and stop in turn). */
+export const chunkOf = (titles: string[], descriptions: string[], times: Float64Array): ScheduleChunk => ({
+  texts: JSON.stringify([titles, descriptions]),
+  times,
+})
+
 /** The stored form of a run; throws a TypeError for a programme whose fields are not text and numbers. */
 export function packChunk({ titles, starts, stops, descriptions }: ScheduleColumns): ScheduleChunk {
   const times = new Float64Array(starts.length * 2)
   for (let index = 0; index < starts.length; index += 1) {
-    const start = starts[index]
-    const stop = stops[index]
-    // Packing would turn anything else into something else without a word.
-    if (typeof titles[index] !== 'string' || typeof descriptions[index] !== 'string')
-      throw new TypeError('A programme cannot be stored: its title or description is not text.')
-    if (typeof start !== 'number' || typeof stop !== 'number')
-      throw new TypeError('A programme cannot be stored: its times are not numbers.')
-    times[index * 2] = start
-    times[index * 2 + 1] = stop
+    checkStorable(titles[index], descriptions[index], starts[index], stops[index])
+    times[index * 2] = starts[index]
+    times[index * 2 + 1] = stops[index]
   }
-  return { texts: JSON.stringify([titles, descriptions]), times }
+  return chunkOf(titles, descriptions, times)
 }
 
 /** Roughly what a chunk takes in memory and in the database. */

@@ -1,5 +1,5 @@
 import type { EpgProgramme } from './epg-programme'
-import { chunkSize, type ScheduleChunk } from './schedule-chunk'
+import { checkStorable, chunkOf, chunkSize, type ScheduleChunk } from './schedule-chunk'
 
 /** Chunks of several channels, ready to store as one record. */
 export interface ChunkGroup {
@@ -54,11 +54,7 @@ export class ScheduleChunker {
   add(programme: EpgProgramme): void {
     const { channelId, title, start, stop } = programme
     const description = programme.description ?? ''
-    // Held as text and numbers: anything else would turn into something else without a word.
-    if (typeof title !== 'string' || typeof description !== 'string')
-      throw new TypeError('A programme cannot be stored: its title or description is not text.')
-    if (typeof start !== 'number' || typeof stop !== 'number')
-      throw new TypeError('A programme cannot be stored: its times are not numbers.')
+    checkStorable(title, description, start, stop)
     let channel = this.channels.get(channelId)
     if (channel === undefined) {
       channel = this.channelIds.length
@@ -108,7 +104,7 @@ export class ScheduleChunker {
     this.count = 0
     for (let channel = 0; channel < chunks.length; channel += 1) {
       const { titles, descriptions, times } = chunks[channel]
-      const chunk: ScheduleChunk = { texts: JSON.stringify([titles, descriptions]), times }
+      const chunk = chunkOf(titles, descriptions, times)
       const size = chunkSize(chunk)
       // A chunk larger than a record gets one of its own.
       if (!group || group.size + size > RECORD_SIZE || group.channelIds.length >= RECORD_CHANNELS) {
