@@ -101,25 +101,41 @@ export async function openWindow({ dataHome, env = {}, binary = join(buildDir, '
       },
       async close() {
         await browser.deleteSession().catch(() => {})
-        stop()
+        await stop()
       },
     }
   } catch (error) {
-    stop()
+    await stop()
     throw error
   } finally {
     watching = false
   }
 
-  // Ends the driver and the program, if the driver left it running.
-  function stop() {
+  // Ends the driver and the program, if the driver left it running, and waits until the program
+  // has ended: until then it may still write into its data folder, which the test removes next.
+  async function stop() {
     driver.kill()
     if (exitCode() !== null || !existsSync(`${exitFile}.pid`)) return
-    try {
-      process.kill(Number(readFileSync(`${exitFile}.pid`, 'utf8')), 'SIGTERM')
-    } catch {
-      // already gone
+    const pid = Number(readFileSync(`${exitFile}.pid`, 'utf8'))
+    const signal = (name) => {
+      try {
+        process.kill(pid, name)
+      } catch {
+        // already gone
+      }
     }
+    // Running still: neither gone nor ended and waiting to be reaped.
+    const running = () => {
+      try {
+        return !/^\d+ \(.*\) Z/s.test(readFileSync(`/proc/${pid}/stat`, 'utf8'))
+      } catch {
+        return false
+      }
+    }
+    signal('SIGTERM')
+    for (const until = Date.now() + 10_000; running() && Date.now() < until;)
+      await new Promise((resolve) => setTimeout(resolve, 100))
+    if (running()) signal('SIGKILL')
   }
 }
 
