@@ -17,14 +17,16 @@ import { XmltvError } from '../lib/xmltv-parser'
 import { GuideImport } from '../worker/guide-import'
 import { useEpg } from './use-epg'
 
-// The worker's own code, run in this thread: jsdom has no workers.
+// The worker's own code, run in this thread: jsdom has no workers. The import starts (claims its
+// generation) with the parse, as in the worker.
 vi.mock('../lib/guide-import-client', () => ({
   startGuideImport: (maxProgrammes: number) => {
-    const guide = new GuideImport(maxProgrammes, new GuideWriter())
+    let guide: GuideImport | undefined
     return {
-      parse: (body: GuideBody, maxBytes: number) => guide.parse(body, maxBytes),
-      store: (epgUrl: string) => guide.store(epgUrl),
-      dispose: () => void guide.dispose(),
+      parse: (body: GuideBody, maxBytes: number) =>
+        (guide = new GuideImport(maxProgrammes, new GuideWriter())).parse(body, maxBytes),
+      store: (epgUrl: string) => guide!.store(epgUrl),
+      dispose: () => void guide?.dispose(),
     }
   },
 }))

@@ -1,7 +1,7 @@
 import type { GuideReply, GuideRequest } from '../worker/guide-messages'
 import type { GuideBody } from './guide-body'
 
-/** The page's handle on one guide import running in the worker. */
+/** The page's handle on one guide import running in the worker, which loads at once and starts with the parse. */
 export interface GuideImporter {
   /**
    * Has the worker read the whole body, up to `maxBytes`, and parse it (a stream is handed over);
@@ -26,16 +26,18 @@ class WorkerGuideImporter implements GuideImporter {
   private failure: Error | undefined
   private waiter: { kind: Awaited; resolve: (reply: GuideReply) => void; reject: (failure: Error) => void } | undefined
 
-  constructor(maxProgrammes: number) {
+  constructor(private readonly maxProgrammes: number) {
     this.worker.onmessage = (event: MessageEvent<GuideReply>) => this.receive(event.data)
     this.worker.onerror = (event) => {
       event.preventDefault()
       this.fail(new Error(event.message || 'The guide worker stopped.'))
     }
-    this.send({ kind: 'start', maxProgrammes })
   }
 
   async parse(body: GuideBody, maxBytes: number): Promise<number> {
+    // Started with its body, not before: a start claims the next generation, which makes any import
+    // started earlier unstorable.
+    this.send({ kind: 'start', maxProgrammes: this.maxProgrammes })
     this.send({ kind: 'parse', body, maxBytes }, 'stream' in body && body.stream ? [body.stream] : [])
     const reply = await this.until('parsed')
     return reply.kind === 'parsed' ? reply.count : 0

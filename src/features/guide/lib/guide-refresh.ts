@@ -43,12 +43,13 @@ export async function refreshGuide(
     importer?.dispose()
   }
   const download = async () => {
+    // The worker loads while the head is on its way: the body is read as soon as it is there.
+    importer = startGuideImport(limits.programmes)
     const body = await fetchPlaylistBody(epgUrl)
     if (ended) {
       if (typeof body !== 'string') dropStreamedBody(body)
       return false
     }
-    importer = startGuideImport(limits.programmes)
     await importer.parse(typeof body === 'string' ? { text: body } : body, limits.bytes)
     if (!isCurrent()) return false
     return (await importer.store(epgUrl)) && isCurrent()
