@@ -97,6 +97,12 @@ it('scrolls the active row into view in the next frame, by the least distance', 
   rerender(<ChannelList {...props({ activeChannelUrl: many[90].url })} />)
   await nextFrame()
   expect(box().scrollTop).toBe(91 * 44)
+  // Scrolled by the user before the frame: the list stays where they put it.
+  rerender(<ChannelList {...props({ activeChannelUrl: many[200].url })} />)
+  box().scrollTop = 0
+  fireEvent.scroll(box())
+  await nextFrame()
+  expect(box().scrollTop).toBe(0)
 })
 
 it('shows only the empty text without channels', () => {
