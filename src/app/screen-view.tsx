@@ -1,4 +1,4 @@
-import { memo, useDeferredValue, useEffect, type ReactNode } from 'react'
+import { memo, useDeferredValue, useEffect, type ComponentProps, type ReactNode } from 'react'
 import { DownloadsScreen } from '@/features/downloads'
 import { FavoritesScreen } from '@/features/favorites'
 import { HomeScreen } from '@/features/home'
@@ -36,6 +36,7 @@ import {
   handlePreviousEpisode,
   handleToggleFavorite,
   requestUnlock,
+  usePlaybackStatus,
 } from '@/features/playback'
 import {
   handleClear,
@@ -68,6 +69,11 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
     if (screen === 'add-playlist') preloadLiveTv()
   }, [screen])
   return <Screen screen={screen} leaving={screen !== target} c={c} />
+}
+
+/** Live TV with the player's status texts, which redraw this screen alone. */
+function LiveTvWithStatus(props: Omit<ComponentProps<typeof LiveTvScreen>, 'loadingMessage' | 'errorMessage'>) {
+  return <LiveTvScreen {...props} {...usePlaybackStatus()} />
 }
 
 interface ScreenProps {
@@ -222,7 +228,7 @@ function ScreenFor({ screen, c }: ScreenProps): ReactNode {
     case 'favorites-live': {
       const favoritesOnly = screen === 'favorites-live'
       return (
-        <LiveTvScreen
+        <LiveTvWithStatus
           {...theme}
           onOpenGuide={openDialog('guideOpen')}
           guideAvailable={c.channels.length > 0}
@@ -241,8 +247,6 @@ function ScreenFor({ screen, c }: ScreenProps): ReactNode {
           onSelectChannel={guardedSelectChannel}
           isChannelLocked={playback.isChannelLockedForDisplay}
           isGroupLocked={playback.isGroupLockedForDisplay}
-          loadingMessage={playback.loadingMessage}
-          errorMessage={playback.errorMessage}
           isFavorite={c.isFavorite(playback.activeChannelUrl)}
           onToggleFavorite={handleToggleFavorite}
           onPrevious={handlePrevious}

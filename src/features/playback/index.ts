@@ -1,7 +1,7 @@
 export { handlePlayCatchup, type PastProgramme } from './catchup'
 export { displayOrderedChannels } from './display-order'
 export { episodeNeighbours } from './episodes'
-export { usePlayback } from './hooks/use-playback'
+export { usePlayback, usePlaybackStatus } from './hooks/use-playback'
 export { isChannelLockedNow } from './locks'
 export {
   handleNextEpisode,

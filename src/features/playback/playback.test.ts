@@ -1,4 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest'
+import { act, renderHook } from '@testing-library/react'
 import { useFreshController } from '@/app/testing/controller-harness'
 import type { Channel } from '@/domain/channel'
 import type { Episode } from '@/domain/vod'
@@ -176,4 +177,17 @@ describe('previous and next channel', () => {
     h.actions.handleOpenLiveTv()
     expect(playing()).toBe('Delta')
   })
+})
+
+it("a player's status texts redraw their own readers, not the page's playback values", () => {
+  let pageRenders = 0
+  renderHook(() => {
+    pageRenders += 1
+    return h.actions.usePlayback()
+  })
+  const status = renderHook(() => h.actions.usePlaybackStatus())
+  act(() => h.actions.handlePlaybackStatusChange('Reconnecting (attempt 1 of 3)...', null))
+  act(() => h.actions.handlePlaybackStatusChange(null, 'Network error: manifestLoadError'))
+  expect(status.result.current).toEqual({ loadingMessage: null, errorMessage: 'Network error: manifestLoadError' })
+  expect(pageRenders).toBe(1)
 })

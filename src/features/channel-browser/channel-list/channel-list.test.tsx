@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { Channel } from '@/domain/channel'
 import { ChannelList, type ChannelListProps } from './channel-list'
 
@@ -82,17 +82,27 @@ it('marks the lock before the play mark, and keeps the open groups until a diffe
   expect(header('Even').getAttribute('aria-expanded')).toBe('false')
 })
 
-it('scrolls the active row into view when it changes, by the least distance', () => {
+it('scrolls the active row into view in the next frame, by the least distance', async () => {
+  const nextFrame = () => act(() => new Promise((resolve) => requestAnimationFrame(resolve)))
   const { rerender } = render(<ChannelList {...props({ activeChannelUrl: many[0].url })} />)
+  await nextFrame()
   expect(box().scrollTop).toBe(0)
   const onScroll = vi.fn()
   box().addEventListener('scroll', onScroll)
   // Row 100 (header first): its bottom at 101 × 44 is aligned with the bottom of the view.
   rerender(<ChannelList {...props({ activeChannelUrl: many[99].url })} />)
+  await nextFrame()
   expect(box().scrollTop).toBe(101 * 44 - VIEW_HEIGHT)
   expect(onScroll).toHaveBeenCalled()
   rerender(<ChannelList {...props({ activeChannelUrl: many[90].url })} />)
+  await nextFrame()
   expect(box().scrollTop).toBe(91 * 44)
+  // Scrolled by the user before the frame: the list stays where they put it.
+  rerender(<ChannelList {...props({ activeChannelUrl: many[200].url })} />)
+  box().scrollTop = 0
+  fireEvent.scroll(box())
+  await nextFrame()
+  expect(box().scrollTop).toBe(0)
 })
 
 it('shows only the empty text without channels', () => {

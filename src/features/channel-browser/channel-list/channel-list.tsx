@@ -90,10 +90,22 @@ export const ChannelList = memo(function ChannelList({
     if (found < 0) return
     const start = geometry.start(found)
     const row = { start, end: start + geometry.size(found) }
-    const target = scrollToShow(row, { start: box.scrollTop, end: box.scrollTop + box.clientHeight }, geometry.total)
-    if (target !== null) box.scrollTop = target
-    // A programmatic scroll may raise no event of its own; the rendered range must follow anyway.
-    box.dispatchEvent(new Event('scroll', { bubbles: true }))
+    // The box is read in the next frame, which lays the page out anyway: read now, a screen just
+    // mounted would have its whole layout forced into the task that commits it. A scroll of the
+    // user's before that frame leaves the list where they put it.
+    const cancel = () => {
+      cancelAnimationFrame(frame)
+      box.removeEventListener('scroll', cancel)
+    }
+    const frame = requestAnimationFrame(() => {
+      box.removeEventListener('scroll', cancel)
+      const target = scrollToShow(row, { start: box.scrollTop, end: box.scrollTop + box.clientHeight }, geometry.total)
+      if (target !== null) box.scrollTop = target
+      // A programmatic scroll may raise no event of its own; the rendered range must follow anyway.
+      box.dispatchEvent(new Event('scroll', { bubbles: true }))
+    })
+    box.addEventListener('scroll', cancel, { passive: true })
+    return cancel
   }, [activeChannelUrl, rows, geometry])
 
   const renderRow = (row: Row) => {

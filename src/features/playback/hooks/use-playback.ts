@@ -6,7 +6,7 @@ import { useProfileStore } from '@/features/profiles'
 import { episodeNeighbours } from '../episodes'
 import { displayLockTests, type LockView } from '../locks'
 import { vodProgressReporter } from '../resume'
-import { usePlaybackStore } from '../store'
+import { usePlaybackStore, type PlaybackState } from '../store'
 
 const lockView = (state: LockView): LockView => ({
   pinHash: state.pinHash,
@@ -17,9 +17,17 @@ const lockView = (state: LockView): LockView => ({
   isUnlocked: state.isUnlocked,
 })
 
-/** The playback half's values for the screens. */
+// The status texts change with every reconnection attempt of a failing stream: only their readers
+// (`usePlaybackStatus`) redraw for them, not the page that reads the rest.
+const withoutStatus = ({ loadingMessage: _loading, errorMessage: _error, ...rest }: PlaybackState) => rest
+
+/** The status texts the player last reported. */
+export const usePlaybackStatus = () =>
+  usePlaybackStore(useShallow((state) => ({ loadingMessage: state.loadingMessage, errorMessage: state.errorMessage })))
+
+/** The playback half's values for the screens, its status texts aside. */
 export function usePlayback() {
-  const playback = usePlaybackStore()
+  const playback = usePlaybackStore(useShallow(withoutStatus))
   const { activeChannelUrl, activeChannelName, activeChannelId, replayRequest } = useAppStore(
     useShallow((state) => ({
       activeChannelUrl: state.activeChannelUrl,

@@ -1,7 +1,7 @@
 import { act, renderHook } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { OpenedStream } from '@/api/host/live'
-import { FakeHls, fakeRuntime } from '../testing/fake-hls'
+import { FakeHls, fakeRuntime, flushStart } from '../testing/fake-hls'
 import { fakeVideo } from '../testing/fake-video'
 import { useHlsPlayer } from './use-hls-player'
 
@@ -14,7 +14,6 @@ vi.mock('../engine/live-relay', () => ({ relaysLive: true, ...relay }))
 vi.mock('../engine/hls-runtime', () => fakeRuntime())
 
 const noop = () => {}
-const flush = () => act(async () => {})
 const variants = [
   { height: 720, bitrate: 2_500_000 },
   { height: 360, bitrate: 800_000 },
@@ -42,7 +41,7 @@ describe('live HLS through the relay', () => {
     relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/one.ts'))
     relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/two.ts'))
     const { video, hook } = mount()
-    await flush()
+    await flushStart()
     expect(video.getAttribute('src')).toBe('http://127.0.0.1:9/s/one.ts')
     expect(FakeHls.instances).toHaveLength(0)
     expect(hook.result.current).toMatchObject({ live: true, levels: variants, currentLevel: 0 })
@@ -66,7 +65,7 @@ describe('live HLS through the relay', () => {
     relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/hd.ts'))
     relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/sd.ts', 1))
     const { video, hook } = mount()
-    await flush()
+    await flushStart()
     await act(async () => hook.result.current.setLevel(1))
     expect(relay.openRelay).toHaveBeenLastCalledWith('http://a/live.m3u8', 1, false)
     expect(video.getAttribute('src')).toBe('http://127.0.0.1:9/s/sd.ts')
@@ -77,14 +76,14 @@ describe('live HLS through the relay', () => {
     vi.useFakeTimers()
     relay.openRelay.mockResolvedValue({ kind: 'failed', status: 404, reason: 'Server returned status 404 Not Found' })
     const missing = mount('http://a/missing.m3u8')
-    await flush()
+    await flushStart()
     for (const wait of [1000, 2000, 4000]) await act(async () => vi.advanceTimersByTime(wait))
     expect(relay.openRelay).toHaveBeenCalledTimes(4)
     expect(missing.hook.result.current).toMatchObject({ loadingMessage: null, errorMessage: 'Stream not found (404)' })
 
     relay.openRelay.mockResolvedValue({ kind: 'player', variants: [], chosen: -1 })
     const vod = mount('http://a/vod.m3u8')
-    await flush()
+    await flushStart()
     expect(FakeHls.instances).toHaveLength(1)
     expect(FakeHls.instances[0].loadSource).toHaveBeenCalledWith('http://a/vod.m3u8')
     expect(vod.hook.result.current.live).toBe(false)

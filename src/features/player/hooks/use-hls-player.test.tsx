@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { isHlsUrl } from '../engine/classify'
 import { computeRetryDelayMs } from '../engine/retry-ladder'
-import { FakeHls, fakeRuntime } from '../testing/fake-hls'
+import { FakeHls, fakeRuntime, flushStart } from '../testing/fake-hls'
 import { fakeVideo } from '../testing/fake-video'
 import { useHlsPlayer, type ProgressCallback } from './use-hls-player'
 
@@ -29,7 +29,6 @@ function mount(initial: Props) {
   return { ...media, hook }
 }
 
-const flush = () => act(async () => {})
 const hls = () => FakeHls.instances.at(-1)!
 
 beforeEach(() => {
@@ -57,7 +56,7 @@ describe('the retry ladder', () => {
   it('waits 1, 2 and 4 s between reloads of a 404 manifest, then says it was not found', async () => {
     vi.useFakeTimers()
     const { hook } = mount({ url: 'http://a/live.m3u8' })
-    await flush()
+    await flushStart()
     const instance = hls()
     expect(instance.loadSource).toHaveBeenCalledTimes(1)
     for (const [attempt, wait] of [1000, 2000, 4000].entries()) {
@@ -82,7 +81,7 @@ describe('the retry ladder', () => {
   it('recovers media errors, swapping the codec from the second on, and starts over after a success', async () => {
     vi.useFakeTimers()
     const { hook } = mount({ url: 'http://a/live.m3u8' })
-    await flush()
+    await flushStart()
     const instance = hls()
     act(() => instance.fail('mediaError', 'bufferStalledError'))
     act(() => vi.advanceTimersByTime(1000))
@@ -102,12 +101,12 @@ describe('the retry ladder', () => {
 
   it('ends at once on other fatal types and names the network detail without a 404', async () => {
     const first = mount({ url: 'http://a/one.m3u8' })
-    await flush()
+    await flushStart()
     act(() => hls().fail('keySystemError', 'keySystemNoKeys'))
     expect(first.hook.result.current.errorMessage).toBe('Fatal error: keySystemNoKeys')
     vi.useFakeTimers()
     const second = mount({ url: 'http://a/two.m3u8' })
-    await flush()
+    await flushStart()
     for (const wait of [1000, 2000, 4000]) {
       act(() => hls().fail('networkError', 'fragLoadError', 500))
       act(() => vi.advanceTimersByTime(wait))
@@ -119,11 +118,11 @@ describe('the retry ladder', () => {
   it('a new URL cancels a pending retry and starts with a fresh counter', async () => {
     vi.useFakeTimers()
     const { hook } = mount({ url: 'http://a/one.m3u8' })
-    await flush()
+    await flushStart()
     const first = hls()
     act(() => first.fail('networkError', 'manifestLoadError'))
     hook.rerender({ url: 'http://a/two.m3u8' })
-    await flush()
+    await flushStart()
     expect(first.destroy).toHaveBeenCalled()
     act(() => vi.advanceTimersByTime(5000))
     expect(first.loadSource).toHaveBeenCalledTimes(1)
@@ -135,10 +134,10 @@ describe('the retry ladder', () => {
     vi.useFakeTimers()
     const url = 'http://a/live.m3u8'
     const { hook } = mount({ url, replayRequest: 0 })
-    await flush()
+    await flushStart()
     act(() => hls().emit('hlsManifestParsed', { levels: [], audioTracks: [], subtitleTracks: [] }))
     hook.rerender({ url, replayRequest: 1 })
-    await flush()
+    await flushStart()
     expect(FakeHls.instances).toHaveLength(1)
 
     for (const wait of [1000, 2000, 4000]) {
@@ -148,7 +147,7 @@ describe('the retry ladder', () => {
     act(() => hls().fail('networkError', 'manifestLoadError', 404))
     expect(hook.result.current.errorMessage).toBe('Stream not found (404)')
     hook.rerender({ url, replayRequest: 2 })
-    await flush()
+    await flushStart()
     expect(FakeHls.instances).toHaveLength(2)
     expect(hls().loadSource).toHaveBeenCalledWith(url)
     expect(hook.result.current).toMatchObject({ loadingMessage: 'Loading channel...', errorMessage: null })
@@ -169,7 +168,7 @@ describe('the plain path', () => {
     ]
     for (const [startAt, expected] of cases) {
       const { video, media, hook } = mount({ url: 'http://a/movie.mp4', startAt })
-      await flush()
+      await flushStart()
       expect(video.getAttribute('src')).toBe('http://a/movie.mp4')
       // The duration is announced before the element can seek: the seek waits for the metadata.
       media.duration = 3000
@@ -185,7 +184,7 @@ describe('the plain path', () => {
 
   it('shows why an element cannot play its source instead of loading for ever', async () => {
     const { video, hook } = mount({ url: 'http://a/rec.ts' })
-    await flush()
+    await flushStart()
     expect(hook.result.current.loadingMessage).toBe('Loading channel...')
     Object.assign(video, { error: { code: 4, message: '' } })
     act(() => video.dispatchEvent(new Event('error')))
@@ -202,7 +201,7 @@ describe('position reports', () => {
     const first = vi.fn()
     const second = vi.fn()
     const { at, hook, video } = mount({ url: 'http://a/e1.mp4', onProgress: first })
-    await flush()
+    await flushStart()
     at(1, 2700)
     at(3)
     vi.setSystemTime(Date.now() + 5000)
@@ -213,12 +212,12 @@ describe('position reports', () => {
     ])
     at(600)
     hook.rerender({ url: 'http://a/e2.mp4', onProgress: second })
-    await flush()
+    await flushStart()
     expect(first).toHaveBeenLastCalledWith(600, 2700)
     expect(second).not.toHaveBeenCalled()
     // The element was emptied for the new item: a tear-down at 0 reports nothing.
     hook.rerender({ url: 'http://a/e3.mp4', onProgress: second })
-    await flush()
+    await flushStart()
     expect(second).not.toHaveBeenCalled()
     at(42, 2700)
     hook.unmount()
@@ -231,7 +230,7 @@ describe('the resume position', () => {
   it('is not reported over before the resume seek has landed, not even at a tear-down', async () => {
     const report = vi.fn()
     const held = mount({ url: 'http://a/film.m3u8', startAt: 600, onProgress: report })
-    await flush()
+    await flushStart()
     // The duration is known and the seek is asked for, but the element still plays from 0.
     held.at(0, 3000)
     held.at(0.4)
@@ -239,7 +238,7 @@ describe('the resume position', () => {
     expect(report).not.toHaveBeenCalled()
 
     const landed = mount({ url: 'http://a/film.m3u8', startAt: 600, onProgress: report })
-    await flush()
+    await flushStart()
     landed.at(0, 3000)
     expect(landed.media.currentTime).toBe(600)
     act(() => landed.video.dispatchEvent(new Event('seeked')))
@@ -270,7 +269,7 @@ describe('the media keys', () => {
     }
     const ownerHook = mountOne(owner.video, true)
     mountOne(other.video, false)
-    await flush()
+    await flushStart()
     handlers.get('nexttrack')?.()
     expect(next).toHaveBeenCalledTimes(1)
     expect(setActionHandler).toHaveBeenCalledTimes(4)

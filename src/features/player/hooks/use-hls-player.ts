@@ -3,6 +3,7 @@ import type Hls from 'hls.js'
 import type { ErrorData, MediaPlaylist } from 'hls.js'
 import { STALKER_URL_PREFIX } from '@/api/providers/stalker/stalker-urls'
 import { getErrorMessage } from '@/lib/errors'
+import { nextTask } from '@/lib/next-task'
 import { isHlsUrl } from '../engine/classify'
 import { closeRelay, openRelay, relaysLive } from '../engine/live-relay'
 import { installMediaKeys, releaseMediaKeys, writeNowPlaying } from '../engine/media-session'
@@ -60,6 +61,11 @@ export const EMPTY_STATUS: TrackPart = {
 const IDLE: TrackPart & StatusTexts = { ...EMPTY_STATUS, loadingMessage: null, errorMessage: null }
 
 const loadRuntime = () => import('../engine/hls-runtime')
+
+/** Fetches and evaluates hls.js ahead of the first stream, where the page plays it at all. */
+export const preloadHlsRuntime = (): void => {
+  if (!relaysLive) void loadRuntime()
+}
 
 // How near the resume position a seek must end to count as the resume seek having landed.
 const RESUME_LANDED_SECONDS = 2
@@ -302,7 +308,13 @@ export function useHlsPlayer(
         setStatus((s) => ({ ...s, subtitleTracks: hls.subtitleTracks, subtitleTrack: data.id })),
       )
       hls.on(Events.ERROR, (_, data) => onHlsError(hls, url, data))
+      // Each step runs much of hls.js for the first time: in tasks of their own, the first stream
+      // holds the page no longer than any one of them.
+      await nextTask()
+      if (load.cancelled) return false
       hls.loadSource(url)
+      await nextTask()
+      if (load.cancelled) return false
       hls.attachMedia(video)
       return true
     }

@@ -1,3 +1,4 @@
+import { act } from '@testing-library/react'
 import { vi } from 'vitest'
 
 type Listener = (event: string, data: unknown) => void
@@ -49,3 +50,10 @@ export const fakeRuntime = () => ({
   },
   createHls: (tile: boolean) => new FakeHls(tile),
 })
+
+/** Lets a stream's start run to its end: it takes a few tasks (timers, fake ones included). */
+export const flushStart = () =>
+  act(async () => {
+    for (let step = 0; step < 3; step++)
+      await (vi.isFakeTimers() ? vi.advanceTimersByTimeAsync(0) : new Promise((resolve) => setTimeout(resolve, 0)))
+  })
