@@ -54,6 +54,11 @@ export async function openWindow({ dataHome, env = {}, binary = join(buildDir, '
   const exitFile = join(dataHome, `exit-${port}`)
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
     env: {
+      // The test machine has no session bus. Without an address, every bus connection the web
+      // view asks for (its media session, as each stream starts) forks a bus launcher from the
+      // page's process, which holds the page's thread for hundreds of milliseconds once a large
+      // list is in memory. A desktop has a bus; 'disabled:' answers at once that there is none.
+      DBUS_SESSION_BUS_ADDRESS: 'disabled:',
       ...process.env,
       ...env,
       XDG_DATA_HOME: dataHome,
