@@ -1,4 +1,4 @@
-import { Suspense, useDeferredValue, useMemo, type RefObject } from 'react'
+import { Suspense, useMemo, type RefObject } from 'react'
 import type { Channel } from '@/domain/channel'
 import { ChannelSidebar } from '@/features/channel-browser'
 import { Header, type HeaderProps } from '@/features/header'
@@ -40,9 +40,6 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
     const starred = new Set(favorites)
     return channels.filter((channel) => starred.has(channel.url))
   }, [channels, favorites, favoritesOnly])
-  // The player mounts in a render and commit of its own, after the list's: committed together,
-  // the whole screen's DOM and the player's effects held the page's thread in one long task.
-  const playerMounted = useDeferredValue(true, false)
 
   return (
     <div className="flex min-h-0 flex-1 flex-col">
@@ -79,23 +76,21 @@ export function LiveTvScreen(props: LiveTvScreenProps) {
           <div className="min-w-0 flex-1">
             {/* The player's code loads on its own; the list shows meanwhile. */}
             <Suspense fallback={null}>
-              {playerMounted && (
-                <VideoPlayer
-                  videoRef={props.videoRef}
-                  activeChannelUrl={props.activeChannelUrl}
-                  activeChannelName={props.activeChannelName}
-                  activeChannelLogo={props.activeChannelLogo}
-                  activeChannelId={props.activeChannelId}
-                  replayRequest={props.replayRequest}
-                  epgVersion={props.epgVersion}
-                  isFavorite={props.isFavorite}
-                  onToggleFavorite={props.onToggleFavorite}
-                  onPrevious={props.onPrevious}
-                  onNext={props.onNext}
-                  onPlaybackStatusChange={props.onPlaybackStatusChange}
-                  offersRecording
-                />
-              )}
+              <VideoPlayer
+                videoRef={props.videoRef}
+                activeChannelUrl={props.activeChannelUrl}
+                activeChannelName={props.activeChannelName}
+                activeChannelLogo={props.activeChannelLogo}
+                activeChannelId={props.activeChannelId}
+                replayRequest={props.replayRequest}
+                epgVersion={props.epgVersion}
+                isFavorite={props.isFavorite}
+                onToggleFavorite={props.onToggleFavorite}
+                onPrevious={props.onPrevious}
+                onNext={props.onNext}
+                onPlaybackStatusChange={props.onPlaybackStatusChange}
+                offersRecording
+              />
             </Suspense>
           </div>
         </div>
