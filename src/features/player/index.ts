@@ -1,8 +1,8 @@
 import { lazyNamed } from '@/lib/lazy-named'
+import { preloadHlsRuntime } from './hooks/use-hls-player'
 
 export { playNextChannel, playPreviousChannel } from './channel-stepping'
 export { useFullscreen } from './hooks/use-fullscreen'
-import { preloadHlsRuntime } from './hooks/use-hls-player'
 export { useHlsPlayer } from './hooks/use-hls-player'
 export { holdNextStreamForPaint } from './engine/stream-hold'
 export type { VideoPlayerProps } from './components/video-player'
