@@ -9,6 +9,8 @@ const READ_AHEAD = 8 * 1024 * 1024
 let reader: ReadableStreamDefaultReader<Uint8Array> | undefined
 let reading = false
 let cancelled = false
+// Ends the body's opening, which would otherwise hold the worker for as long as the host takes.
+const opening = new AbortController()
 let sent = 0
 let consumed = 0
 let wake: (() => void) | undefined
@@ -27,7 +29,7 @@ function cancel(): void {
 }
 
 async function read(address: BodyAddress): Promise<void> {
-  reader = (await readBodyAt(address)).getReader()
+  reader = (await readBodyAt(address, opening.signal)).getReader()
   // Cancelled while the body was being opened.
   if (cancelled) return cancel()
   for (;;) {
@@ -56,9 +58,12 @@ self.onmessage = (event: MessageEvent<BodyRequest>) => {
       wake?.()
       break
     case 'cancel':
-      // While the body is being opened, read() ends it once it is.
+      // While the body is being opened, read() ends the worker once the opening is aborted.
       if (reader || !reading) cancel()
-      else cancelled = true
+      else {
+        cancelled = true
+        opening.abort()
+      }
       break
   }
 }
