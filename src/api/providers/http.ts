@@ -33,8 +33,11 @@ export async function dropBody(body: BodyAddress | null): Promise<void> {
   shell.dropBody(body)
 }
 
-/** The body left at its address, read with the caller's own fetch() (a worker's): see the shell's readBody. */
-export async function readBodyAt(body: BodyAddress): Promise<ReadableStream<Uint8Array>> {
+/**
+ * The body left at its address, read with the caller's own fetch() (a worker's): see the shell's
+ * readBody. The signal's abort ends the transfer, also while the body is being opened.
+ */
+export async function readBodyAt(body: BodyAddress, signal?: AbortSignal): Promise<ReadableStream<Uint8Array>> {
   const shell = await import('@shell/http')
-  return shell.readBody(body)
+  return shell.readBody(body, signal)
 }

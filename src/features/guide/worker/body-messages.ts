@@ -4,5 +4,9 @@ import type { BodyAddress } from '@/api/providers/http'
 export type BodyRequest =
   { kind: 'read'; address: BodyAddress } | { kind: 'consumed'; bytes: number } | { kind: 'cancel' }
 
-/** The body reader's answers: the body's pieces in order, then its end, or a failure. */
-export type BodyReply = { kind: 'piece'; bytes: Uint8Array } | { kind: 'end' } | { kind: 'failed'; message: string }
+/**
+ * The body reader's answers: the body's pieces in order, then its end, or a failure; or, once
+ * cancelled, that the transfer is ended. The last answer is sent as the reader's worker closes.
+ */
+export type BodyReply =
+  { kind: 'piece'; bytes: Uint8Array } | { kind: 'end' } | { kind: 'failed'; message: string } | { kind: 'cancelled' }

@@ -4,7 +4,7 @@ import type { GuideSink } from '../lib/guide-writer'
 import { ScheduleChunker } from '../lib/schedule-chunker'
 import { XmlUtf8Decoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
-import { GuideBodyReader } from './guide-body-client'
+import type { GuideBodyReader } from './guide-body-client'
 
 // A body piece is parsed this much at a time: the web view hands over pieces of up to several
 // megabytes, and a piece that large (or its text, for a guide not in UTF-8) lives in the engine's
@@ -36,6 +36,8 @@ export class GuideImport {
   constructor(
     private readonly maxProgrammes: number,
     private readonly writer: GuideSink,
+    // Reads a body at its address (the guide worker's, loaded ahead); a streamed body needs none.
+    private readonly bodyReader?: GuideBodyReader,
   ) {}
 
   /**
@@ -52,7 +54,7 @@ export class GuideImport {
     }
     const decoder = new XmlUtf8Decoder(body.contentType)
     // A body at its address is read in a worker of its own, ahead of the parse.
-    this.reader = 'address' in body ? new GuideBodyReader(body.address) : body.stream?.getReader()
+    this.reader = 'address' in body ? this.bodyReader?.open(body.address) : body.stream?.getReader()
     // Ended before the body was read.
     if (this.disposed) void this.reader?.cancel().catch(() => {})
     let received = 0
@@ -84,11 +86,10 @@ export class GuideImport {
     return this.writer.commit(epgUrl)
   }
 
-  /** Drops the import and ends the body's transfer: the previous guide stays. */
-  dispose(): Promise<void> {
+  /** Drops the import and ends the body's transfer: the previous guide stays. Resolves once both are done. */
+  async dispose(): Promise<void> {
     this.disposed = true
-    void this.reader?.cancel().catch(() => {})
-    return this.writer.discard()
+    await Promise.all([this.reader?.cancel().catch(() => {}), this.writer.discard()])
   }
 
   /** Ends the body after `rest` writes what is still held; throws XmltvError when it was not well-formed. */
