@@ -5,7 +5,7 @@ import { m3uReader } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
-import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
+import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import {
   BodyReadFailure,
@@ -88,13 +88,14 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  * that could not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
  */
 export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): Promise<CatalogueExtras> {
-  const names: string[] = []
+  // Sorted a piece at a time while the rest downloads: the list's end leaves little to sort.
+  const names = alphabeticalSorter()
   const counts = new Map<string, number>()
   let piece: unknown[] = []
   const add = (item: unknown) => {
     if (listsChannels(job)) {
       const channel = item as Channel
-      names.push(channel.name)
+      names.add(channel.name)
       const group = groupNameOf(channel)
       counts.set(group, (counts.get(group) ?? 0) + 1)
     }
@@ -102,10 +103,11 @@ export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]
     if (piece.length < ITEMS_PER_PIECE) return
     emit(piece)
     piece = []
+    names.settle()
   }
   const finish = (extras: CatalogueExtras) => {
     if (piece.length > 0) emit(piece)
-    return listsChannels(job) ? { ...extras, order: alphabeticalOrder(names), categories: [...counts] } : extras
+    return listsChannels(job) ? { ...extras, order: names.order(), categories: [...counts] } : extras
   }
   if (job.kind === 'xtream') {
     const text = await readJobText(job.body)
