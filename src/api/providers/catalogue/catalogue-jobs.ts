@@ -88,7 +88,6 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  * that could not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
  */
 export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): Promise<CatalogueExtras> {
-  // Sorted a piece at a time while the rest downloads: the list's end leaves little to sort.
   const names = alphabeticalSorter()
   const counts = new Map<string, number>()
   let piece: unknown[] = []
@@ -103,7 +102,6 @@ export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]
     if (piece.length < ITEMS_PER_PIECE) return
     emit(piece)
     piece = []
-    names.settle()
   }
   const finish = (extras: CatalogueExtras) => {
     if (piece.length > 0) emit(piece)
@@ -116,7 +114,17 @@ export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]
   }
   // Each piece leaves as soon as it is read: the page takes it in while the rest still downloads.
   const reader = m3uReader(add)
-  await streamJobText(job.body, reader.read)
+  const started = performance.now()
+  let busy = 0
+  await streamJobText(job.body, (text) => {
+    const from = performance.now()
+    reader.read(text)
+    // The names read so far are sorted while the rest downloads, so that the list's end leaves
+    // little to sort; that costs more than one sort at the end, so only while the worker has
+    // spent less than half the download reading (in the window it often reads flat out).
+    if (busy < (from - started) / 2) names.settle()
+    busy += performance.now() - from
+  })
   return finish(reader.end())
 }
 
