@@ -1,4 +1,4 @@
-import { memo, useDeferredValue, useEffect, type ComponentProps, type ReactNode } from 'react'
+import { memo, useDeferredValue, useEffect, useLayoutEffect, type ComponentProps, type ReactNode } from 'react'
 import { DownloadsScreen } from '@/features/downloads'
 import { FavoritesScreen } from '@/features/favorites'
 import { HomeScreen } from '@/features/home'
@@ -17,7 +17,7 @@ import {
 } from '@/features/vod'
 import { useAppStore } from '@/features/app-state'
 import { CatchUpScreen } from '@/features/catchup'
-import { showScreen, type DesktopScreen } from '@/features/navigation'
+import { screenCommitted, showScreen, type DesktopScreen } from '@/features/navigation'
 import {
   guardedSelectChannel,
   guardedSelectSeries,
@@ -68,6 +68,9 @@ export function ScreenView({ c }: { c: Controller }): ReactNode {
   useEffect(() => {
     if (screen === 'add-playlist') preloadLiveTv()
   }, [screen])
+  // What waits for the screen navigated to (see afterScreenShown) goes once it is committed.
+  useLayoutEffect(() => screenCommitted(screen), [screen, target])
+  useLayoutEffect(() => () => screenCommitted(undefined), [])
   return <Screen screen={screen} leaving={screen !== target} c={c} />
 }
 

@@ -1,13 +1,17 @@
+import { readdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
 import { describe, expect, it } from 'vitest'
 import type { Channel } from './channel'
 import {
-  alphabeticalOrder,
+  alphabeticalSorter,
   findFirstSelectableChannel,
   groupChannelsByCategory,
   rememberAlphabeticalOrder,
   sortChannelsFlat,
   sortedOnce,
 } from './channel-order'
+
+const REAL_M3U = 'tests/fixtures/real/m3u'
 
 const channel = (name: string, group?: string, url = `http://h/${name}`): Channel =>
   group === undefined ? { name, url } : { name, url, group }
@@ -37,12 +41,43 @@ describe('sortChannelsFlat', () => {
   })
 })
 
+describe('alphabeticalSorter', () => {
+  // The text after the last comma of each entry line: close enough to the names a parse gives.
+  const realNames = () =>
+    readdirSync(REAL_M3U).flatMap((file) =>
+      [...readFileSync(join(REAL_M3U, file), 'utf8').matchAll(/^#EXTINF:.*,(.*?)\r?$/gm)].map((m) => m[1].trim()),
+    )
+  const sortedHere = (names: readonly string[]) =>
+    sortChannelsFlat(names.map((name, i) => channel(name, undefined, String(i)))).map((c) => Number(c.url))
+
+  it.each([
+    ['the real playlists, a few names at a time', realNames, 7],
+    ['names with repeats in every stretch', () => Array.from({ length: 5_000 }, (_, i) => `N ${(i * 31) % 97}`), 500],
+    ['stretches of one name', () => ['b', 'a', 'B', 'a', 'A', 'b', 'á', 'a'], 1],
+    ['one stretch', () => ['zeta', 'Eagle', 'Échos', 'eagle'], 10],
+  ])('%s: the order of sorting the whole list at once', (_, names, stretch) => {
+    const list = names()
+    const sorter = alphabeticalSorter()
+    list.forEach((name, i) => {
+      sorter.add(name)
+      if (i % stretch === stretch - 1) sorter.settle()
+    })
+    expect([...sorter.order()]).toEqual(sortedHere(list))
+  })
+
+  it('orders nothing', () => {
+    expect([...alphabeticalSorter().order()]).toEqual([])
+  })
+})
+
 describe('rememberAlphabeticalOrder', () => {
   it("takes the worker's A–Z order a slice at a time, the same list as sorting here", async () => {
     const count = 250_001
     const channels = Array.from({ length: count }, (_, i) => channel(`Channel ${(i * 7919) % count}`))
     let pauses = 0
-    await rememberAlphabeticalOrder(channels, alphabeticalOrder(channels.map((c) => c.name)), async () => {
+    const sorter = alphabeticalSorter()
+    for (const c of channels) sorter.add(c.name)
+    await rememberAlphabeticalOrder(channels, sorter.order(), async () => {
       pauses++
     })
     expect(pauses).toBeGreaterThan(0)

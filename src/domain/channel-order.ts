@@ -49,20 +49,57 @@ export function sortChannelsFlat(channels: readonly Channel[]): Channel[] {
   return [...channels].sort((a, b) => compareNames(a.name, b.name))
 }
 
+/** Two neighbouring runs of positions in A–Z order as one; on equal names `first`'s (the earlier positions) go first. */
+function mergeRuns(names: readonly string[], first: Uint32Array, second: Uint32Array): Uint32Array<ArrayBuffer> {
+  const merged = new Uint32Array(first.length + second.length)
+  let i = 0
+  let j = 0
+  let k = 0
+  while (i < first.length && j < second.length) {
+    merged[k++] = compareNames(names[second[j]], names[first[i]]) < 0 ? second[j++] : first[i++]
+  }
+  while (i < first.length) merged[k++] = first[i++]
+  while (j < second.length) merged[k++] = second[j++]
+  return merged
+}
+
 /**
- * The positions of `names` in the A–Z order of sortChannelsFlat (equal names in their order), for
- * the catalogue worker: sorting a million names takes the best part of a second.
+ * The A–Z order of sortChannelsFlat for names that arrive a stretch at a time, for the catalogue
+ * worker: sorting a million names at the end takes the best part of a second, but the worker
+ * waits for the download most of the time meanwhile. Each stretch is sorted as it comes
+ * (`settle`) and merged with the runs before it of no greater length, so that the last name
+ * leaves about one pass over the list to do. `order` gives the positions of every name added.
  */
-export function alphabeticalOrder(names: readonly string[]): Uint32Array {
-  const order = new Uint32Array(names.length)
-  for (let i = 0; i < order.length; i++) order[i] = i
-  return order.sort((a, b) => compareNames(names[a], names[b]) || a - b)
+export function alphabeticalSorter() {
+  const names: string[] = []
+  // Runs of consecutive positions, each in A–Z order, the earliest first; longer ones lower down.
+  const runs: Uint32Array<ArrayBuffer>[] = []
+  let settled = 0
+  const settle = () => {
+    if (settled === names.length) return
+    let run = new Uint32Array(names.length - settled)
+    for (let i = 0; i < run.length; i++) run[i] = settled + i
+    run.sort((a, b) => compareNames(names[a], names[b]) || a - b)
+    settled = names.length
+    while (runs.length > 0 && runs[runs.length - 1].length <= run.length) run = mergeRuns(names, runs.pop()!, run)
+    runs.push(run)
+  }
+  return {
+    add: (name: string) => void names.push(name),
+    settle,
+    order(): Uint32Array<ArrayBuffer> {
+      settle()
+      let run = runs.pop() ?? new Uint32Array(0)
+      while (runs.length > 0) run = mergeRuns(names, runs.pop()!, run)
+      return run
+    },
+  }
 }
 
 const sortedLists = new WeakMap<readonly Channel[], readonly Channel[]>()
 
 /**
- * Takes the A–Z order of `channels` as alphabeticalOrder() gave it for their names, instead of
+ * Takes the A–Z order of `channels` as alphabeticalSorter() gave it for their names, instead of
  * sorting them here. The list is gathered in slices of a few milliseconds (see forEachInSlices),
  * `pause()` awaited before each, the first included: the task that hands the order over has
  * work of its own.

@@ -14,7 +14,7 @@ export interface PackedChannels {
   layout: 'front-coded'
   count: number
   text: string
-  /** The channels' A–Z order as the catalogue worker gave it, where it packed them (see alphabeticalOrder). */
+  /** The channels' A–Z order as the catalogue worker gave it, where it packed them (see alphabeticalSorter). */
   order?: Uint32Array
 }
 

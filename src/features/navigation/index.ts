@@ -8,3 +8,4 @@ export {
   type DialogName,
   type NavigationState,
 } from './store'
+export { afterScreenShown, screenCommitted } from './screen-shown'

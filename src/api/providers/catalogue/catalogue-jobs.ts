@@ -5,7 +5,7 @@ import { m3uReader } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
-import { alphabeticalOrder, groupNameOf } from '@/domain/channel-order'
+import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import {
   BodyReadFailure,
@@ -88,13 +88,13 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  * that could not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
  */
 export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): Promise<CatalogueExtras> {
-  const names: string[] = []
+  const names = alphabeticalSorter()
   const counts = new Map<string, number>()
   let piece: unknown[] = []
   const add = (item: unknown) => {
     if (listsChannels(job)) {
       const channel = item as Channel
-      names.push(channel.name)
+      names.add(channel.name)
       const group = groupNameOf(channel)
       counts.set(group, (counts.get(group) ?? 0) + 1)
     }
@@ -105,7 +105,7 @@ export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]
   }
   const finish = (extras: CatalogueExtras) => {
     if (piece.length > 0) emit(piece)
-    return listsChannels(job) ? { ...extras, order: alphabeticalOrder(names), categories: [...counts] } : extras
+    return listsChannels(job) ? { ...extras, order: names.order(), categories: [...counts] } : extras
   }
   if (job.kind === 'xtream') {
     const text = await readJobText(job.body)
@@ -114,7 +114,17 @@ export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]
   }
   // Each piece leaves as soon as it is read: the page takes it in while the rest still downloads.
   const reader = m3uReader(add)
-  await streamJobText(job.body, reader.read)
+  const started = performance.now()
+  let busy = 0
+  await streamJobText(job.body, (text) => {
+    const from = performance.now()
+    reader.read(text)
+    // The names read so far are sorted while the rest downloads, so that the list's end leaves
+    // little to sort; that costs more than one sort at the end, so only while the worker has
+    // spent less than half the download reading (in the window it often reads flat out).
+    if (busy < (from - started) / 2) names.settle()
+    busy += performance.now() - from
+  })
   return finish(reader.end())
 }
 

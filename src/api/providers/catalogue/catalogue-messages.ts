@@ -21,7 +21,7 @@ export type CatalogueJob =
 
 /**
  * What a job tells besides its records: an M3U playlist's guide address and why it is empty, and
- * for a list of channels the positions of its records in A–Z order (see alphabeticalOrder) and
+ * for a list of channels the positions of its records in A–Z order (see alphabeticalSorter) and
  * each category's count in the order of first appearance (see categoryCounts).
  */
 export interface CatalogueExtras {

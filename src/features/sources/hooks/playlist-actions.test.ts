@@ -166,3 +166,22 @@ describe('catalogues', () => {
     expect(h.session.getState()).toMatchObject({ seriesItems: [], seriesCategories: [], seriesLoading: false })
   })
 })
+
+it('a load records its source and saves its list only once Live TV has been committed, then after a frame', async () => {
+  const { screenCommitted, showScreen } = await import('@/features/navigation')
+  showScreen('add-playlist')
+  screenCommitted('add-playlist')
+  const load = h.sources.loadM3uPlaylistFromUrl('http://a/list.m3u')
+  h.lastRequest().respond(200, m3u('Shown'))
+  await settle()
+  expect(names()).toEqual(['Shown'])
+  expect(h.navigation.getState().desktopScreen).toBe('live-tv')
+  expect(h.app.getState().lastLoadedSource).toBeNull()
+  expect(await h.cache.readCachedChannels()).toBeNull()
+
+  screenCommitted('live-tv')
+  await load
+  expect(h.app.getState().lastLoadedSource).toEqual({ kind: 'url', url: 'http://a/list.m3u' })
+  await settle()
+  expect((await h.cache.readCachedChannels())?.map((channel) => channel.name)).toEqual(['Shown'])
+})

@@ -9,12 +9,12 @@ import type { Channel, StalkerCredentials, StreamSource, XtreamCredentials } fro
 import { defaultPlaylistName, sourcesEqual } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
 import { useAuthStore } from '@/features/account'
-import { showScreen } from '@/features/navigation'
+import { afterScreenShown, showScreen } from '@/features/navigation'
 import { firstSelectableChannel, handleSelectChannel, holdNextStreamForPaint, resetPlayback } from '@/features/playback'
 import { EMPTY_CATALOGUES, usePlaylistStore, type PlaylistSessionState } from '../store'
 import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadTicket } from './load-generation'
 import { signInLetsRestore } from './restore-conditions'
-import { nextPaint, nextTask } from '@/lib/next-task'
+import { nextTask } from '@/lib/next-task'
 
 const NO_CHANNELS = 'Error processing playlist: No valid channels found in the playlist'
 const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can’t be refreshed automatically.'
@@ -38,9 +38,14 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
   }
   useAppStore.getState().setChannels(parsed)
   setSession({ playlistErrorMessage: null, playlistLoadingMessage: null })
+  if (!preserveSelection) startNewList(parsed)
   // Storing a large list takes the page's thread for a while: not before its first rows show.
-  void nextPaint().then(() => saveCachedChannels(parsed))
-  if (preserveSelection) return true
+  void afterScreenShown().then(() => saveCachedChannels(parsed))
+  return true
+}
+
+/** A new list opens on Live TV at its first channel. */
+function startNewList(parsed: Channel[]): void {
   // A new list may belong to another account: its catalogues go with the old one.
   emptyCatalogues()
   const first = firstSelectableChannel(parsed)
@@ -48,7 +53,6 @@ export function applyParsedChannels(parsed: Channel[], preserveSelection = false
   holdNextStreamForPaint()
   if (first) handleSelectChannel(first)
   showScreen('live-tv')
-  return true
 }
 
 export function processM3uContent(content: string, preserveSelection = false): boolean {
@@ -131,7 +135,7 @@ async function loadFromProvider(
     if (notice) setSession({ playlistErrorMessage: notice })
     if (kind === 'load') {
       // The guide and the record of the source redraw the page again: after the first rows.
-      await nextPaint()
+      await afterScreenShown()
       // Unless Clear or a newer list took the list's place meanwhile (a newer load that fails keeps it).
       if (useAppStore.getState().channels !== channels) return null
       setSession({ epgUrl: guideUrl, xtreamExpiresAt: null })
