@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react'
+import { startTransition, useEffect, useRef, useState } from 'react'
 import { refreshGuide } from '../lib/guide-refresh'
 
 export interface EpgStatus {
@@ -17,7 +17,8 @@ export function useEpg(epgUrl: string | undefined): EpgStatus {
     const isCurrent = () => currentUrl.current === epgUrl
     refreshGuide(epgUrl, isCurrent).then(
       (confirmed) => {
-        if (confirmed) setVersion((value) => value + 1)
+        // The version reaches the whole page: a transition renders it in slices between tasks.
+        if (confirmed) startTransition(() => setVersion((value) => value + 1))
       },
       (failure: unknown) => {
         if (isCurrent()) console.error('Failed to load EPG data:', failure)

@@ -1,5 +1,5 @@
 import { Play, Star } from 'lucide-react'
-import { memo, useCallback, useEffect, useRef, useState, type RefObject } from 'react'
+import { memo, startTransition, useCallback, useEffect, useRef, useState, type RefObject } from 'react'
 import { pickTextFile } from '@/api/host/text-file'
 import { NowPlayingProgress } from '@/features/guide'
 import { useRecording } from '@/features/recordings'
@@ -70,12 +70,12 @@ function StatusLayer({ loading, error }: { loading: string | null; error: string
 export const VideoPlayer = memo(function VideoPlayer(props: VideoPlayerProps) {
   const { videoRef, activeChannelUrl: url, activeChannelName: name, onNext, onPrevious, showNavigation = true } = props
   const frameRef = useRef<HTMLDivElement | null>(null)
-  // The options menu opens inside the frame, so that it shows in fullscreen too.
+  // The options menu opens inside the frame, so that it shows in fullscreen too. The overlay
+  // controls mount once the frame is taken, after the player's mount and in slices between tasks:
+  // a state set while a mount commits (the menu's anchor sets one) makes React run the player's
+  // effects, and the renders they cause, in the task of that commit.
   const [frame, setFrame] = useState<HTMLDivElement | null>(null)
-  const attachFrame = useCallback((element: HTMLDivElement | null) => {
-    frameRef.current = element
-    setFrame(element)
-  }, [])
+  useEffect(() => startTransition(() => setFrame(frameRef.current)), [])
   const engine = useHlsPlayer(
     videoRef,
     url,
@@ -138,10 +138,10 @@ export const VideoPlayer = memo(function VideoPlayer(props: VideoPlayerProps) {
 
   return (
     <div className="flex min-h-0 flex-col">
-      <div ref={attachFrame} className="video-container w-full" onMouseMove={onActivity} onMouseEnter={onActivity}>
+      <div ref={frameRef} className="video-container w-full" onMouseMove={onActivity} onMouseEnter={onActivity}>
         <video ref={videoRef} autoPlay playsInline onClick={controls.togglePlay} />
         {props.showStatus && <StatusLayer loading={loadingMessage} error={errorMessage} />}
-        {url && (
+        {url && frame && (
           <div
             onMouseMove={onActivity}
             data-hidden={visible ? undefined : ''}
