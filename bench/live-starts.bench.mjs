@@ -6,7 +6,8 @@
 // the first segment is listed or on a full window), multiview starts with four tiles, and
 // resumed HLS titles. Every page call is time-boxed: a page that does not answer is counted as
 // frozen, its program killed and opened anew. A start counts as playing when the element's
-// position moves on by a second.
+// position moves on by a second, on a source the element did not play before the click unless
+// the channel clicked was the player's already (a list starts its first channel as it loads).
 // Run: node bench/live-starts.bench.mjs [starts] [multiview] [resumes] [recipe]   (defaults 100 20 20 9)
 // LIVE_STARTS_BINARY=<program> measures another build of the program (an earlier one, say).
 import { availableParallelism } from 'node:os'
@@ -55,6 +56,11 @@ const boxedDriver = (session) =>
 // Runs in the page: every video's position and source.
 function videos() {
   return [...document.querySelectorAll('video')].map((video) => ({ time: video.currentTime, src: video.currentSrc }))
+}
+
+// Runs in the page: the name of the channel the player holds.
+function nowPlaying() {
+  return document.querySelector('[data-testid="now-playing"]')?.textContent ?? null
 }
 
 /** Waits until `count` videos (not on the sources of `before`) each move on by a second. */
@@ -237,8 +243,10 @@ async function liveStarts(root, times) {
         if (next.full) await restart(SLOTS[(i + 1) % 3], next)
         await waitForSegments(join(root, slot), variant.full ? LIST_SIZE : 1)
         if (!variant.full) await sleep(Math.random() * 1000)
-        const before = await run(videos)
-        await d.click(channel(slotName(slot, variant.server)))
+        const name = slotName(slot, variant.server)
+        // A click on the player's own channel starts nothing anew: what it plays already counts.
+        const before = (await run(nowPlaying)) === name ? [] : await run(videos)
+        await d.click(channel(name))
         const played = await advancing(run, 1, before)
         const kind = `${variant.size} GOP ${variant.gop} s, ${variant.segment} s segments${variant.audio ? '' : ', no sound'}`
         byKind[kind] ??= { played: 0, failed: 0 }
