@@ -4,13 +4,16 @@
 // network speed instead of through the command bridge. Each body has its own address,
 // "http://127.0.0.1:<port>/<secret>/<id>": the secret is new at every launch, the id is
 // random, usable once, and only by a request from the origin of the page that sent the
-// request. Nothing else is served. A body streams as it arrives, in parts of a few megabytes,
-// each with its length, the part's "X-Body-More: 1" header saying the next is at
-// "<address>/<n>" (n from 1). The reader may ask for the next part once the head of the current
-// one is in, not further ahead: its answer begins when the current part is read from the source,
-// so the source is read on without a pause while the reader keeps at most two parts. A body cut
-// short reaches the page as a failure, never as a shorter body. A reader that goes away
-// mid-part ends the transfer at once.
+// request. Nothing else is served. A body streams as it arrives, in one of two forms:
+// - in parts of a few megabytes, each with its length, the part's "X-Body-More: 1" header saying
+//   the next is at "<address>/<n>" (n from 1). The reader may ask for the next part once the head
+//   of the current one is in, not further ahead: its answer begins when the current part is read
+//   from the source, so the source is read on without a pause while the reader keeps at most two
+//   parts;
+// - whole, in one answer (with the body's length when it is known, else chunked), the source read
+//   only a few pieces ahead of what the reader has taken.
+// A body cut short reaches the page as a failure, never as a shorter body. A reader that goes
+// away mid-body ends the transfer at once.
 //
 // The server (libsoup) runs on a thread of its own, so it answers whatever the back end's
 // main loop is doing. A connection that has not sent a request with the secret within two
@@ -33,10 +36,12 @@ struct BodyOffer {
     std::function<void()> ended;                           // sent, failed, refused or dropped
 };
 
+enum class BodyForm { Parts, Whole };
+
 class BodyServer {
 public:
     // Listens at once on a free port of 127.0.0.1; throws shell::Error when it cannot.
-    BodyServer();
+    explicit BodyServer(BodyForm form);
     BodyServer(const BodyServer&) = delete;
     BodyServer& operator=(const BodyServer&) = delete;
     ~BodyServer();

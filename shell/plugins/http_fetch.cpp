@@ -11,6 +11,7 @@
 #include "plugins/http_body_server.hpp"
 #include "plugins/resources.hpp"
 #include "shell/acl.hpp"
+#include "shell/app.hpp"
 #include "shell/async_mutex.hpp"
 #include "shell/error.hpp"
 #include "shell/http.hpp"
@@ -182,7 +183,7 @@ private:
         fetch->response = std::move(response);
         fetch->in_flight = in_flight_;
         fetch->turn.emplace(std::move(turn));
-        fetch->body_address = body_server().offer(plugins::BodyOffer{
+        fetch->body_address = body_server(call).offer(plugins::BodyOffer{
             call.origin,
             [fetch]() -> std::optional<http::Response> {
                 std::lock_guard lock(fetch->mutex);
@@ -207,13 +208,18 @@ private:
         auto fetch = fetches_.take(rid);
         if (!fetch) return nullptr;
         std::lock_guard lock(fetch->mutex);
-        if (!fetch->body_address.empty()) body_server().withdraw(fetch->body_address);
+        if (!fetch->body_address.empty()) body_server_->withdraw(fetch->body_address);
         return fetch;
     }
 
-    // Made on the first response, so an application that never fetches listens nowhere.
-    plugins::BodyServer& body_server() {
-        std::call_once(body_server_made_, [this] { body_server_.emplace(); });
+    // Made on the first response, so an application that never fetches listens nowhere; it serves
+    // bodies in the form the back end's pages read best.
+    plugins::BodyServer& body_server(const Call& call) {
+        std::call_once(body_server_made_, [this, &call] {
+            const WebviewBackend* backend = call.app ? call.app->backend() : nullptr;
+            body_server_.emplace(backend && backend->reads_bodies_whole() ? plugins::BodyForm::Whole
+                                                                          : plugins::BodyForm::Parts);
+        });
         return *body_server_;
     }
 

@@ -23,6 +23,7 @@ struct RecordingBackend : shell::WebviewBackend {
         events.emplace_back(event, std::move(payload));
     }
     std::string app_origin() const override { return kAppOrigin; }
+    bool reads_bodies_whole() const override { return whole_bodies; }
 
     std::vector<std::pair<std::string, std::string>> taken_events() {
         std::lock_guard lock(mutex);
@@ -31,6 +32,7 @@ struct RecordingBackend : shell::WebviewBackend {
 
     std::mutex mutex;
     std::vector<std::pair<std::string, std::string>> events;
+    bool whole_bodies = false;  // as the loopback back end, not the window
 };
 
 // Every command of the services, with the scopes of the application's permission set.

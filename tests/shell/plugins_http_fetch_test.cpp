@@ -145,6 +145,56 @@ protected:
         return Json::parse(read_body(send(server->url("/__sent?id=" + tag))));
     }
 
+    // /big's transfer `tag` once it is no longer sending (or after ten seconds).
+    Json settled_progress(const std::string& tag) {
+        Json progress;
+        for (int i = 0; i < 200; ++i) {
+            progress = server_progress(tag);
+            if (progress["state"] != "sending") break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return progress;
+    }
+
+    // A body of 4 GiB whose reader has it cancelled: the server's transfer ends early, the read fails.
+    void expect_cancel_stops_the_source(const std::string& tag) {
+        constexpr std::uint64_t kSize = 4ull << 30;
+        const Json head = send(server->url("/big?id=" + tag + "&size=" + std::to_string(kSize)));
+        BackgroundRead reader(head["body"]);
+        for (int i = 0; i < 200 && reader.received < (1u << 20); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}}).is_null());
+        const Json progress = settled_progress(tag);
+        EXPECT_EQ(progress["state"], "broken");
+        EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
+        reader.thread.join();
+        EXPECT_TRUE(reader.failed);
+    }
+
+    // A body of 4 GiB whose reader goes away mid-answer: the source is read no further. With
+    // `waits_first`, the reader stops reading a second before: the source is read meanwhile only
+    // a little ahead of it (parts: its answer is the whole of a part by then).
+    void expect_a_leaving_reader_stops_the_source(const std::string& tag, bool waits_first) {
+        constexpr std::uint64_t kSize = 4ull << 30;
+        const Json head = send(server->url("/big?id=" + tag + "&size=" + std::to_string(kSize)));
+        {
+            shell::http::Response response = *ask_part(head["body"], 0).get();
+            EXPECT_EQ(response.status(), 200);
+            run_sync(response.read_chunk());
+            run_sync(response.read_chunk());
+            if (waits_first) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                const Json waiting = server_progress(tag);
+                EXPECT_EQ(waiting["state"], "sending");
+                EXPECT_LT(waiting["sent"].get<std::uint64_t>(), 64u << 20);
+            }
+            // Dropped here mid-body: the connection closes.
+        }
+        const Json progress = settled_progress(tag);
+        EXPECT_EQ(progress["state"], "broken");
+        EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
+    }
+
     // A GET of a body address as a page of `origin` makes it; the status and the body.
     static std::pair<int, std::string> get_address(const std::string& address, const std::string& origin,
                                                    std::string method = "GET") {
@@ -250,25 +300,7 @@ TEST_F(HttpFetch, StreamsALargeBodyToItsReader) {
               "resource id " + head["rid"].dump() + " is invalid");
 }
 
-TEST_F(HttpFetch, CancellingTheBodyStopsTheServersTransfer) {
-    constexpr std::uint64_t kSize = 4ull << 30;
-    const Json head = send(server->url("/big?id=cancelled&size=" + std::to_string(kSize)));
-    BackgroundRead reader(head["body"]);
-    for (int i = 0; i < 200 && reader.received < (1u << 20); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(harness.value("plugin:http|fetch_cancel_body", {{"rid", head["rid"]}}).is_null());
-
-    Json progress;
-    for (int i = 0; i < 200; ++i) {
-        progress = server_progress("cancelled");
-        if (progress["state"] != "sending") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_EQ(progress["state"], "broken");
-    EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
-    reader.thread.join();
-    EXPECT_TRUE(reader.failed);
-}
+TEST_F(HttpFetch, CancellingTheBodyStopsTheServersTransfer) { expect_cancel_stops_the_source("cancelled"); }
 
 TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
     const Json head = send(server->url("/big?size=300000"));
@@ -379,25 +411,41 @@ TEST_F(HttpFetch, APartAskedForWhileTheOneBeforeIsReadComesAfterIt) {
 }
 
 TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {
-    constexpr std::uint64_t kSize = 4ull << 30;
-    const Json head = send(server->url("/big?id=left&size=" + std::to_string(kSize)));
-    run_sync([&]() -> asio::awaitable<void> {
-        const shell::http::Client client;
-        shell::http::Request request{"GET", head["body"], {{"Origin", kelvo::testing::kAppOrigin}}, "", nullptr};
-        shell::http::Response response = co_await client.send(std::move(request));
-        EXPECT_EQ(response.status(), 200);
-        co_await response.read_chunk();
-        co_await response.read_chunk();
-        // Dropped here mid-body: the connection closes.
-    }());
-    Json progress;
-    for (int i = 0; i < 200; ++i) {
-        progress = server_progress("left");
-        if (progress["state"] != "sending") break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    expect_a_leaving_reader_stops_the_source("left", false);
+}
+
+// The body server as the loopback back end has it: a browser reads each body in one answer.
+class HttpFetchWhole : public HttpFetch {
+protected:
+    HttpFetchWhole() { harness.backend.whole_bodies = true; }
+};
+
+TEST_F(HttpFetchWhole, ABodyComesInOneAnswerOrFailsNeverShorter) {
+    constexpr std::size_t kSize = 9'000'000;
+    const std::pair<std::string, bool> cases[] = {
+        {"/big?size=" + std::to_string(kSize), true},
+        {"/big?unsized=1&size=" + std::to_string(kSize), true},
+        {"/cut?sent=200000", false},
+        {"/cut?sent=6000000", false},
+        {"/cut-chunked", false},
+    };
+    for (const auto& [path, comes] : cases) {
+        std::vector<std::size_t> parts;
+        const auto body = read_parts(send(server->url(path))["body"], parts);
+        if (!comes) {
+            EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
+            continue;
+        }
+        ASSERT_TRUE(body) << path;
+        EXPECT_EQ(parts, std::vector<std::size_t>{kSize}) << path;
+        for (std::size_t i = 0; i < body->size(); i += 997)
+            ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
     }
-    EXPECT_EQ(progress["state"], "broken");
-    EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
+}
+
+TEST_F(HttpFetchWhole, AWaitingReaderHoldsTheServersTransferAndCancelOrLeavingStopsIt) {
+    expect_cancel_stops_the_source("whole-cancelled");
+    expect_a_leaving_reader_stops_the_source("whole-left", true);
 }
 
 // A plain TCP connection to 127.0.0.1:`port`, as any local program may open one.

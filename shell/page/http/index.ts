@@ -2,9 +2,10 @@
  * HTTP requests made by the host: free of the web view's origin rules, with the caller's
  * headers (User-Agent, Cookie and Authorization included) sent as given. The answer is a
  * standard Response whose body the page reads with its own fetch() from the loopback address
- * the host gives for it (in parts of a few megabytes), at the web view's own network
- * speed. fetchHead() leaves the body at its address for a worker of the page to read with
- * readBody(): a body of a hundred megabytes then never passes through the page's thread.
+ * the host gives for it (whole, or in parts of a few megabytes for a web view that reads those
+ * faster), at the web view's own network speed. fetchHead() leaves the body at its address for
+ * a worker of the page to read with readBody(): a body of a hundred megabytes then never passes
+ * through the page's thread.
  */
 import { invoke } from '@shell/core'
 
@@ -61,13 +62,13 @@ function endTransfer(rid: number): void {
 
 /**
  * The body from its address, read with the fetch() of whoever calls (the page or a worker of
- * it): whole, or part after part while a part says another follows (a body travels in parts of
- * known length, which the web view reads several times faster than one without, and which keep
- * it from running far ahead of its reader). The next part is asked for once the head of the
- * current one is in, so the host reads on while the page reads: the web view holds at most the
- * current part and the next. A read that fails rejects with the host's text for a broken body,
- * or with the abort reason; a cancel (or abort) closes the connections and ends the host's
- * transfer.
+ * it): whole, or part after part while a part says another follows (the host sends parts to a
+ * web view that reads a body of known length several times faster than one without, and that
+ * would let one long answer run far ahead of its reader). The next part is asked for once the
+ * head of the current one is in, so the host reads on while the page reads: the web view holds
+ * at most the current part and the next. A read that fails rejects with the host's text for a
+ * broken body, or with the abort reason; a cancel (or abort) closes the connections and ends the
+ * host's transfer.
  */
 export async function readBody(head: BodyAddress, signal?: AbortSignal | null): Promise<ReadableStream<Uint8Array>> {
   const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)

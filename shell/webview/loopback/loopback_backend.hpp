@@ -24,6 +24,7 @@ public:
     void run(AppHandle& app, const std::function<void()>& on_ready) override;
     void emit(std::string_view event, std::string payload_json) override;
     void emit_latest(std::string_view event, std::string_view key, std::string payload_json) override;
+    bool reads_bodies_whole() const override { return true; }
     std::string app_origin() const override;
     void post(std::function<void()> task) override;
     Window* window(std::string_view label) override;
