@@ -32,9 +32,14 @@ async function timeLoadToFirstRow(url) {
   const firstRow = () => document.querySelector('[data-row="channel"]')
   const start = performance.now()
   button.click()
+  // Watched, not polled: a 1 ms poll would cost the page's thread time that only this side pays.
   await new Promise((resolve) => {
-    const check = () => (firstRow() ? resolve() : setTimeout(check, 1))
-    check()
+    const watch = new MutationObserver(() => {
+      if (!firstRow()) return
+      watch.disconnect()
+      resolve()
+    })
+    watch.observe(document.body, { childList: true, subtree: true })
   })
   await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))
   return performance.now() - start
