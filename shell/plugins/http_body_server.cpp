@@ -35,7 +35,10 @@ constexpr webview::ListenLimits kLimits{
 // megabytes in large pieces, but one without a length (chunked or ended by the close) in pieces
 // of a few kilobytes, several times slower; and a large body sent in one answer runs ahead of its
 // reader into the web view's memory, where it holds up the page's indexed database until the
-// whole of it is in. A browser does neither, and reads one answer faster than a row of parts.
+// whole of it is in. A browser does neither, and reads one answer of known length faster than a
+// row of parts (the whole form). A body without a length goes in parts in either form: each part
+// has a length, so a body cut short is always seen as such, while the end of a chunked answer
+// cannot be withheld reliably once its connection is given up.
 // A part is held whole in the web view's processes, and by its reader until the reader's
 // next collection: parts of 2 MiB keep a 110 MB guide's import 40–80 MiB lower than parts of
 // 4 MiB, as fast; with parts of 1 MiB it took twice as long.
@@ -251,14 +254,12 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
             exchange->begin();
     }
 
-    // Reads the part (or the whole body) from the source.
+    // Reads the part from the source.
     void begin() {
         const std::optional<std::uint64_t> length =
             response->header("Content-Encoding") ? std::nullopt : response->content_length();
         if (length)
             asio::co_spawn(runtime::io(), send_sized_part(shared_from_this(), *length), asio::detached);
-        else if (shared->form == BodyForm::Whole)
-            asio::co_spawn(runtime::io(), send_unsized_whole(shared_from_this()), asio::detached);
         else
             asio::co_spawn(runtime::io(), send_part(shared_from_this()), asio::detached);
     }
@@ -320,15 +321,11 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         if (!queued) response->abort();
     }
 
-    // `length`: nothing for a chunked answer.
-    void answer_head(std::optional<std::uint64_t> length, bool another) {
+    void answer_head(std::uint64_t length, bool another) {
         SoupServerMessage* answer = message.get();
         SoupMessageHeaders* headers = soup_server_message_get_response_headers(answer);
         soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
-        if (length)
-            soup_message_headers_set_content_length(headers, static_cast<goffset>(*length));
-        else
-            soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+        soup_message_headers_set_content_length(headers, static_cast<goffset>(length));
         soup_message_headers_replace(headers, "Cache-Control", "no-store");
         soup_message_headers_replace(headers, "Access-Control-Allow-Origin", body->offer.origin.c_str());
         soup_message_headers_replace(headers, "Access-Control-Expose-Headers", kMoreHeader);
@@ -337,28 +334,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         more = another;
     }
 
-    // Sends a piece read from the source once fewer than kPiecesAhead are on their way.
-    asio::awaitable<void> send_piece(std::string chunk) {
-        // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
-        AsyncSemaphore::Guard turn = co_await pacing->acquire();
-        auto piece = std::make_unique<Piece>(Piece{std::move(chunk), pacing, std::move(turn)});
-        then([bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
-            soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()), bytes.get());
-            soup_server_message_unpause(self.message.get());
-        });
-    }
-
-    // The answer's end once its source is read: complete when `whole`; otherwise the connection
-    // is reset, so the reader sees a failure, never a shorter body.
-    void end_answer(bool whole) {
-        last_step(whole, [whole](Exchange& self) {
-            if (!whole) return self.cut(true);
-            soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
-            soup_server_message_unpause(self.message.get());
-        });
-    }
-
-    // The next part of a body of `length` bytes (or all of it, as one), as it arrives.
+    // The next part of a body of `length` bytes (in the whole form, all of it), as it arrives.
     static asio::awaitable<void> send_sized_part(std::shared_ptr<Exchange> exchange, std::uint64_t length) {
         Body& body = *exchange->body;
         const std::uint64_t most = exchange->shared->form == BodyForm::Whole ? length : kPartSize;
@@ -382,31 +358,29 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                 sent += chunk.size();
                 complete = sent <= part_length;
                 if (!complete) break;
-                co_await exchange->send_piece(std::exchange(chunk, std::string()));
+                // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
+                AsyncSemaphore::Guard turn = co_await exchange->pacing->acquire();
+                auto piece = std::make_unique<Piece>(Piece{std::move(chunk), exchange->pacing, std::move(turn)});
+                chunk = std::string();
+                exchange->then(
+                    [bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
+                        soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()),
+                                                       bytes.get());
+                        soup_server_message_unpause(self.message.get());
+                    });
             }
         } catch (const http::HttpError&) {
             complete = false;  // the source broke off
         }
         body.sent += sent;
-        exchange->end_answer(complete && sent == part_length);
-    }
-
-    // A body without a length, all of it in one chunked answer, as it arrives.
-    static asio::awaitable<void> send_unsized_whole(std::shared_ptr<Exchange> exchange) {
-        exchange->then([](Exchange& self) {
-            self.answer_head(std::nullopt, false);
+        // A body cut short resets the connection: the reader sees a failure, never a shorter
+        // body.
+        const bool whole = complete && sent == part_length;
+        exchange->last_step(whole, [whole](Exchange& self) {
+            if (!whole) return self.cut(true);
+            soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
             soup_server_message_unpause(self.message.get());
         });
-        bool complete = true;
-        try {
-            std::string chunk;
-            while (co_await exchange->response->read_chunk_into(chunk))
-                // An empty chunk would end a chunked answer.
-                if (!chunk.empty()) co_await exchange->send_piece(std::exchange(chunk, std::string()));
-        } catch (const http::HttpError&) {
-            complete = false;  // the source broke off
-        }
-        exchange->end_answer(complete);
     }
 
     // The next part of a body without a length.

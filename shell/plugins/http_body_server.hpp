@@ -10,8 +10,8 @@
 //   of the current one is in, not further ahead: its answer begins when the current part is read
 //   from the source, so the source is read on without a pause while the reader keeps at most two
 //   parts;
-// - whole, in one answer (with the body's length when it is known, else chunked), the source read
-//   only a few pieces ahead of what the reader has taken.
+// - whole, in one answer with the body's length, the source read only a few pieces ahead of what
+//   the reader has taken; a body whose length is not known goes in parts all the same.
 // A body cut short reaches the page as a failure, never as a shorter body. A reader that goes
 // away mid-body ends the transfer at once.
 //

@@ -58,14 +58,12 @@ void watch_reader(SoupServer* server, SoupServerMessage* message, std::function<
 }
 
 void drop_connection(SoupServerMessage* message, bool reset) {
-    // Closed before the connection is taken: taking it ends the answer's body stream, which
-    // writes the last chunk of a chunked answer, and the reader would see a whole body.
-    if (GSocket* socket = reset ? soup_server_message_get_socket(message) : nullptr) {
-        const linger abrupt{1, 0};
-        setsockopt(g_socket_get_fd(socket), SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
-        g_socket_close(socket, nullptr);
-    }
     if (GIOStream* stream = soup_server_message_steal_connection(message)) {
+        if (reset && G_IS_SOCKET_CONNECTION(stream)) {
+            const linger abrupt{1, 0};
+            setsockopt(g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream))), SOL_SOCKET,
+                       SO_LINGER, &abrupt, sizeof abrupt);
+        }
         g_io_stream_close(stream, nullptr, nullptr);
         g_object_unref(stream);
     }

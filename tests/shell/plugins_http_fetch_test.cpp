@@ -420,24 +420,29 @@ protected:
     HttpFetchWhole() { harness.backend.whole_bodies = true; }
 };
 
-TEST_F(HttpFetchWhole, ABodyComesInOneAnswerOrFailsNeverShorter) {
+TEST_F(HttpFetchWhole, ABodyOfKnownLengthComesInOneAnswerAnyBodyFailsNeverShorter) {
     constexpr std::size_t kSize = 9'000'000;
-    const std::pair<std::string, bool> cases[] = {
-        {"/big?size=" + std::to_string(kSize), true},
-        {"/big?unsized=1&size=" + std::to_string(kSize), true},
-        {"/cut?sent=200000", false},
-        {"/cut?sent=6000000", false},
-        {"/cut-chunked", false},
+    enum class Comes { InOneAnswer, InParts, NotAtAll };
+    const std::pair<std::string, Comes> cases[] = {
+        {"/big?size=" + std::to_string(kSize), Comes::InOneAnswer},
+        {"/big?unsized=1&size=" + std::to_string(kSize), Comes::InParts},
+        {"/cut?sent=200000", Comes::NotAtAll},
+        {"/cut?sent=6000000", Comes::NotAtAll},
+        {"/cut-chunked", Comes::NotAtAll},
     };
     for (const auto& [path, comes] : cases) {
         std::vector<std::size_t> parts;
         const auto body = read_parts(send(server->url(path))["body"], parts);
-        if (!comes) {
+        if (comes == Comes::NotAtAll) {
             EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
             continue;
         }
         ASSERT_TRUE(body) << path;
-        EXPECT_EQ(parts, std::vector<std::size_t>{kSize}) << path;
+        ASSERT_EQ(body->size(), kSize) << path;
+        if (comes == Comes::InOneAnswer)
+            EXPECT_EQ(parts, std::vector<std::size_t>{kSize}) << path;
+        else
+            EXPECT_GT(parts.size(), 1u) << path;
         for (std::size_t i = 0; i < body->size(); i += 997)
             ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
     }
