@@ -195,6 +195,44 @@ protected:
         EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
     }
 
+    enum class Comes { InOneAnswer, InSizedParts, InParts, NotAtAll };
+
+    // A body of known length comes as `sized`: in one answer, or in parts of 2 MiB each but the
+    // last. One without a length comes in parts, cut by size (or by time on a slow source), each
+    // one bounded. A source that breaks off, in the first part or a later one, with or without a
+    // length announced, fails the read.
+    void expect_bodies_come(Comes sized) {
+        constexpr std::size_t kSize = 9'000'000;
+        const std::pair<std::string, Comes> cases[] = {
+            {"/big?size=" + std::to_string(kSize), sized},
+            {"/big?unsized=1&size=" + std::to_string(kSize), Comes::InParts},
+            {"/cut?sent=200000", Comes::NotAtAll},
+            {"/cut?sent=6000000", Comes::NotAtAll},
+            {"/cut-chunked", Comes::NotAtAll},
+        };
+        for (const auto& [path, comes] : cases) {
+            std::vector<std::size_t> parts;
+            const auto body = read_parts(send(server->url(path))["body"], parts);
+            if (comes == Comes::NotAtAll) {
+                EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
+                continue;
+            }
+            ASSERT_TRUE(body) << path;
+            ASSERT_EQ(body->size(), kSize) << path;
+            for (std::size_t i = 0; i < body->size(); i += 997)
+                ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
+            if (comes == Comes::InOneAnswer) {
+                EXPECT_EQ(parts, std::vector<std::size_t>{kSize}) << path;
+            } else if (comes == Comes::InSizedParts) {
+                EXPECT_EQ(parts, (std::vector<std::size_t>{2u << 20, 2u << 20, 2u << 20, 2u << 20, kSize - (8u << 20)}))
+                    << path;
+            } else {
+                EXPECT_GE(parts.size(), 3u) << path;
+                for (const std::size_t part : parts) EXPECT_LE(part, 3u << 20) << path;
+            }
+        }
+    }
+
     // A GET of a body address as a page of `origin` makes it; the status and the body.
     static std::pair<int, std::string> get_address(const std::string& address, const std::string& origin,
                                                    std::string method = "GET") {
@@ -335,38 +373,7 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
 }
 
 TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
-    // A body comes in parts of a few megabytes, those of a body of known length of 2 MiB each but
-    // the last; a source that breaks off, in the first part or a later one, with or without a
-    // length announced, fails the read.
-    constexpr std::size_t kSize = 9'000'000;
-    enum class Comes { InSizedParts, InParts, NotAtAll };
-    const std::pair<std::string, Comes> cases[] = {
-        {"/big?size=" + std::to_string(kSize), Comes::InSizedParts},
-        {"/big?unsized=1&size=" + std::to_string(kSize), Comes::InParts},
-        {"/cut?sent=200000", Comes::NotAtAll},
-        {"/cut?sent=6000000", Comes::NotAtAll},
-        {"/cut-chunked", Comes::NotAtAll},
-    };
-    for (const auto& [path, comes] : cases) {
-        std::vector<std::size_t> parts;
-        const auto body = read_parts(send(server->url(path))["body"], parts);
-        if (comes == Comes::NotAtAll) {
-            EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
-            continue;
-        }
-        ASSERT_TRUE(body) << path;
-        ASSERT_EQ(body->size(), kSize) << path;
-        for (std::size_t i = 0; i < body->size(); i += 997)
-            ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
-        if (comes == Comes::InSizedParts) {
-            EXPECT_EQ(parts, (std::vector<std::size_t>{2u << 20, 2u << 20, 2u << 20, 2u << 20, kSize - (8u << 20)}))
-                << path;
-            continue;
-        }
-        // Parts are cut by size (or by time on a slow source), each one bounded.
-        EXPECT_GE(parts.size(), 3u) << path;
-        for (const std::size_t part : parts) EXPECT_LE(part, 3u << 20) << path;
-    }
+    expect_bodies_come(Comes::InSizedParts);
 }
 
 TEST_F(HttpFetch, ThePartsOfABodyAreReadInOrderOnceEach) {
@@ -421,31 +428,7 @@ protected:
 };
 
 TEST_F(HttpFetchWhole, ABodyOfKnownLengthComesInOneAnswerAnyBodyFailsNeverShorter) {
-    constexpr std::size_t kSize = 9'000'000;
-    enum class Comes { InOneAnswer, InParts, NotAtAll };
-    const std::pair<std::string, Comes> cases[] = {
-        {"/big?size=" + std::to_string(kSize), Comes::InOneAnswer},
-        {"/big?unsized=1&size=" + std::to_string(kSize), Comes::InParts},
-        {"/cut?sent=200000", Comes::NotAtAll},
-        {"/cut?sent=6000000", Comes::NotAtAll},
-        {"/cut-chunked", Comes::NotAtAll},
-    };
-    for (const auto& [path, comes] : cases) {
-        std::vector<std::size_t> parts;
-        const auto body = read_parts(send(server->url(path))["body"], parts);
-        if (comes == Comes::NotAtAll) {
-            EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
-            continue;
-        }
-        ASSERT_TRUE(body) << path;
-        ASSERT_EQ(body->size(), kSize) << path;
-        if (comes == Comes::InOneAnswer)
-            EXPECT_EQ(parts, std::vector<std::size_t>{kSize}) << path;
-        else
-            EXPECT_GT(parts.size(), 1u) << path;
-        for (std::size_t i = 0; i < body->size(); i += 997)
-            ASSERT_EQ(static_cast<unsigned char>((*body)[i]), i % 256) << path << " at " << i;
-    }
+    expect_bodies_come(Comes::InOneAnswer);
 }
 
 TEST_F(HttpFetchWhole, AWaitingReaderHoldsTheServersTransferAndCancelOrLeavingStopsIt) {
