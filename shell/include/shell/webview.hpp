@@ -71,9 +71,9 @@ public:
         (void)key;
         emit(event, std::move(payload_json));
     }
-    // Whether the pages read a body the host serves them (see the "http" plug-in) in one answer,
-    // paced by their reading, rather than in parts of a few megabytes: WebKit reads a long answer
-    // without a length slowly and lets one run ahead of its reader; a browser does neither.
+    // Whether the pages read a body of known length the host serves them (see the "http"
+    // plug-in) in one answer, paced by their reading, rather than in parts of a few megabytes:
+    // WebKit lets one long answer run ahead of its reader; a browser does not.
     virtual bool reads_bodies_whole() const { return false; }
     // The origin of the application's own pages ("<app scheme>://localhost"); only that origin,
     // in the top-level frame, may call anything.
