@@ -130,7 +130,7 @@ describe('the retry ladder', () => {
     expect(hook.result.current.loadingMessage).toBe('Reconnecting (attempt 1 of 3)...')
   })
 
-  it('a new request for the same item restarts it once it stopped with its error, never while it plays', async () => {
+  it('a new request for the same item restarts it once it stopped with its error or while it waits to reconnect, never while it plays', async () => {
     vi.useFakeTimers()
     const url = 'http://a/live.m3u8'
     const { hook } = mount({ url, replayRequest: 0 })
@@ -140,15 +140,26 @@ describe('the retry ladder', () => {
     await flushStart()
     expect(FakeHls.instances).toHaveLength(1)
 
+    // Waiting out the ladder's pause: the request starts it now, with the whole ladder again.
+    act(() => hls().fail('networkError', 'manifestLoadError', 404))
+    act(() => hls().fail('networkError', 'manifestLoadError', 404))
+    hook.rerender({ url, replayRequest: 2 })
+    await flushStart()
+    expect(FakeHls.instances).toHaveLength(2)
+    expect(hook.result.current).toMatchObject({ loadingMessage: 'Loading channel...', retrying: false })
+    act(() => vi.advanceTimersByTime(5000))
+    expect(FakeHls.instances).toHaveLength(2)
+    expect(hls().loadSource).toHaveBeenCalledTimes(1)
+
     for (const wait of [1000, 2000, 4000]) {
       act(() => hls().fail('networkError', 'manifestLoadError', 404))
       act(() => vi.advanceTimersByTime(wait))
     }
     act(() => hls().fail('networkError', 'manifestLoadError', 404))
     expect(hook.result.current.errorMessage).toBe('Stream not found (404)')
-    hook.rerender({ url, replayRequest: 2 })
+    hook.rerender({ url, replayRequest: 3 })
     await flushStart()
-    expect(FakeHls.instances).toHaveLength(2)
+    expect(FakeHls.instances).toHaveLength(3)
     expect(hls().loadSource).toHaveBeenCalledWith(url)
     expect(hook.result.current).toMatchObject({ loadingMessage: 'Loading channel...', errorMessage: null })
     // The new start has the whole ladder again.

@@ -40,6 +40,8 @@ interface TrackPart {
 interface StatusTexts {
   loadingMessage: string | null
   errorMessage: string | null
+  /** Waiting out the reconnection ladder's pause before its next attempt. */
+  retrying: boolean
 }
 
 export interface PlaybackStatus extends TrackPart, StatusTexts {
@@ -58,7 +60,7 @@ export const EMPTY_STATUS: TrackPart = {
   subtitleTrack: -1,
 }
 
-const IDLE: TrackPart & StatusTexts = { ...EMPTY_STATUS, loadingMessage: null, errorMessage: null }
+const IDLE: TrackPart & StatusTexts = { ...EMPTY_STATUS, loadingMessage: null, errorMessage: null, retrying: false }
 
 const loadRuntime = () => import('../engine/hls-runtime')
 
@@ -109,10 +111,12 @@ export function useHlsPlayer(
   replayRequest = 0,
 ): PlaybackStatus {
   const [status, setStatus] = useState(IDLE)
-  // A new request for the item playing now starts it anew only once it stopped with its error.
+  // A new request for the item playing now starts it anew once it stopped with its error, or
+  // while it waits to reconnect (the user asks for it now, not after the ladder's pause).
   const [replays, setReplays] = useState({ request: replayRequest, starts: 0 })
   if (replays.request !== replayRequest) {
-    setReplays({ request: replayRequest, starts: replays.starts + (status.errorMessage === null ? 0 : 1) })
+    const stopped = status.errorMessage !== null || status.retrying
+    setReplays({ request: replayRequest, starts: replays.starts + (stopped ? 1 : 0) })
   }
   const hlsRef = useRef<Hls | null>(null)
   const loadRef = useRef<Load | null>(null)
@@ -137,8 +141,8 @@ export function useHlsPlayer(
     setStatus({ ...IDLE, loadingMessage: LOADING_MESSAGE })
     detachStream(video)
 
-    const texts = (loadingMessage: string | null, errorMessage: string | null) =>
-      setStatus((s) => ({ ...s, loadingMessage, errorMessage }))
+    const texts = (loadingMessage: string | null, errorMessage: string | null, retrying = false) =>
+      setStatus((s) => ({ ...s, loadingMessage, errorMessage, retrying }))
     const succeed = () => {
       video.play().catch((error: unknown) => console.error('Auto-play failed:', refusalText(error)))
       retries.current = 0
@@ -186,7 +190,7 @@ export function useHlsPlayer(
       if (load.retryTimer !== undefined) return
       if (isRetryable(error) && retries.current < MAX_RETRIES) {
         const attempt = retries.current++
-        texts(reconnectingMessage(attempt), null)
+        texts(reconnectingMessage(attempt), null, true)
         load.retryTimer = setTimeout(() => {
           load.retryTimer = undefined
           if (!load.cancelled) retry(attempt)
