@@ -103,6 +103,14 @@ function catalogueWorker(): Worker {
   return (worker = started)
 }
 
+/**
+ * Starts the catalogue worker ahead of its first job, when a load begins: its start and the loading
+ * of its code then overlap the provider's answer instead of following it.
+ */
+export function startCatalogueWorker(): void {
+  if (typeof Worker !== 'undefined') catalogueWorker()
+}
+
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
   const items: unknown[] = []

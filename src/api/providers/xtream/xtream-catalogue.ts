@@ -1,6 +1,6 @@
 import type { XtreamCredentials } from '@/domain/channel'
 import { fetchPlaylistText, readPlaylist } from '@/api/providers/playlist'
-import { mapCatalogue } from '@/api/providers/catalogue/catalogue-client'
+import { mapCatalogue, startCatalogueWorker } from '@/api/providers/catalogue/catalogue-client'
 import { xtreamReply } from '@/api/providers/catalogue/catalogue-jobs'
 import type { XtreamList } from '@/api/providers/catalogue/catalogue-messages'
 import { CATEGORY_FETCH_CONCURRENCY, mapWithConcurrency } from '@/lib/map-with-concurrency'
@@ -56,6 +56,7 @@ export async function loadCatalogue<T>(
   options: FetchXtreamChannelsOptions,
 ): Promise<T[]> {
   const { signal } = options
+  startCatalogueWorker()
   const categoryReply = await fetchJson(xtreamApiUrl(account, actions.categories), signal)
   const categoryList = Array.isArray(categoryReply) ? categoryReply : undefined
   if (categoryList === undefined && actions.requiresCategoryList) throw new Error(NOT_A_LIST_MESSAGE)
