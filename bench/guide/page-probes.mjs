@@ -40,14 +40,14 @@ export function threadReport(since) {
 }
 
 /**
- * Lookups as the page makes them, in the raw: the pointer alone (the first time; then the store
- * the last lookup read), then the pointer again and the records holding one channel's chunks (the
- * schedule store's by-channel index) from the store it names in one read-only transaction, turned
- * into programme records. Runs in the page, in one of two modes: "time" gives the median of
+ * Lookups as the page makes them, in the raw: the pointer alone (the first time; then the guide
+ * the last lookup read), then in one read-only transaction the pointer again and, asked for at the
+ * same time, the records holding one channel's chunks (the schedule store's by-channel index) of
+ * the guide looked for; if the pointer names another guide, again with that one. The records are
+ * turned into programme records. Runs in the page, in one of two modes: "time" gives the median of
  * `count` lookups with the whole guide stored; "watch" looks one channel up again and again while
  * a new guide imports, until the stored generation changes, recording how long each lookup waited
- * and for how long the old guide was unreadable
- * (read with `refreshReport`).
+ * and for how long the old guide was unreadable (read with `refreshReport`).
  */
 export async function lookupProbe({ mode, count }) {
   const db = await new Promise((resolve, reject) => {
@@ -61,19 +61,21 @@ export async function lookupProbe({ mode, count }) {
       request.onerror = () => reject(request.error)
     })
   const pointerIn = (tx) => read(tx.objectStore('guides').get('current'))
-  let store
+  let lastRead
   const lookup = async (channelId) => {
-    store ??= (await pointerIn(db.transaction('guides')))?.store
+    let guide = lastRead ?? (await pointerIn(db.transaction('guides')))
     for (;;) {
-      const tx = db.transaction(['guides', store])
-      const pointer = await pointerIn(tx)
-      if (pointer.store !== store) {
-        store = pointer.store
+      const tx = db.transaction(['guides', guide.store])
+      const [pointer, records] = await Promise.all([
+        pointerIn(tx),
+        read(tx.objectStore(guide.store).index('by-channel').getAll([guide.current, channelId])),
+      ])
+      if (pointer.store !== guide.store || pointer.current !== guide.current) {
+        guide = pointer
         continue
       }
-      const generation = pointer.current
+      lastRead = guide
       const programmes = []
-      const records = await read(tx.objectStore(store).index('by-channel').getAll([generation, channelId]))
       for (const { channels, chunks } of records)
         channels.forEach(([, id], at) => {
           if (id !== channelId) return
@@ -85,7 +87,7 @@ export async function lookupProbe({ mode, count }) {
             programmes.push(programme)
           }
         })
-      return { programmes, generation }
+      return { programmes, generation: guide.current }
     }
   }
   if (mode === 'time') {

@@ -7,7 +7,7 @@ import {
   META_KEY,
   POINTER_KEY,
   type EpgMeta,
-  type ScheduleStore,
+  type GuidePointer,
 } from './epg-database'
 import type { EpgProgramme } from './epg-programme'
 import { GuideWriter } from './guide-writer'
@@ -32,26 +32,29 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
   }
 }
 
-// Where the stored guide was at the last lookup: one transaction fewer per lookup, and WebKit's
-// database runs each after the write transaction of an import running beside it.
-let readStore: ScheduleStore | undefined
+// Where the stored guide was at the last lookup: its pointer is read with its records in one
+// round trip, and WebKit's database runs each transaction after the write transaction of an
+// import running beside it.
+let lastRead: Pick<GuidePointer, 'store' | 'current'> | undefined
 
 /** A channel's programmes in storing order (document order), unsorted; damaged records and chunks are left out. */
 export async function getProgrammesForChannel(channelId: string): Promise<EpgProgramme[]> {
   const db = await database()
-  // The store the last lookup read, else the one the pointer alone names: a lookup that names the
+  // The guide the last lookup read, else the one the pointer alone names: a lookup that names the
   // store an import writes into waits behind its writes (one short transaction's), and tries again.
-  let store = readStore ?? (await db.get(GUIDES, POINTER_KEY))?.store
-  while (store) {
+  let guide = lastRead ?? (await db.get(GUIDES, POINTER_KEY))
+  while (guide) {
     // The pointer again with the records in one transaction: a switch lands wholly before or after.
-    const tx = db.transaction([GUIDES, store], 'readonly')
-    const pointer = await tx.objectStore(GUIDES).get(POINTER_KEY)
-    if (pointer?.store === store) {
-      readStore = store
-      const records = await tx.objectStore(store).index(BY_CHANNEL).getAll([pointer.current, channelId])
+    const tx = db.transaction([GUIDES, guide.store], 'readonly')
+    const [pointer, records] = await Promise.all([
+      tx.objectStore(GUIDES).get(POINTER_KEY),
+      tx.objectStore(guide.store).index(BY_CHANNEL).getAll([guide.current, channelId]),
+    ])
+    if (pointer?.store === guide.store && pointer.current === guide.current) {
+      lastRead = guide
       return programmesOf(channelId, chunksOf(channelId, records))
     }
-    store = pointer?.store
+    guide = pointer
   }
   return []
 }

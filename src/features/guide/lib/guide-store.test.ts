@@ -98,6 +98,14 @@ describe('the stored guide', () => {
     expect(await titles('news')).toEqual(['New 0', 'New 1', 'New 2'])
   })
 
+  it('answers from the stored guide when two switches since the last lookup led back to the store it read', async () => {
+    await saveProgrammes('first', [show('news', 'First')])
+    expect(await titles('news')).toEqual(['First'])
+    await saveProgrammes('second', [show('news', 'Second')])
+    await saveProgrammes('third', [show('news', 'Third')])
+    expect(await titles('news')).toEqual(['Third'])
+  })
+
   it('keeps the old guide when an import is discarded, and drops what it wrote', async () => {
     await saveProgrammes('old', [show('news', 'Old')])
     const before = await recordKeys()
