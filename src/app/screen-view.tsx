@@ -47,6 +47,7 @@ import {
   handleXtreamLogin,
   loadM3uPlaylistFromUrl,
   AddPlaylistScreen,
+  preloadAddPlaylist,
 } from '@/features/sources'
 import type { Controller } from './hooks/use-controller'
 import { handleToggleDarkMode, handleToggleLayoutDensity } from './hooks/use-controller'
@@ -54,6 +55,9 @@ import { openMovies, openRecentlyAdded, openSeries } from './hooks/use-navigatio
 
 const store = () => useAppStore.getState()
 const home = () => showScreen('home')
+
+// Home's first frames and the start's own work go first.
+const PRELOAD_AFTER_MS = 1000
 
 /**
  * The one screen that `desktopScreen` names, with what the controller gives it. The screen a
@@ -64,9 +68,16 @@ const home = () => showScreen('home')
 export function ScreenView({ c }: { c: Controller }): ReactNode {
   const target = c.navigation.desktopScreen
   const screen = useDeferredValue(target)
-  // A load ends on Live TV: its code is fetched while the list is.
+  // A list is loaded from Playlists and opens on Live TV: their code is fetched and run while
+  // Home waits, not in the press that opens them (a load's own press included).
   useEffect(() => {
     if (screen === 'add-playlist') preloadLiveTv()
+    if (screen !== 'home') return
+    const timer = setTimeout(() => {
+      preloadAddPlaylist()
+      preloadLiveTv()
+    }, PRELOAD_AFTER_MS)
+    return () => clearTimeout(timer)
   }, [screen])
   // What waits for the screen navigated to (see afterScreenShown) goes once it is committed.
   useLayoutEffect(() => screenCommitted(screen), [screen, target])
