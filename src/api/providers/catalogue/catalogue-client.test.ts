@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
-import { answerCatalogueRequest, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
+import { answerCatalogueRequest, CLONED_ITEMS_PER_PIECE, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
 import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -35,40 +35,52 @@ function playlist(entries: number): Uint8Array {
 
 afterEach(() => {
   FakeWorker.started = []
+  Reflect.deleteProperty(navigator, 'userAgentData')
 })
 
 describe('mapCatalogue', () => {
-  it('reads a playlist in one worker, its bytes handed over, and joins the pieces in order', async () => {
-    vi.stubGlobal('Worker', FakeWorker)
-    vi.resetModules()
-    const { mapCatalogue } = await import('./catalogue-client')
-    const entries = ITEMS_PER_PIECE * 2 + 3
-    const bytes = playlist(entries)
-    const pieces: number[] = []
-    const first = mapCatalogue<Channel>({ kind: 'm3u', body: { bytes, contentType: null } })
-    const second = mapCatalogue<Channel>({ kind: 'm3u', body: { text: '#EXTM3U\n' } })
-    const [worker] = FakeWorker.started
-    const receive = worker.onmessage!
-    worker.onmessage = (event) => {
-      if (event.data.kind === 'items') pieces.push((JSON.parse(event.data.json) as unknown[]).length)
-      receive(event)
-    }
+  // Chromium (it alone has userAgentData) takes the records cloned, other web views as JSON text.
+  it.each([
+    { engine: 'WebKit', userAgentData: undefined, form: 'items', perPiece: ITEMS_PER_PIECE },
+    { engine: 'Chromium', userAgentData: {}, form: 'records', perPiece: CLONED_ITEMS_PER_PIECE },
+  ])(
+    'reads a playlist in one worker ($engine), its bytes handed over, and joins the pieces in order',
+    async ({ userAgentData, form, perPiece }) => {
+      if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
+      vi.stubGlobal('Worker', FakeWorker)
+      vi.resetModules()
+      const { mapCatalogue } = await import('./catalogue-client')
+      const entries = perPiece * 2 + 3
+      const bytes = playlist(entries)
+      const pieces: number[] = []
+      const first = mapCatalogue<Channel>({ kind: 'm3u', body: { bytes, contentType: null } })
+      const second = mapCatalogue<Channel>({ kind: 'm3u', body: { text: '#EXTM3U\n' } })
+      const [worker] = FakeWorker.started
+      const receive = worker.onmessage!
+      worker.onmessage = (event) => {
+        const reply = event.data
+        if (reply.kind === 'items') pieces.push((JSON.parse(reply.json) as unknown[]).length)
+        if (reply.kind === 'records') pieces.push(reply.items.length)
+        if (reply.kind === 'items' || reply.kind === 'records') expect(reply.kind).toBe(form)
+        receive(event)
+      }
 
-    const { items, extras } = await first
-    expect(items).toHaveLength(entries)
-    expect(items.every((channel, i) => channel.name === `Channel ${i}`)).toBe(true)
-    expect(extras.guideUrl).toBe('http://h/guide.xml')
-    // The A–Z order comes with the list, and the page takes it instead of sorting again.
-    const sorted = sortChannelsFlat(items)
-    expect([...extras.order!].map((at) => items[at])).toEqual(sorted)
-    expect(sortedOnce(items)).toEqual(sorted)
-    expect(extras.categories).toEqual([['G', entries]])
-    expect(pieces).toEqual([ITEMS_PER_PIECE, ITEMS_PER_PIECE, 3])
-    expect((await second).extras.emptyReason).toBeTruthy()
-    expect(FakeWorker.started).toHaveLength(1)
-    expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
-    expect(worker.posted[0].transfer).toEqual([bytes.buffer])
-  })
+      const { items, extras } = await first
+      expect(items).toHaveLength(entries)
+      expect(items.every((channel, i) => channel.name === `Channel ${i}`)).toBe(true)
+      expect(extras.guideUrl).toBe('http://h/guide.xml')
+      // The A–Z order comes with the list, and the page takes it instead of sorting again.
+      const sorted = sortChannelsFlat(items)
+      expect([...extras.order!].map((at) => items[at])).toEqual(sorted)
+      expect(sortedOnce(items)).toEqual(sorted)
+      expect(extras.categories).toEqual([['G', entries]])
+      expect(pieces).toEqual([perPiece, perPiece, 3])
+      expect((await second).extras.emptyReason).toBeTruthy()
+      expect(FakeWorker.started).toHaveLength(1)
+      expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
+      expect(worker.posted[0].transfer).toEqual([bytes.buffer])
+    },
+  )
 
   it('packs a list of channels for the cache after its hand-over as the page would, handed out once', async () => {
     vi.stubGlobal('Worker', FakeWorker)
@@ -113,7 +125,7 @@ describe('mapCatalogue', () => {
     const replies: CatalogueReply[] = []
     const answer = (id: number) =>
       answerCatalogueRequest(
-        { id, job: { kind: 'm3u', body: { bytes: playlist(entries), contentType: null } } },
+        { id, job: { kind: 'm3u', body: { bytes: playlist(entries), contentType: null } }, form: 'json' },
         (reply) => {
           replies.push(reply)
           // The page drops the first list as soon as it has it.
@@ -162,7 +174,7 @@ describe('mapCatalogue', () => {
       const replies: CatalogueReply[] = []
       const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
       const job = { kind: 'm3u', body: { address, contentType: null } } as const
-      return { replies, answered: answerCatalogueRequest({ id: 1, job }, (reply) => replies.push(reply)) }
+      return { replies, answered: answerCatalogueRequest({ id: 1, job, form: 'json' }, (reply) => replies.push(reply)) }
     }
 
     const whole = answer()

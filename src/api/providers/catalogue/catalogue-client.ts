@@ -8,6 +8,7 @@ import {
   type CatalogueJob,
   type CataloguePackingDrop,
   type CatalogueReply,
+  type PieceForm,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 
@@ -70,8 +71,9 @@ function receive(reply: CatalogueReply): void {
   }
   const job = pending.get(reply.id)
   if (job === undefined) return
-  if (reply.kind === 'items') {
-    for (const item of JSON.parse(reply.json) as unknown[]) job.items.push(item)
+  if (reply.kind === 'items' || reply.kind === 'records') {
+    const items = reply.kind === 'items' ? (JSON.parse(reply.json) as unknown[]) : reply.items
+    for (const item of items) job.items.push(item)
     return
   }
   pending.delete(reply.id)
@@ -111,6 +113,10 @@ export function startCatalogueWorker(): void {
   if (typeof Worker !== 'undefined') catalogueWorker()
 }
 
+// Chromium takes records cloned (see PieceForm); it alone of the web views has
+// navigator.userAgentData.
+const pieceForm = (): PieceForm => ('userAgentData' in navigator ? 'cloned' : 'json')
+
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
   const items: unknown[] = []
@@ -131,6 +137,6 @@ export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promis
     pending.set(id, { items: [], packs: listsChannels(job), resolve: resolve as PendingJob['resolve'], reject })
     // A load that was cancelled stops waiting; the worker's answer is then dropped.
     signal?.addEventListener('abort', () => pending.delete(id) && reject(signal.reason), { once: true })
-    catalogueWorker().postMessage({ id, job }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])
+    catalogueWorker().postMessage({ id, job, form: pieceForm() }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])
   })
 }

@@ -20,6 +20,9 @@ import { nextTask } from '@/lib/next-task'
 // Records handed to the page at a time: each piece costs the page's thread about a millisecond in
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
 export const ITEMS_PER_PIECE = 500
+// Cloned pieces (see PieceForm) come larger: Chromium takes 2,000 cloned records in a few
+// milliseconds, and fewer, larger pieces left its collector less to do than pieces of 500.
+export const CLONED_ITEMS_PER_PIECE = 2_000
 
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
@@ -87,7 +90,11 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  * worker); a list of channels also comes with its A–Z order and its categories' counts. A body
  * that could not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
  */
-export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]) => void): Promise<CatalogueExtras> {
+export async function runCatalogueJob(
+  job: CatalogueJob,
+  emit: (items: unknown[]) => void,
+  itemsPerPiece = ITEMS_PER_PIECE,
+): Promise<CatalogueExtras> {
   const names = alphabeticalSorter()
   const counts = new Map<string, number>()
   let piece: unknown[] = []
@@ -99,7 +106,7 @@ export async function runCatalogueJob(job: CatalogueJob, emit: (items: unknown[]
       counts.set(group, (counts.get(group) ?? 0) + 1)
     }
     piece.push(item)
-    if (piece.length < ITEMS_PER_PIECE) return
+    if (piece.length < itemsPerPiece) return
     emit(piece)
     piece = []
   }
@@ -172,18 +179,19 @@ const textOf = (failure: unknown) => (failure instanceof Error ? failure.message
 
 /** One request of the catalogue worker, answered through `reply` (its buffers handed over). */
 export async function answerCatalogueRequest(
-  { id, job }: CatalogueRequest,
+  { id, job, form }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
   const pieces: string[] = []
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
-    const extras = await runCatalogueJob(job, (items) => {
-      const json = JSON.stringify(items)
-      reply({ id, kind: 'items', json }, [])
+    const emit = (items: unknown[]) => {
+      const json = form === 'json' || listsChannels(job) ? JSON.stringify(items) : ''
+      reply(form === 'cloned' ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
       if (listsChannels(job)) pieces.push(json)
-    })
+    }
+    const extras = await runCatalogueJob(job, emit, form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.
     if (listsChannels(job)) packingNow.add(id)

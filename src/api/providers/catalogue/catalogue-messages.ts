@@ -31,7 +31,15 @@ export interface CatalogueExtras {
   categories?: [string, number][]
 }
 
-export type CatalogueRequest = { id: number; job: CatalogueJob }
+/**
+ * How the records travel to the page: as JSON text, or cloned (see CatalogueReply). Chromium
+ * builds cloned records straight from the message, where JSON first copies the text onto the
+ * page's heap and then builds every value from it: for a million records that all stay, its
+ * young-generation collector then runs about a third of the time, in shorter pauses.
+ */
+export type PieceForm = 'json' | 'cloned'
+
+export type CatalogueRequest = { id: number; job: CatalogueJob; form: PieceForm }
 
 /** How a job rejects when its body itself could not be read: `reason` is the read's own. */
 export class BodyReadFailure {
@@ -44,12 +52,13 @@ export type CataloguePackingDrop = { drop: number }
 /**
  * The records come in pieces, each a task of its own on the page's thread, then the end; a list
  * of channels is then packed for the channel cache (undefined: the page packs it). A piece
- * travels as JSON text: the records hold text, finite numbers and true/false only, and the web
- * view clones a hundred thousand objects between threads several times slower than it writes and
- * reads them as one text.
+ * travels as JSON text where the page asks so: the records hold text, finite numbers and
+ * true/false only, and WebKit clones a hundred thousand objects between threads several times
+ * slower than it writes and reads them as one text.
  */
 export type CatalogueReply =
   | { id: number; kind: 'items'; json: string }
+  | { id: number; kind: 'records'; items: unknown[] }
   | { id: number; kind: 'done'; extras: CatalogueExtras }
   | { id: number; kind: 'packed'; packed: PackedTransfer | undefined }
   // `unreadBody`: the body could not be read from its address (a failed request, not a bad list).
