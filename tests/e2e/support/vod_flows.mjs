@@ -53,11 +53,12 @@ async function posterOf(name) {
   return { scheme: new URL(image.src).protocol, width: image.naturalWidth }
 }
 
-// Runs in the page: once the player's video knows its length, moves it to 40 % of it.
+// Runs in the page: once the player has started the video, pauses it and moves it to 40 % of
+// its length. Pausing before the player's own start would let that start play on past the mark.
 async function seekToFortyPercent() {
   const video = document.querySelector('video')
-  if (video.readyState < 1)
-    await new Promise((resolve) => video.addEventListener('loadedmetadata', resolve, { once: true }))
+  if (video.paused)
+    await new Promise((resolve) => video.addEventListener('playing', resolve, { once: true }))
   video.pause()
   const seeked = new Promise((resolve) => video.addEventListener('seeked', resolve, { once: true }))
   video.currentTime = video.duration * 0.4
