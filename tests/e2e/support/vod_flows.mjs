@@ -57,8 +57,7 @@ async function posterOf(name) {
 // its length. Pausing before the player's own start would let that start play on past the mark.
 async function seekToFortyPercent() {
   const video = document.querySelector('video')
-  if (video.paused)
-    await new Promise((resolve) => video.addEventListener('playing', resolve, { once: true }))
+  if (video.paused) await new Promise((resolve) => video.addEventListener('playing', resolve, { once: true }))
   video.pause()
   const seeked = new Promise((resolve) => video.addEventListener('seeked', resolve, { once: true }))
   video.currentTime = video.duration * 0.4
