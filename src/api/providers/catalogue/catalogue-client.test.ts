@@ -3,7 +3,13 @@ import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
 import { channelRecords } from '@/domain/channel-records'
-import { answerCatalogueRequest, CHANNELS_PER_PIECE, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
+import {
+  answerCatalogueRequest,
+  CHANNELS_PER_PIECE,
+  CLONED_ITEMS_PER_PIECE,
+  dropPacking,
+  ITEMS_PER_PIECE,
+} from './catalogue-jobs'
 import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -40,19 +46,19 @@ afterEach(() => {
 })
 
 describe('mapCatalogue', () => {
-  // Channels come as pieces of text in every engine; other lists cloned in Chromium (it alone has
-  // userAgentData), as JSON text in other web views.
+  // Chromium (it alone has userAgentData) takes the records cloned; other web views take channels
+  // as pieces of text, other lists as JSON text.
   it.each([
-    { engine: 'WebKit', userAgentData: undefined, movieForm: 'items' },
-    { engine: 'Chromium', userAgentData: {}, movieForm: 'records' },
+    { engine: 'WebKit', userAgentData: undefined, form: 'channels', perPiece: CHANNELS_PER_PIECE, movieForm: 'items' },
+    { engine: 'Chromium', userAgentData: {}, form: 'records', perPiece: CLONED_ITEMS_PER_PIECE, movieForm: 'records' },
   ])(
     'reads a playlist in one worker ($engine), its bytes handed over, and joins the pieces in order',
-    async ({ userAgentData, movieForm }) => {
+    async ({ userAgentData, form, perPiece, movieForm }) => {
       if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
       vi.stubGlobal('Worker', FakeWorker)
       vi.resetModules()
       const { mapCatalogue } = await import('./catalogue-client')
-      const entries = CHANNELS_PER_PIECE * 2 + 3
+      const entries = perPiece * 2 + 3
       const bytes = playlist(entries)
       const pieces: number[] = []
       const forms: string[] = []
@@ -65,7 +71,9 @@ describe('mapCatalogue', () => {
       const receive = worker.onmessage!
       worker.onmessage = (event) => {
         const reply = event.data
-        if (reply.kind === 'channels') pieces.push(channelRecords(reply.piece).length)
+        // The first job's pieces (the playlist of `entries`).
+        if (reply.id === 0 && reply.kind === 'channels') pieces.push(channelRecords(reply.piece).length)
+        if (reply.id === 0 && reply.kind === 'records') pieces.push(reply.items.length)
         if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') forms.push(reply.kind)
         receive(event)
       }
@@ -79,10 +87,11 @@ describe('mapCatalogue', () => {
       expect([...extras.order!].map((at) => items[at])).toEqual(sorted)
       expect(sortedOnce(items)).toEqual(sorted)
       expect(extras.categories).toEqual([['G', entries]])
-      expect(pieces).toEqual([CHANNELS_PER_PIECE, CHANNELS_PER_PIECE, 3])
+      expect(pieces).toEqual([perPiece, perPiece, 3])
       expect((await second).extras.emptyReason).toBeTruthy()
       expect((await movies).items).toMatchObject([{ name: 'M' }])
-      expect(forms.filter((form) => form !== 'channels')).toEqual([movieForm])
+      expect(forms).toEqual(expect.arrayContaining([form, movieForm]))
+      expect(forms).toHaveLength(4)
       expect(FakeWorker.started).toHaveLength(1)
       expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
       expect(worker.posted[0].transfer).toEqual([bytes.buffer])

@@ -189,19 +189,21 @@ export async function answerCatalogueRequest(
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
+    // Chromium's cloned records stall its page no longer than channel pieces do, which there add
+    // a long task at the list's end; WebKit takes channel pieces in half the stall of JSON text.
+    const inPieces = listsChannels(job) && form === 'json'
     const emit = (items: unknown[]) => {
-      if (listsChannels(job)) {
+      if (inPieces) {
         const piece = channelPiece(items as Channel[])
         reply({ id, kind: 'channels', piece }, [piece.ends.buffer])
         pieces.push(JSON.stringify(items))
-      } else if (form === 'cloned') reply({ id, kind: 'records', items }, [])
-      else reply({ id, kind: 'items', json: JSON.stringify(items) }, [])
+        return
+      }
+      const json = form === 'json' || listsChannels(job) ? JSON.stringify(items) : ''
+      reply(form === 'cloned' ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
+      if (listsChannels(job)) pieces.push(json)
     }
-    const perPiece = listsChannels(job)
-      ? CHANNELS_PER_PIECE
-      : form === 'cloned'
-        ? CLONED_ITEMS_PER_PIECE
-        : ITEMS_PER_PIECE
+    const perPiece = inPieces ? CHANNELS_PER_PIECE : form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
     const extras = await runCatalogueJob(job, emit, perPiece)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.

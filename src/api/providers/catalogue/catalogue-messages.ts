@@ -33,8 +33,8 @@ export interface CatalogueExtras {
 }
 
 /**
- * How records other than channels travel to the page (channels come as a ChannelPiece): as JSON
- * text, or cloned (see CatalogueReply). Chromium builds cloned records straight from the
+ * How the records travel to the page: as JSON text (channels as a ChannelPiece instead), or
+ * cloned (see CatalogueReply). Chromium builds cloned records straight from the
  * message, where JSON first copies the text onto the page's heap and then builds every value
  * from it: for a million records that all stay, its young-generation collector then runs about
  * a third of the time, in shorter pauses.
