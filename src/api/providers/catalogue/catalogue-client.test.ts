@@ -2,7 +2,14 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
-import { answerCatalogueRequest, CLONED_ITEMS_PER_PIECE, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
+import { channelRecords } from '@/domain/channel-records'
+import {
+  answerCatalogueRequest,
+  CHANNELS_PER_PIECE,
+  CLONED_ITEMS_PER_PIECE,
+  dropPacking,
+  ITEMS_PER_PIECE,
+} from './catalogue-jobs'
 import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -39,13 +46,14 @@ afterEach(() => {
 })
 
 describe('mapCatalogue', () => {
-  // Chromium (it alone has userAgentData) takes the records cloned, other web views as JSON text.
+  // Chromium (it alone has userAgentData) takes the records cloned; other web views take channels
+  // as pieces of text, other lists as JSON text.
   it.each([
-    { engine: 'WebKit', userAgentData: undefined, form: 'items', perPiece: ITEMS_PER_PIECE },
-    { engine: 'Chromium', userAgentData: {}, form: 'records', perPiece: CLONED_ITEMS_PER_PIECE },
+    { engine: 'WebKit', userAgentData: undefined, form: 'channels', perPiece: CHANNELS_PER_PIECE, movieForm: 'items' },
+    { engine: 'Chromium', userAgentData: {}, form: 'records', perPiece: CLONED_ITEMS_PER_PIECE, movieForm: 'records' },
   ])(
     'reads a playlist in one worker ($engine), its bytes handed over, and joins the pieces in order',
-    async ({ userAgentData, form, perPiece }) => {
+    async ({ userAgentData, form, perPiece, movieForm }) => {
       if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
       vi.stubGlobal('Worker', FakeWorker)
       vi.resetModules()
@@ -53,15 +61,20 @@ describe('mapCatalogue', () => {
       const entries = perPiece * 2 + 3
       const bytes = playlist(entries)
       const pieces: number[] = []
+      const forms: string[] = []
       const first = mapCatalogue<Channel>({ kind: 'm3u', body: { bytes, contentType: null } })
       const second = mapCatalogue<Channel>({ kind: 'm3u', body: { text: '#EXTM3U\n' } })
+      const account = { server: 'http://h', username: 'u', password: 'p' }
+      const movie = '[{"name":"M","stream_id":1,"category_id":"1","container_extension":"mp4"}]'
+      const movies = mapCatalogue({ kind: 'xtream', list: 'vod', account, groups: [], body: { text: movie } })
       const [worker] = FakeWorker.started
       const receive = worker.onmessage!
       worker.onmessage = (event) => {
         const reply = event.data
-        if (reply.kind === 'items') pieces.push((JSON.parse(reply.json) as unknown[]).length)
-        if (reply.kind === 'records') pieces.push(reply.items.length)
-        if (reply.kind === 'items' || reply.kind === 'records') expect(reply.kind).toBe(form)
+        // The first job's pieces (the playlist of `entries`).
+        if (reply.id === 0 && reply.kind === 'channels') pieces.push(channelRecords(reply.piece).length)
+        if (reply.id === 0 && reply.kind === 'records') pieces.push(reply.items.length)
+        if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') forms.push(reply.kind)
         receive(event)
       }
 
@@ -76,6 +89,9 @@ describe('mapCatalogue', () => {
       expect(extras.categories).toEqual([['G', entries]])
       expect(pieces).toEqual([perPiece, perPiece, 3])
       expect((await second).extras.emptyReason).toBeTruthy()
+      expect((await movies).items).toMatchObject([{ name: 'M' }])
+      expect(forms).toEqual(expect.arrayContaining([form, movieForm]))
+      expect(forms).toHaveLength(4)
       expect(FakeWorker.started).toHaveLength(1)
       expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
       expect(worker.posted[0].transfer).toEqual([bytes.buffer])
@@ -155,7 +171,7 @@ describe('mapCatalogue', () => {
     const lines = (from: number, to: number) =>
       Array.from({ length: to - from }, (_, i) => `#EXTINF:-1,Channel ${from + i}\nhttp://h/${from + i}.ts\n`).join('')
     // The first part ends inside an entry; the rest waits until the test lets it go.
-    const first = `#EXTM3U\n${lines(0, ITEMS_PER_PIECE)}#EXTINF:-1,Chan`
+    const first = `#EXTM3U\n${lines(0, CHANNELS_PER_PIECE)}#EXTINF:-1,Chan`
     let release!: (rest: string | Error) => void
     vi.stubGlobal('fetch', () => {
       const rest = new Promise<string | Error>((resolve) => (release = resolve))
@@ -178,19 +194,17 @@ describe('mapCatalogue', () => {
     }
 
     const whole = answer()
-    await expect.poll(() => whole.replies.map((reply) => reply.kind)).toEqual(['items'])
+    await expect.poll(() => whole.replies.map((reply) => reply.kind)).toEqual(['channels'])
     release(
-      `nel ${ITEMS_PER_PIECE}\nhttp://h/${ITEMS_PER_PIECE}.ts\n${lines(ITEMS_PER_PIECE + 1, ITEMS_PER_PIECE + 3)}`,
+      `nel ${CHANNELS_PER_PIECE}\nhttp://h/${CHANNELS_PER_PIECE}.ts\n${lines(CHANNELS_PER_PIECE + 1, CHANNELS_PER_PIECE + 3)}`,
     )
     await whole.answered
-    const items = whole.replies.flatMap((reply) =>
-      reply.kind === 'items' ? (JSON.parse(reply.json) as Channel[]) : [],
-    )
+    const items = whole.replies.flatMap((reply) => (reply.kind === 'channels' ? channelRecords(reply.piece) : []))
     expect(items.map((channel) => channel.name)).toEqual(
-      Array.from({ length: ITEMS_PER_PIECE + 3 }, (_, i) => `Channel ${i}`),
+      Array.from({ length: CHANNELS_PER_PIECE + 3 }, (_, i) => `Channel ${i}`),
     )
     expect(whole.replies.find((reply) => reply.kind === 'done')).toMatchObject({
-      extras: { categories: [['Uncategorized', ITEMS_PER_PIECE + 3]] },
+      extras: { categories: [['Uncategorized', CHANNELS_PER_PIECE + 3]] },
     })
 
     const broken = answer()

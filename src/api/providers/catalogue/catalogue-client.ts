@@ -1,4 +1,5 @@
 import type { Channel } from '@/domain/channel'
+import { channelRecords } from '@/domain/channel-records'
 import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
 import type { PackedTransfer } from '@/domain/packed-channels'
 import { listsChannels, runCatalogueJob } from './catalogue-jobs'
@@ -71,8 +72,13 @@ function receive(reply: CatalogueReply): void {
   }
   const job = pending.get(reply.id)
   if (job === undefined) return
-  if (reply.kind === 'items' || reply.kind === 'records') {
-    const items = reply.kind === 'items' ? (JSON.parse(reply.json) as unknown[]) : reply.items
+  if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') {
+    const items =
+      reply.kind === 'channels'
+        ? channelRecords(reply.piece)
+        : reply.kind === 'items'
+          ? (JSON.parse(reply.json) as unknown[])
+          : reply.items
     for (const item of items) job.items.push(item)
     return
   }

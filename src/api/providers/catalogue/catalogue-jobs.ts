@@ -5,6 +5,7 @@ import { m3uReader } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
+import { channelPiece } from '@/domain/channel-records'
 import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import {
@@ -23,6 +24,8 @@ export const ITEMS_PER_PIECE = 500
 // Cloned pieces (see PieceForm) come larger: Chromium takes 2,000 cloned records in a few
 // milliseconds, and fewer, larger pieces left its collector less to do than pieces of 500.
 export const CLONED_ITEMS_PER_PIECE = 2_000
+// Channels go as one text each piece (see ChannelPiece): the page makes one object per channel.
+export const CHANNELS_PER_PIECE = 2_000
 
 // A panel that does not accept the account answers every action with user_info.auth = 0.
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
@@ -186,12 +189,22 @@ export async function answerCatalogueRequest(
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
+    // Chromium's cloned records stall its page no longer than channel pieces do, which there add
+    // a long task at the list's end; WebKit takes channel pieces in half the stall of JSON text.
+    const inPieces = listsChannels(job) && form === 'json'
     const emit = (items: unknown[]) => {
+      if (inPieces) {
+        const piece = channelPiece(items as Channel[])
+        reply({ id, kind: 'channels', piece }, [piece.ends.buffer])
+        pieces.push(JSON.stringify(items))
+        return
+      }
       const json = form === 'json' || listsChannels(job) ? JSON.stringify(items) : ''
       reply(form === 'cloned' ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
       if (listsChannels(job)) pieces.push(json)
     }
-    const extras = await runCatalogueJob(job, emit, form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE)
+    const perPiece = inPieces ? CHANNELS_PER_PIECE : form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
+    const extras = await runCatalogueJob(job, emit, perPiece)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.
     if (listsChannels(job)) packingNow.add(id)

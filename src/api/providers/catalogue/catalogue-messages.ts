@@ -1,5 +1,6 @@
 import type { BodyAddress } from '@shell/http'
 import type { XtreamCredentials } from '@/domain/channel'
+import type { ChannelPiece } from '@/domain/channel-records'
 import type { PackedTransfer } from '@/domain/packed-channels'
 
 /**
@@ -32,10 +33,11 @@ export interface CatalogueExtras {
 }
 
 /**
- * How the records travel to the page: as JSON text, or cloned (see CatalogueReply). Chromium
- * builds cloned records straight from the message, where JSON first copies the text onto the
- * page's heap and then builds every value from it: for a million records that all stay, its
- * young-generation collector then runs about a third of the time, in shorter pauses.
+ * How the records travel to the page: as JSON text (channels as a ChannelPiece instead), or
+ * cloned (see CatalogueReply). Chromium builds cloned records straight from the
+ * message, where JSON first copies the text onto the page's heap and then builds every value
+ * from it: for a million records that all stay, its young-generation collector then runs about
+ * a third of the time, in shorter pauses.
  */
 export type PieceForm = 'json' | 'cloned'
 
@@ -59,6 +61,7 @@ export type CataloguePackingDrop = { drop: number }
 export type CatalogueReply =
   | { id: number; kind: 'items'; json: string }
   | { id: number; kind: 'records'; items: unknown[] }
+  | { id: number; kind: 'channels'; piece: ChannelPiece }
   | { id: number; kind: 'done'; extras: CatalogueExtras }
   | { id: number; kind: 'packed'; packed: PackedTransfer | undefined }
   // `unreadBody`: the body could not be read from its address (a failed request, not a bad list).
