@@ -135,8 +135,11 @@ export async function runCatalogueJob(
   return finish(reader.end())
 }
 
-// Pieces packed between two yields: 2,000 channels, a few milliseconds.
-const PIECES_PER_SLICE = 4
+// Channels packed between two yields: a few milliseconds.
+const CHANNELS_PER_SLICE = 2_000
+
+// A piece of a list as it went to the page: its JSON text, or its records where they went cloned.
+type SentPiece = string | Channel[]
 
 // The jobs whose lists are being packed; a drop takes a job out and its packing stops.
 const packingNow = new Set<number>()
@@ -148,25 +151,31 @@ export function dropPacking(id: number): void {
 
 /**
  * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
- * the texts of its pieces as the page read them: the page then only asks for the save. The worker
- * keeps those texts while it maps rather than the records, whose million objects kept alive would
- * slow its collector, and lets each go once packed. Packed a slice at a time, so that a newer job
- * or a drop goes first. Undefined where the page must pack the list itself (a value holds the
- * separator or a lone surrogate) or where it was dropped.
+ * its pieces as the page took them: the page then only asks for the save. Where they went as JSON
+ * the worker keeps those texts rather than the records, whose million objects kept alive would
+ * slow its collector; cloned records are kept as they are, as writing their text would hold back
+ * the list itself. Each piece goes once packed. Packed a slice at a time, so that a newer job or a
+ * drop goes first. Undefined where the page must pack the list itself (a value holds the separator
+ * or a lone surrogate) or where it was dropped.
  */
-async function packForCache(id: number, pieces: string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
+async function packForCache(id: number, pieces: SentPiece[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
   const packer = channelPacker()
   const slices: string[] = []
   let count = 0
+  let sliceEnd = CHANNELS_PER_SLICE
   try {
     for (let at = 0; at < pieces.length; at++) {
-      if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
+      if (count >= sliceEnd) {
+        await nextTask()
+        sliceEnd = count + CHANNELS_PER_SLICE
+      }
       if (!packingNow.has(id)) return undefined
-      for (const channel of JSON.parse(pieces[at]) as Channel[]) {
+      const piece = pieces[at]
+      for (const channel of typeof piece === 'string' ? (JSON.parse(piece) as Channel[]) : piece) {
         if (!packer.add(channel)) return undefined
         count += 1
       }
-      pieces[at] = ''
+      pieces[at] = []
       slices.push(packer.take())
     }
     return packedTransfer(count, slices, order)
@@ -182,14 +191,14 @@ export async function answerCatalogueRequest(
   { id, job, form }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
-  const pieces: string[] = []
+  const pieces: SentPiece[] = []
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
     const emit = (items: unknown[]) => {
-      const json = form === 'json' || listsChannels(job) ? JSON.stringify(items) : ''
-      reply(form === 'cloned' ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
-      if (listsChannels(job)) pieces.push(json)
+      const json = form === 'json' ? JSON.stringify(items) : undefined
+      reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
+      if (listsChannels(job)) pieces.push(json ?? (items as Channel[]))
     }
     const extras = await runCatalogueJob(job, emit, form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE)
     order = extras.order?.slice()
