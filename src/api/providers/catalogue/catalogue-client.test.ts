@@ -98,43 +98,54 @@ describe('mapCatalogue', () => {
     },
   )
 
-  it('packs a list of channels for the cache after its hand-over as the page would, handed out once', async () => {
-    vi.stubGlobal('Worker', FakeWorker)
-    vi.resetModules()
-    const { mapCatalogue, takePackedChannels } = await import('./catalogue-client')
-    const text = [
-      '#EXTM3U',
-      '#EXTINF:-1 tvg-id="a.1" tvg-logo="http://h/a.png" group-title="News",Ça 📺',
-      'http://h/live/user/pass/1.ts',
-      '#EXTINF:-1 catchup="default" catchup-days="3",B',
-      'http://h/live/user/pass/2.ts',
-      '#EXTINF:-1,C',
-      'http://h/live/user/pass/3.ts',
-      // Pieces enough for the packing to yield between them; shared starts run across pieces.
-      ...Array.from({ length: ITEMS_PER_PIECE * 8 + 1 }, (_, i) => [
-        `#EXTINF:-1 tvg-id="c${i}" group-title="G${i % 3}",Channel ${i}`,
-        `http://h/live/user/pass/${i}.ts`,
-      ]).flat(),
-    ].join('\n')
-    const { items } = await mapCatalogue<Channel>({ kind: 'm3u', body: { text } })
-    const packed = await takePackedChannels(items)
-    const slices: string[] = []
-    expect(await packChannelsInSlices(items, (slice) => slices.push(slice))).toBe(true)
-    // With the A–Z order the list came with, for the cache to keep.
-    const order = [...items.keys()].sort((a, b) => new Intl.Collator().compare(items[a].name, items[b].name) || a - b)
-    expect(packedFromTransfer(packed!)).toEqual({
-      ...packedChannels(items.length, slices),
-      order: new Uint32Array(order),
-    })
-    expect(takePackedChannels(items)).toBeUndefined()
+  // The worker packs from the texts it sent, or from the records where they went cloned.
+  it.each([
+    { engine: 'WebKit', userAgentData: undefined },
+    { engine: 'Chromium', userAgentData: {} },
+  ])(
+    'packs a list of channels for the cache after its hand-over as the page would, handed out once ($engine)',
+    async ({ userAgentData }) => {
+      if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
+      vi.stubGlobal('Worker', FakeWorker)
+      vi.resetModules()
+      const { mapCatalogue, takePackedChannels } = await import('./catalogue-client')
+      const text = [
+        '#EXTM3U',
+        '#EXTINF:-1 tvg-id="a.1" tvg-logo="http://h/a.png" group-title="News",Ça 📺',
+        'http://h/live/user/pass/1.ts',
+        '#EXTINF:-1 catchup="default" catchup-days="3",B',
+        'http://h/live/user/pass/2.ts',
+        '#EXTINF:-1,C',
+        'http://h/live/user/pass/3.ts',
+        // Pieces enough for the packing to yield between them; shared starts run across pieces.
+        ...Array.from({ length: CLONED_ITEMS_PER_PIECE * 2 + 1 }, (_, i) => [
+          `#EXTINF:-1 tvg-id="c${i}" group-title="G${i % 3}",Channel ${i}`,
+          `http://h/live/user/pass/${i}.ts`,
+        ]).flat(),
+      ].join('\n')
+      const { items } = await mapCatalogue<Channel>({ kind: 'm3u', body: { text } })
+      const packed = await takePackedChannels(items)
+      const slices: string[] = []
+      expect(await packChannelsInSlices(items, (slice) => slices.push(slice))).toBe(true)
+      // With the A–Z order the list came with, for the cache to keep.
+      const order = [...items.keys()].sort((a, b) => new Intl.Collator().compare(items[a].name, items[b].name) || a - b)
+      expect(packedFromTransfer(packed!)).toEqual({
+        ...packedChannels(items.length, slices),
+        order: new Uint32Array(order),
+      })
+      expect(takePackedChannels(items)).toBeUndefined()
 
-    // Text UTF-8 cannot carry exactly, and lists that are no channels, are left to the page.
-    const lone = await mapCatalogue<Channel>({ kind: 'm3u', body: { text: '#EXTM3U\n#EXTINF:-1,A\uD800\nhttp://h/1' } })
-    await expect(takePackedChannels(lone.items)).resolves.toBeUndefined()
-    const account = { server: 'http://h', username: 'u', password: 'p' }
-    const movies = await mapCatalogue({ kind: 'xtream', list: 'vod', account, groups: [], body: { text: '[]' } })
-    expect(takePackedChannels(movies.items)).toBeUndefined()
-  })
+      // Text UTF-8 cannot carry exactly, and lists that are no channels, are left to the page.
+      const lone = await mapCatalogue<Channel>({
+        kind: 'm3u',
+        body: { text: '#EXTM3U\n#EXTINF:-1,A\uD800\nhttp://h/1' },
+      })
+      await expect(takePackedChannels(lone.items)).resolves.toBeUndefined()
+      const account = { server: 'http://h', username: 'u', password: 'p' }
+      const movies = await mapCatalogue({ kind: 'xtream', list: 'vod', account, groups: [], body: { text: '[]' } })
+      expect(takePackedChannels(movies.items)).toBeUndefined()
+    },
+  )
 
   it('stops packing a list whose save was overtaken, and still packs the next list whole', async () => {
     const entries = ITEMS_PER_PIECE * 8 + 1

@@ -5,7 +5,7 @@ import { m3uReader } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
-import { channelPiece } from '@/domain/channel-records'
+import { channelPiece, channelRecords, type ChannelPiece } from '@/domain/channel-records'
 import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import {
@@ -138,8 +138,12 @@ export async function runCatalogueJob(
   return finish(reader.end())
 }
 
-// Pieces packed between two yields: 2,000 channels, a few milliseconds.
-const PIECES_PER_SLICE = 4
+// Channels packed between two yields: a few milliseconds.
+const CHANNELS_PER_SLICE = 2_000
+
+// A piece of a list as it went to the page: its channel piece (the worker keeps its own copy of
+// the ends, which go to the page), or its records where they went cloned.
+type SentPiece = ChannelPiece | Channel[]
 
 // The jobs whose lists are being packed; a drop takes a job out and its packing stops.
 const packingNow = new Set<number>()
@@ -151,25 +155,31 @@ export function dropPacking(id: number): void {
 
 /**
  * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
- * the texts of its pieces as the page read them: the page then only asks for the save. The worker
- * keeps those texts while it maps rather than the records, whose million objects kept alive would
- * slow its collector, and lets each go once packed. Packed a slice at a time, so that a newer job
- * or a drop goes first. Undefined where the page must pack the list itself (a value holds the
- * separator or a lone surrogate) or where it was dropped.
+ * its pieces as the page took them: the page then only asks for the save. Where they went as text
+ * the worker keeps those pieces rather than plain records, whose million objects kept alive would
+ * slow its collector; cloned records are kept as they are, as writing their text would hold back
+ * the list itself. Each piece goes once packed. Packed a slice at a time, so that a newer job or a
+ * drop goes first. Undefined where the page must pack the list itself (a value holds the separator
+ * or a lone surrogate) or where it was dropped.
  */
-async function packForCache(id: number, pieces: string[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
+async function packForCache(id: number, pieces: SentPiece[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
   const packer = channelPacker()
   const slices: string[] = []
   let count = 0
+  let sliceEnd = CHANNELS_PER_SLICE
   try {
     for (let at = 0; at < pieces.length; at++) {
-      if (at > 0 && at % PIECES_PER_SLICE === 0) await nextTask()
+      if (count >= sliceEnd) {
+        await nextTask()
+        sliceEnd = count + CHANNELS_PER_SLICE
+      }
       if (!packingNow.has(id)) return undefined
-      for (const channel of JSON.parse(pieces[at]) as Channel[]) {
+      const piece = pieces[at]
+      for (const channel of Array.isArray(piece) ? piece : channelRecords(piece)) {
         if (!packer.add(channel)) return undefined
         count += 1
       }
-      pieces[at] = ''
+      pieces[at] = []
       slices.push(packer.take())
     }
     return packedTransfer(count, slices, order)
@@ -185,7 +195,7 @@ export async function answerCatalogueRequest(
   { id, job, form }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
-  const pieces: string[] = []
+  const pieces: SentPiece[] = []
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
@@ -195,13 +205,13 @@ export async function answerCatalogueRequest(
     const emit = (items: unknown[]) => {
       if (inPieces) {
         const piece = channelPiece(items as Channel[])
+        pieces.push({ text: piece.text, ends: piece.ends.slice() })
         reply({ id, kind: 'channels', piece }, [piece.ends.buffer])
-        pieces.push(JSON.stringify(items))
         return
       }
-      const json = form === 'json' || listsChannels(job) ? JSON.stringify(items) : ''
-      reply(form === 'cloned' ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
-      if (listsChannels(job)) pieces.push(json)
+      const json = form === 'json' ? JSON.stringify(items) : undefined
+      reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
+      if (listsChannels(job)) pieces.push(items as Channel[])
     }
     const perPiece = inPieces ? CHANNELS_PER_PIECE : form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
     const extras = await runCatalogueJob(job, emit, perPiece)
