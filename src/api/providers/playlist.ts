@@ -1,6 +1,6 @@
 import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
-import { decodeBodyText } from './body-text'
+import { decodeBodyStream } from './body-text'
 import { BodyReadFailure, type PlaylistBody } from './catalogue/catalogue-messages'
 import type { BodyAddress } from '@shell/http'
 import { dropBody, httpFetch, httpFetchHead } from './http'
@@ -44,8 +44,19 @@ function withMaskedText(failure: unknown): unknown {
 export async function fetchPlaylistText(url: string, options: FetchPlaylistOptions = {}): Promise<string> {
   return withProxyRetry<string>(url, options, async () => {
     const response = await fetchDirect(url, options)
-    return decodeBodyText(new Uint8Array(await response.arrayBuffer()), response.headers.get('content-type'))
+    return bodyText(response)
   })
+}
+
+/**
+ * The whole body as text, each part decoded while the next one downloads: a web view's
+ * arrayBuffer() of a streamed body takes longer than reading it.
+ */
+async function bodyText(response: Response): Promise<string> {
+  const texts: string[] = []
+  if (response.body)
+    await decodeBodyStream(response.body, response.headers.get('content-type'), (text) => texts.push(text))
+  return texts.join('')
 }
 
 /**
