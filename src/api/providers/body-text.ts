@@ -81,3 +81,13 @@ function joined(first: Uint8Array, second: Uint8Array): Uint8Array {
   both.set(second, first.length)
   return both
 }
+
+/** A whole body's text, decoded a part at a time as it streams in (see decodeBodyStream). */
+export async function decodeWholeBodyStream(
+  stream: ReadableStream<Uint8Array>,
+  contentType: string | null | undefined,
+): Promise<string> {
+  const texts: string[] = []
+  await decodeBodyStream(stream, contentType, (text) => texts.push(text))
+  return texts.join('')
+}

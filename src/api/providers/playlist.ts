@@ -1,6 +1,6 @@
 import { z } from 'zod'
 import { maskCredentialsInText } from '@/lib/mask-credentials'
-import { decodeBodyStream } from './body-text'
+import { decodeWholeBodyStream } from './body-text'
 import { BodyReadFailure, type PlaylistBody } from './catalogue/catalogue-messages'
 import type { BodyAddress } from '@shell/http'
 import { dropBody, httpFetch, httpFetchHead } from './http'
@@ -52,11 +52,9 @@ export async function fetchPlaylistText(url: string, options: FetchPlaylistOptio
  * The whole body as text, each part decoded while the next one downloads: a web view's
  * arrayBuffer() of a streamed body takes longer than reading it.
  */
-async function bodyText(response: Response): Promise<string> {
-  const texts: string[] = []
-  if (response.body)
-    await decodeBodyStream(response.body, response.headers.get('content-type'), (text) => texts.push(text))
-  return texts.join('')
+function bodyText(response: Response): Promise<string> {
+  const contentType = response.headers.get('content-type')
+  return response.body ? decodeWholeBodyStream(response.body, contentType) : Promise.resolve('')
 }
 
 /**

@@ -1,6 +1,6 @@
 import { z } from 'zod'
 import { readBody } from '@shell/http'
-import { decodeBodyStream, decodeBodyText } from '@/api/providers/body-text'
+import { decodeBodyStream, decodeBodyText, decodeWholeBodyStream } from '@/api/providers/body-text'
 import { m3uReader } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
@@ -31,16 +31,15 @@ export const CHANNELS_PER_PIECE = 2_000
 const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0), z.literal('0')]) }) })
 
 /**
- * The body as text, its bytes read from the shell's address where it was left there. The bytes
- * go once decoded: a reply of a million entries is hundreds of megabytes, and its mapping takes
- * seconds. A failed read rejects with BodyReadFailure.
+ * The body as text, its bytes read from the shell's address where it was left there, decoded as
+ * they stream in. The bytes go once decoded: a reply of a million entries is hundreds of
+ * megabytes, and its mapping takes seconds. A failed read rejects with BodyReadFailure.
  */
 async function readJobText(body: PlaylistBody): Promise<string> {
   if ('text' in body) return body.text
   try {
-    const bytes =
-      'address' in body ? new Uint8Array(await new Response(await readBody(body.address)).arrayBuffer()) : body.bytes
-    return decodeBodyText(bytes, body.contentType)
+    if ('address' in body) return await decodeWholeBodyStream(await readBody(body.address), body.contentType)
+    return decodeBodyText(body.bytes, body.contentType)
   } catch (failure) {
     throw new BodyReadFailure(failure)
   }
