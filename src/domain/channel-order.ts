@@ -111,7 +111,9 @@ export async function rememberAlphabeticalOrder(
 ): Promise<void> {
   if (order.length !== channels.length) return
   await pause()
+  // Chromium takes tens of milliseconds only to make an array of a million: a task of its own.
   const sorted = new Array<Channel>(order.length)
+  await pause()
   await forEachInSlices(order.length, (i) => void (sorted[i] = channels[order[i]]), pause)
   sortedLists.set(channels, sorted)
 }

@@ -46,12 +46,13 @@ export function channelPiece(channels: readonly Channel[]): ChannelPiece {
   return { text: parts.join(''), ends }
 }
 
-/** A channel of a piece: its fields are read from the piece's text on each read. */
+/**
+ * A channel of a piece: its fields are read from the piece's text on each read. Made as an object
+ * literal over this prototype (see channelRecords), never with `new`.
+ */
 class ChannelRecord {
-  constructor(
-    private readonly piece: ChannelPiece,
-    private readonly base: number,
-  ) {}
+  declare private readonly piece: ChannelPiece
+  declare private readonly base: number
 
   private text(field: number): string | undefined {
     const { ends, text } = this.piece
@@ -99,11 +100,16 @@ class ChannelRecord {
   }
 }
 
+const RECORD = ChannelRecord.prototype
+
 /** The channels of a piece, each read from it on demand. */
 export function channelRecords(piece: ChannelPiece): Channel[] {
   const count = piece.ends.length / FIELD_COUNT
   const records = new Array<Channel>(count)
-  for (let i = 0; i < count; i++) records[i] = new ChannelRecord(piece, i * FIELD_COUNT) as unknown as Channel
+  // An object literal rather than `new`: V8 then sees that every record made here survives and
+  // makes the later ones in its old generation, where its young-generation collector, stopping
+  // the page, no longer copies each of a million records.
+  for (let i = 0; i < count; i++) records[i] = { __proto__: RECORD, piece, base: i * FIELD_COUNT } as unknown as Channel
   return records
 }
 

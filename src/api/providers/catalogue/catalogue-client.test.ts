@@ -3,13 +3,7 @@ import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
 import { channelRecords } from '@/domain/channel-records'
-import {
-  answerCatalogueRequest,
-  CHANNELS_PER_PIECE,
-  CLONED_ITEMS_PER_PIECE,
-  dropPacking,
-  ITEMS_PER_PIECE,
-} from './catalogue-jobs'
+import { answerCatalogueRequest, CHANNELS_PER_PIECE, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
 import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -46,19 +40,19 @@ afterEach(() => {
 })
 
 describe('mapCatalogue', () => {
-  // Chromium (it alone has userAgentData) takes the records cloned; other web views take channels
-  // as pieces of text, other lists as JSON text.
+  // Channels come as pieces of text in every web view; other lists come cloned in Chromium (it
+  // alone has userAgentData), as JSON text elsewhere.
   it.each([
-    { engine: 'WebKit', userAgentData: undefined, form: 'channels', perPiece: CHANNELS_PER_PIECE, movieForm: 'items' },
-    { engine: 'Chromium', userAgentData: {}, form: 'records', perPiece: CLONED_ITEMS_PER_PIECE, movieForm: 'records' },
+    { engine: 'WebKit', userAgentData: undefined, movieForm: 'items' },
+    { engine: 'Chromium', userAgentData: {}, movieForm: 'records' },
   ])(
     'reads a playlist in one worker ($engine), its bytes handed over, and joins the pieces in order',
-    async ({ userAgentData, form, perPiece, movieForm }) => {
+    async ({ userAgentData, movieForm }) => {
       if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
       vi.stubGlobal('Worker', FakeWorker)
       vi.resetModules()
       const { mapCatalogue } = await import('./catalogue-client')
-      const entries = perPiece * 2 + 3
+      const entries = CHANNELS_PER_PIECE * 2 + 3
       const bytes = playlist(entries)
       const pieces: number[] = []
       const forms: string[] = []
@@ -73,7 +67,6 @@ describe('mapCatalogue', () => {
         const reply = event.data
         // The first job's pieces (the playlist of `entries`).
         if (reply.id === 0 && reply.kind === 'channels') pieces.push(channelRecords(reply.piece).length)
-        if (reply.id === 0 && reply.kind === 'records') pieces.push(reply.items.length)
         if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') forms.push(reply.kind)
         receive(event)
       }
@@ -87,11 +80,10 @@ describe('mapCatalogue', () => {
       expect([...extras.order!].map((at) => items[at])).toEqual(sorted)
       expect(sortedOnce(items)).toEqual(sorted)
       expect(extras.categories).toEqual([['G', entries]])
-      expect(pieces).toEqual([perPiece, perPiece, 3])
+      expect(pieces).toEqual([CHANNELS_PER_PIECE, CHANNELS_PER_PIECE, 3])
       expect((await second).extras.emptyReason).toBeTruthy()
       expect((await movies).items).toMatchObject([{ name: 'M' }])
-      expect(forms).toEqual(expect.arrayContaining([form, movieForm]))
-      expect(forms).toHaveLength(4)
+      expect(forms.toSorted()).toEqual(['channels', 'channels', 'channels', movieForm].toSorted())
       expect(FakeWorker.started).toHaveLength(1)
       expect(worker.options).toMatchObject({ type: 'module', name: 'catalogue' })
       expect(worker.posted[0].transfer).toEqual([bytes.buffer])
@@ -118,7 +110,7 @@ describe('mapCatalogue', () => {
         '#EXTINF:-1,C',
         'http://h/live/user/pass/3.ts',
         // Pieces enough for the packing to yield between them; shared starts run across pieces.
-        ...Array.from({ length: CLONED_ITEMS_PER_PIECE * 2 + 1 }, (_, i) => [
+        ...Array.from({ length: CHANNELS_PER_PIECE * 2 + 1 }, (_, i) => [
           `#EXTINF:-1 tvg-id="c${i}" group-title="G${i % 3}",Channel ${i}`,
           `http://h/live/user/pass/${i}.ts`,
         ]).flat(),

@@ -22,7 +22,7 @@ import { nextTask } from '@/lib/next-task'
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
 export const ITEMS_PER_PIECE = 500
 // Cloned pieces (see PieceForm) come larger: Chromium takes 2,000 cloned records in a few
-// milliseconds, and fewer, larger pieces left its collector less to do than pieces of 500.
+// milliseconds.
 export const CLONED_ITEMS_PER_PIECE = 2_000
 // Channels go as one text each piece (see ChannelPiece): the page makes one object per channel.
 export const CHANNELS_PER_PIECE = 2_000
@@ -140,10 +140,6 @@ export async function runCatalogueJob(
 // Channels packed between two yields: a few milliseconds.
 const CHANNELS_PER_SLICE = 2_000
 
-// A piece of a list as it went to the page: its channel piece (the worker keeps its own copy of
-// the ends, which go to the page), or its records where they went cloned.
-type SentPiece = ChannelPiece | Channel[]
-
 // The jobs whose lists are being packed; a drop takes a job out and its packing stops.
 const packingNow = new Set<number>()
 
@@ -154,31 +150,33 @@ export function dropPacking(id: number): void {
 
 /**
  * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
- * its pieces as the page took them: the page then only asks for the save. Where they went as text
- * the worker keeps those pieces rather than plain records, whose million objects kept alive would
- * slow its collector; cloned records are kept as they are, as writing their text would hold back
- * the list itself. Each piece goes once packed. Packed a slice at a time, so that a newer job or a
- * drop goes first. Undefined where the page must pack the list itself (a value holds the separator
- * or a lone surrogate) or where it was dropped.
+ * its pieces as the page took them (the worker keeps its own copy of each piece's ends, which go
+ * to the page): the page then only asks for the save. The worker keeps those pieces rather than
+ * plain records, whose million objects kept alive would slow its collector. Each piece goes once
+ * packed. Packed a slice at a time, so that a newer job or a drop goes first. Undefined where the
+ * page must pack the list itself (a value holds the separator or a lone surrogate) or where it
+ * was dropped.
  */
-async function packForCache(id: number, pieces: SentPiece[], order?: Uint32Array): Promise<PackedTransfer | undefined> {
+async function packForCache(
+  id: number,
+  pieces: ChannelPiece[],
+  order?: Uint32Array,
+): Promise<PackedTransfer | undefined> {
   const packer = channelPacker()
   const slices: string[] = []
   let count = 0
   let sliceEnd = CHANNELS_PER_SLICE
   try {
-    for (let at = 0; at < pieces.length; at++) {
+    for (let piece = pieces.shift(); piece !== undefined; piece = pieces.shift()) {
       if (count >= sliceEnd) {
         await nextTask()
         sliceEnd = count + CHANNELS_PER_SLICE
       }
       if (!packingNow.has(id)) return undefined
-      const piece = pieces[at]
-      for (const channel of Array.isArray(piece) ? piece : channelRecords(piece)) {
+      for (const channel of channelRecords(piece)) {
         if (!packer.add(channel)) return undefined
         count += 1
       }
-      pieces[at] = []
       slices.push(packer.take())
     }
     return packedTransfer(count, slices, order)
@@ -194,13 +192,13 @@ export async function answerCatalogueRequest(
   { id, job, form }: CatalogueRequest,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
-  const pieces: SentPiece[] = []
+  const pieces: ChannelPiece[] = []
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
   try {
-    // Chromium's cloned records stall its page no longer than channel pieces do, which there add
-    // a long task at the list's end; WebKit takes channel pieces in half the stall of JSON text.
-    const inPieces = listsChannels(job) && form === 'json'
+    // Channels go as pieces in both engines: WebKit takes them in half the stall of JSON text, and
+    // Chromium's young-generation collector no longer copies six objects per channel.
+    const inPieces = listsChannels(job)
     const emit = (items: unknown[]) => {
       if (inPieces) {
         const piece = channelPiece(items as Channel[])
@@ -210,7 +208,6 @@ export async function answerCatalogueRequest(
       }
       const json = form === 'json' ? JSON.stringify(items) : undefined
       reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
-      if (listsChannels(job)) pieces.push(items as Channel[])
     }
     const perPiece = inPieces ? CHANNELS_PER_PIECE : form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
     const extras = await runCatalogueJob(job, emit, perPiece)

@@ -33,11 +33,9 @@ export interface CatalogueExtras {
 }
 
 /**
- * How the records travel to the page: as JSON text (channels as a ChannelPiece instead), or
- * cloned (see CatalogueReply). Chromium builds cloned records straight from the
- * message, where JSON first copies the text onto the page's heap and then builds every value
- * from it: for a million records that all stay, its young-generation collector then runs about
- * a third of the time, in shorter pauses.
+ * How records other than channels (which go as ChannelPiece) travel to the page: as JSON text,
+ * or cloned (see CatalogueReply). Chromium builds cloned records straight from the message,
+ * where JSON first copies the text onto the page's heap and then builds every value from it.
  */
 export type PieceForm = 'json' | 'cloned'
 
