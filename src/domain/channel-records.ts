@@ -1,18 +1,19 @@
 import type { Channel } from '@/domain/channel'
 
 /**
- * A piece of a channel list as one text and a table of where each value ends in it: every
- * field of every channel in a fixed order, an absent value's end written as its bitwise NOT.
- * The page keeps the piece and reads each channel's fields from it when asked (see
- * channelRecords): a million channels as plain objects are some six million objects that all
- * stay, and the collectors of both engines stall the page copying them while the list arrives.
+ * A piece of a channel list as one text and a table of where each value lies in it: for every
+ * channel, each field in a fixed order (see FIELD_AT) as its start and end; a start of -1 for an
+ * absent one. The text may hold more than the values (a piece of a playlist is that playlist's
+ * text, read once). The page keeps the piece and reads each channel's fields from it when asked
+ * (see channelRecords): a million channels as plain objects are some six million objects that
+ * all stay, and the collectors of both engines stall the page copying them while the list arrives.
  */
 export interface ChannelPiece {
   text: string
-  ends: Int32Array
+  spans: Int32Array
 }
 
-// Every field of a channel (the type check keeps this complete), in the order they are written.
+// Every field of a channel (the type check keeps this complete), in the order of their spans.
 const FIELD_AT: Record<keyof Channel, number> = {
   name: 0,
   url: 1,
@@ -25,25 +26,94 @@ const FIELD_AT: Record<keyof Channel, number> = {
 }
 const FIELDS = Object.keys(FIELD_AT) as (keyof Channel)[]
 const FIELD_COUNT = FIELDS.length
+const SPANS_PER_CHANNEL = 2 * FIELD_COUNT
 
 export function channelPiece(channels: readonly Channel[]): ChannelPiece {
   const parts: string[] = []
-  const ends = new Int32Array(channels.length * FIELD_COUNT)
+  const spans = new Int32Array(channels.length * SPANS_PER_CHANNEL)
   let length = 0
   let at = 0
   for (const channel of channels)
     for (const field of FIELDS) {
       const value = channel[field]
       if (value === undefined) {
-        ends[at++] = ~length
+        spans[at++] = -1
+        spans[at++] = -1
         continue
       }
       const text = String(value)
       parts.push(text)
+      spans[at++] = length
       length += text.length
-      ends[at++] = length
+      spans[at++] = length
     }
-  return { text: parts.join(''), ends }
+  return { text: parts.join(''), spans }
+}
+
+/**
+ * Pieces made from the texts channels were read from, without copying each value: `add` takes a
+ * channel as the spans of its first fields (in FIELD_AT order) in `source`, and `take` hands the
+ * piece of those added since, its text the stretches of the sources they lie in.
+ */
+export function channelPieceBuilder() {
+  let spans = new Int32Array(0)
+  let count = 0
+  // The stretches of sources taken so far, and the one being added to: its source, that source's
+  // number, where in it the stretch starts and ends, and where it starts in the piece's text.
+  const stretches: string[] = []
+  let length = 0
+  let source = ''
+  let sourceNumber = -1
+  let from = 0
+  let to = 0
+  const closeStretch = () => {
+    if (sourceNumber === -1) return
+    stretches.push(source.slice(from, to))
+    length += to - from
+    sourceNumber = -1
+  }
+  return {
+    get count() {
+      return count
+    },
+    add(text: string, valueSpans: Int32Array, number: number): void {
+      let first = Infinity
+      let last = 0
+      for (let i = 0; i < valueSpans.length; i += 2)
+        if (valueSpans[i] !== -1) {
+          first = Math.min(first, valueSpans[i])
+          last = Math.max(last, valueSpans[i + 1])
+        }
+      if (number !== sourceNumber || first < from) {
+        closeStretch()
+        source = text
+        sourceNumber = number
+        from = first
+        to = last
+      } else to = Math.max(to, last)
+      if (spans.length < (count + 1) * SPANS_PER_CHANNEL) {
+        const grown = new Int32Array(Math.max(64, 2 * count) * SPANS_PER_CHANNEL)
+        grown.set(spans)
+        spans = grown
+      }
+      const base = count * SPANS_PER_CHANNEL
+      const shift = length - from
+      for (let i = 0; i < SPANS_PER_CHANNEL; i += 2) {
+        const start = i < valueSpans.length ? valueSpans[i] : -1
+        spans[base + i] = start === -1 ? -1 : start + shift
+        spans[base + i + 1] = start === -1 ? -1 : valueSpans[i + 1] + shift
+      }
+      count += 1
+    },
+    take(): ChannelPiece {
+      closeStretch()
+      const piece = { text: stretches.join(''), spans: spans.slice(0, count * SPANS_PER_CHANNEL) }
+      stretches.length = 0
+      length = 0
+      count = 0
+      return piece
+    },
+  }
 }
 
 /**
@@ -55,12 +125,10 @@ class ChannelRecord {
   declare private readonly base: number
 
   private text(field: number): string | undefined {
-    const { ends, text } = this.piece
-    const at = this.base + field
-    const end = ends[at]
-    if (end < 0) return undefined
-    const before = at === 0 ? 0 : ends[at - 1]
-    return text.slice(before < 0 ? ~before : before, end)
+    const { spans, text } = this.piece
+    const at = this.base + 2 * field
+    const start = spans[at]
+    return start === -1 ? undefined : text.slice(start, spans[at + 1])
   }
 
   get name(): string {
@@ -104,12 +172,13 @@ const RECORD = ChannelRecord.prototype
 
 /** The channels of a piece, each read from it on demand. */
 export function channelRecords(piece: ChannelPiece): Channel[] {
-  const count = piece.ends.length / FIELD_COUNT
+  const count = piece.spans.length / SPANS_PER_CHANNEL
   const records = new Array<Channel>(count)
   // An object literal rather than `new`: V8 then sees that every record made here survives and
   // makes the later ones in its old generation, where its young-generation collector, stopping
   // the page, no longer copies each of a million records.
-  for (let i = 0; i < count; i++) records[i] = { __proto__: RECORD, piece, base: i * FIELD_COUNT } as unknown as Channel
+  for (let i = 0; i < count; i++)
+    records[i] = { __proto__: RECORD, piece, base: i * SPANS_PER_CHANNEL } as unknown as Channel
   return records
 }
 

@@ -126,7 +126,9 @@ const pieceForm = (): PieceForm => ('userAgentData' in navigator ? 'cloned' : 'j
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
   const items: unknown[] = []
-  const extras = await runCatalogueJob(job, (piece) => items.push(...piece))
+  const extras = await runCatalogueJob(job, (piece) =>
+    items.push(...('channels' in piece ? channelRecords(piece.channels) : piece.items)),
+  )
   return mapped(items, extras)
 }
 

@@ -1,12 +1,12 @@
 import { z } from 'zod'
 import { readBody } from '@shell/http'
 import { decodeBodyStream, decodeBodyText, decodeWholeBodyStream } from '@/api/providers/body-text'
-import { m3uReader } from '@/api/providers/m3u/m3u-parser'
+import { GROUP_SPAN, m3uEntryReader, NAME_SPAN } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
-import { channelPiece, channelRecords, type ChannelPiece } from '@/domain/channel-records'
-import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
+import { channelPiece, channelPieceBuilder, channelRecords, type ChannelPiece } from '@/domain/channel-records'
+import { alphabeticalSorter, groupNameOf, UNCATEGORIZED } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import {
   BodyReadFailure,
@@ -87,6 +87,9 @@ function* xtreamRecords(job: Extract<CatalogueJob, { kind: 'xtream' }>, entries:
 
 export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
 
+/** A piece of a job's list: channels as a ChannelPiece, other records as they are. */
+export type JobPiece = { channels: ChannelPiece } | { items: unknown[] }
+
 /**
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
  * worker); a list of channels also comes with its A–Z order and its categories' counts. A body
@@ -94,35 +97,43 @@ export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.li
  */
 export async function runCatalogueJob(
   job: CatalogueJob,
-  emit: (items: unknown[]) => void,
+  emit: (piece: JobPiece) => void,
   itemsPerPiece = ITEMS_PER_PIECE,
 ): Promise<CatalogueExtras> {
   const names = alphabeticalSorter()
   const counts = new Map<string, number>()
-  let piece: unknown[] = []
-  const add = (item: unknown) => {
-    if (listsChannels(job)) {
-      const channel = item as Channel
-      names.add(channel.name)
-      const group = groupNameOf(channel)
-      counts.set(group, (counts.get(group) ?? 0) + 1)
-    }
-    piece.push(item)
-    if (piece.length < itemsPerPiece) return
-    emit(piece)
-    piece = []
+  const count = (name: string, group: string) => {
+    names.add(name)
+    counts.set(group, (counts.get(group) ?? 0) + 1)
   }
-  const finish = (extras: CatalogueExtras) => {
-    if (piece.length > 0) emit(piece)
-    return listsChannels(job) ? { ...extras, order: names.order(), categories: [...counts] } : extras
-  }
+  const withOrder = (extras: CatalogueExtras) => ({ ...extras, order: names.order(), categories: [...counts] })
   if (job.kind === 'xtream') {
     const text = await readJobText(job.body)
-    for (const item of xtreamRecords(job, xtreamReplyList(text))) add(item)
-    return finish({})
+    const channels = job.list === 'live'
+    const perPiece = channels ? CHANNELS_PER_PIECE : itemsPerPiece
+    let piece: unknown[] = []
+    const flush = () => {
+      if (piece.length > 0) emit(channels ? { channels: channelPiece(piece as Channel[]) } : { items: piece })
+      piece = []
+    }
+    for (const item of xtreamRecords(job, xtreamReplyList(text))) {
+      if (channels) count((item as Channel).name, groupNameOf(item as Channel))
+      piece.push(item)
+      if (piece.length >= perPiece) flush()
+    }
+    flush()
+    return channels ? withOrder({}) : {}
   }
   // Each piece leaves as soon as it is read: the page takes it in while the rest still downloads.
-  const reader = m3uReader(add)
+  // Its text is the playlist's own, its values found there, never copied one by one.
+  const pieces = channelPieceBuilder()
+  const reader = m3uEntryReader((source, spans, sourceNumber) => {
+    const group =
+      spans[GROUP_SPAN] === spans[GROUP_SPAN + 1] ? '' : source.slice(spans[GROUP_SPAN], spans[GROUP_SPAN + 1])
+    count(source.slice(spans[NAME_SPAN], spans[NAME_SPAN + 1]), group || UNCATEGORIZED)
+    pieces.add(source, spans, sourceNumber)
+    if (pieces.count >= CHANNELS_PER_PIECE) emit({ channels: pieces.take() })
+  })
   const started = performance.now()
   let busy = 0
   await streamJobText(job.body, (text) => {
@@ -134,7 +145,9 @@ export async function runCatalogueJob(
     if (busy < (from - started) / 2) names.settle()
     busy += performance.now() - from
   })
-  return finish(reader.end())
+  const end = reader.end()
+  if (pieces.count > 0) emit({ channels: pieces.take() })
+  return withOrder(end)
 }
 
 // Channels packed between two yields: a few milliseconds.
@@ -150,7 +163,7 @@ export function dropPacking(id: number): void {
 
 /**
  * A list of channels packed for the channel cache (see packed-channels) after its hand-over, from
- * its pieces as the page took them (the worker keeps its own copy of each piece's ends, which go
+ * its pieces as the page took them (the worker keeps its own copy of each piece's spans, which go
  * to the page): the page then only asks for the save. The worker keeps those pieces rather than
  * plain records, whose million objects kept alive would slow its collector. Each piece goes once
  * packed. Packed a slice at a time, so that a newer job or a drop goes first. Undefined where the
@@ -198,18 +211,18 @@ export async function answerCatalogueRequest(
   try {
     // Channels go as pieces in both engines: WebKit takes them in half the stall of JSON text, and
     // Chromium's young-generation collector no longer copies six objects per channel.
-    const inPieces = listsChannels(job)
-    const emit = (items: unknown[]) => {
-      if (inPieces) {
-        const piece = channelPiece(items as Channel[])
-        pieces.push({ text: piece.text, ends: piece.ends.slice() })
-        reply({ id, kind: 'channels', piece }, [piece.ends.buffer])
+    const emit = (piece: JobPiece) => {
+      if ('channels' in piece) {
+        const { text, spans } = piece.channels
+        pieces.push({ text, spans: spans.slice() })
+        reply({ id, kind: 'channels', piece: piece.channels }, [spans.buffer])
         return
       }
+      const { items } = piece
       const json = form === 'json' ? JSON.stringify(items) : undefined
       reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
     }
-    const perPiece = inPieces ? CHANNELS_PER_PIECE : form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
+    const perPiece = form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
     const extras = await runCatalogueJob(job, emit, perPiece)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.

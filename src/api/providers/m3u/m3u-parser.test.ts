@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { m3uReader, parseM3u, readM3uPlaylist } from './m3u-parser'
+import { channelPieceBuilder, channelRecords, plainChannel } from '@/domain/channel-records'
+import { m3uEntryReader, m3uReader, parseM3u, readM3uPlaylist } from './m3u-parser'
 import type { Channel } from '@/domain/channel'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
 
@@ -226,6 +227,44 @@ describe('m3uReader', () => {
   ])('reads %s cut anywhere as the whole text', (_, text) => {
     for (const lengths of [[1], [3, 1], [text.length || 1]])
       expect(readInStretches(text, lengths)).toEqual(readM3uPlaylist(text))
+  })
+})
+
+describe('m3uEntryReader', () => {
+  // Pieces of a few channels each, so that pieces start and end inside stretches and span them.
+  function piecesInStretches(text: string, lengths: number[], perPiece: number): Channel[] {
+    const builder = channelPieceBuilder()
+    const channels: Channel[] = []
+    const takePiece = () => channels.push(...channelRecords(builder.take()).map(plainChannel))
+    const reader = m3uEntryReader((source, spans, number) => {
+      builder.add(source, spans, number)
+      if (builder.count >= perPiece) takePiece()
+    })
+    for (let at = 0, turn = 0; at < text.length; turn++) {
+      const length = lengths[turn % lengths.length]
+      reader.read(text.slice(at, at + length))
+      at += length
+    }
+    reader.end()
+    if (builder.count > 0) takePiece()
+    return channels
+  }
+
+  it.each([
+    ['m3u/iptvru_catchup_shift.m3u'],
+    ['m3u/iptvru_film_bom_crlf.m3u'],
+    ['m3u/ipytv_m3u_plus_unencoded_logo.m3u'],
+    ['m3u/jamesnetherton_playlist_no_header.m3u'],
+  ])('gives pieces of %s, cut anywhere, that read back as the channels of the whole text', (file) => {
+    const text = readRealFixture(file)
+    const whole = parseM3u(text).map((channel) => ({ ...channel }))
+    for (const [lengths, perPiece] of [
+      [[1], 3],
+      [[7, 2], 1],
+      [[4096], 5],
+      [[text.length], 2_000],
+    ] as const)
+      expect(piecesInStretches(text, [...lengths], perPiece)).toEqual(whole)
   })
 })
 

@@ -3,25 +3,48 @@ import type { Channel } from '@/domain/channel'
 const EXTINF = '#EXTINF:'
 const HEADER = '#EXTM3U'
 
-type PendingEntry = Pick<Channel, 'id' | 'logo' | 'group'> & { name?: string }
+/**
+ * Where an entry's values lie in the text it was read from: a start and an end for each of
+ * name, url, id, logo and group, in that order (see ENTRY_SPANS); a start of -1 for one it lacks.
+ * Each value is already trimmed.
+ */
+export type EntrySpans = Int32Array
+export const NAME_SPAN = 0
+export const URL_SPAN = 2
+const ID_SPAN = 4
+const LOGO_SPAN = 6
+export const GROUP_SPAN = 8
+export const ENTRY_SPANS = 10
 
-const ATTRIBUTE_MEMBERS = [
-  ['tvg-id', 'id'],
-  ['tvg-logo', 'logo'],
-  ['group-title', 'group'],
+const ATTRIBUTE_SPANS = [
+  ['tvg-id', ID_SPAN],
+  ['tvg-logo', LOGO_SPAN],
+  ['group-title', GROUP_SPAN],
 ] as const
 
-function isAsciiSpace(code: number): boolean {
-  return code === 32 || (code >= 9 && code <= 13)
+/** The white space String.prototype.trim() removes. */
+function isTrimmed(code: number): boolean {
+  if (code <= 32) return code === 32 || (code >= 9 && code <= 13)
+  if (code < 0xa0) return false
+  return (
+    code === 0xa0 ||
+    code === 0x1680 ||
+    (code >= 0x2000 && code <= 0x200a) ||
+    code === 0x2028 ||
+    code === 0x2029 ||
+    code === 0x202f ||
+    code === 0x205f ||
+    code === 0x3000 ||
+    code === 0xfeff
+  )
 }
 
-/** The line between start and end without surrounding white space, sliced once. */
-function trimmedLine(content: string, start: number, end: number): string {
-  while (start < end && isAsciiSpace(content.charCodeAt(start))) start++
-  while (end > start && isAsciiSpace(content.charCodeAt(end - 1))) end--
-  const line = content.slice(start, end)
-  // Other Unicode spaces and the byte-order mark are rare: trim() knows them all.
-  return line !== '' && (content.charCodeAt(start) > 127 || content.charCodeAt(end - 1) > 127) ? line.trim() : line
+/** Writes into `spans` at `at` the stretch of `text` from start to end without surrounding white space. */
+function putTrimmed(spans: EntrySpans, at: number, text: string, start: number, end: number, offset: number): void {
+  while (start < end && isTrimmed(text.charCodeAt(start))) start++
+  while (end > start && isTrimmed(text.charCodeAt(end - 1))) end--
+  spans[at] = offset + start
+  spans[at + 1] = offset + end
 }
 
 function lowerAscii(code: number): number {
@@ -39,17 +62,22 @@ function nameEndsAt(line: string, end: number, name: string): boolean {
 }
 
 /**
- * Value of the first `name="value"` on the line, for `name` or its alias, whichever comes first;
- * undefined when there is none. Walks the `="` marks with indexOf instead of a regex per name.
+ * Where the value of the first `name="value"` on the line starts (its closing quote ends it), for
+ * `name` or its alias, whichever comes first; -1 when there is none or it is not closed. Walks the
+ * `="` marks with indexOf instead of a regex per name.
  */
-function firstQuotedValue(line: string, name: string, alias = name): string | undefined {
+function firstQuotedValueAt(line: string, name: string, alias = name): number {
   for (let mark = line.indexOf('="'); mark !== -1; mark = line.indexOf('="', mark + 1)) {
     if (nameEndsAt(line, mark, name) || nameEndsAt(line, mark, alias)) {
-      const close = line.indexOf('"', mark + 2)
-      return close === -1 ? undefined : line.slice(mark + 2, close)
+      return line.indexOf('"', mark + 2) === -1 ? -1 : mark + 2
     }
   }
-  return undefined
+  return -1
+}
+
+function firstQuotedValue(line: string, name: string, alias = name): string | undefined {
+  const start = firstQuotedValueAt(line, name, alias)
+  return start === -1 ? undefined : line.slice(start, line.indexOf('"', start))
 }
 
 /**
@@ -72,39 +100,20 @@ function nameCommaIndex(line: string): number {
   }
 }
 
-function readExtinf(line: string): PendingEntry {
-  const pending: PendingEntry = {}
+/** The spans of an #EXTINF line's name and attributes, found at `offset` of the text read. */
+function readExtinf(line: string, offset: number, spans: EntrySpans): void {
+  spans.fill(-1)
   const comma = nameCommaIndex(line)
   if (comma !== -1) {
-    const name = line.slice(comma + 1).trim()
-    if (name !== '') pending.name = name
+    putTrimmed(spans, NAME_SPAN, line, comma + 1, line.length, offset)
+    if (spans[NAME_SPAN] === spans[NAME_SPAN + 1]) spans[NAME_SPAN] = -1
   }
-  for (const [attribute, member] of ATTRIBUTE_MEMBERS) {
-    const value = firstQuotedValue(line, attribute)
-    if (value) pending[member] = value.trim()
+  for (const [attribute, at] of ATTRIBUTE_SPANS) {
+    const start = firstQuotedValueAt(line, attribute)
+    const end = start === -1 ? -1 : line.indexOf('"', start)
+    // An empty value counts as none; one of white space only as an empty one.
+    if (end > start) putTrimmed(spans, at, line, start, end, offset)
   }
-  return pending
-}
-
-// Big playlists repeat a few hundred group names over and over: keep one copy of each.
-function internedGroup(groups: Map<string, string>, group: string): string {
-  const known = groups.get(group)
-  if (known !== undefined) return known
-  groups.set(group, group)
-  return group
-}
-
-function toChannel(name: string, pending: PendingEntry, url: string, groups: Map<string, string>): Channel {
-  const channel: Channel = { name, url }
-  if (pending.id !== undefined) channel.id = pending.id
-  if (pending.logo !== undefined) channel.logo = pending.logo
-  if (pending.group !== undefined) channel.group = internedGroup(groups, pending.group)
-  return channel
-}
-
-/** Live channels of an M3U playlist in playlist order; never fails. */
-export function parseM3u(content: string): Channel[] {
-  return readM3uPlaylist(content).channels
 }
 
 const NOT_AN_M3U_PLAYLIST = 'not an M3U playlist'
@@ -122,14 +131,6 @@ export interface M3uEnd {
   emptyReason?: string
 }
 
-/** A whole playlist's channels (as parseM3u) and what else it told. */
-export function readM3uPlaylist(content: string): M3uEnd & { channels: Channel[] } {
-  const channels: Channel[] = []
-  const reader = m3uReader((channel) => channels.push(channel))
-  reader.read(content)
-  return { channels, ...reader.end() }
-}
-
 export interface M3uReader {
   /** The next stretch of the playlist's text, cut anywhere (a line may go on in the next). */
   read: (text: string) => void
@@ -138,28 +139,61 @@ export interface M3uReader {
 
 /**
  * Reads a playlist as its text arrives and hands each live channel to `take` as soon as its
- * stream line is read, in playlist order: the same channels as parseM3u of the whole text, for
- * any cut of it. Never fails.
+ * stream line is read, in playlist order, as the spans of its values in `source`. Every value of
+ * a channel lies in the one source handed with it; `sourceNumber` tells sources apart (the same
+ * number: the same text). An entry cut between two stretches comes in a text of its own. Never
+ * fails; `spans` is reused for the next channel.
  */
-export function m3uReader(take: (channel: Channel) => void): M3uReader {
-  const groups = new Map<string, string>()
-  let pending: PendingEntry = {}
+export function m3uEntryReader(take: (source: string, spans: EntrySpans, sourceNumber: number) => void): M3uReader {
+  const pending: EntrySpans = new Int32Array(ENTRY_SPANS).fill(-1)
+  // The text that the #EXTINF line of the entry being read was read from, and where it lies.
+  let pendingSource = ''
+  let pendingNumber = -1
+  let pendingStart = 0
+  let pendingEnd = 0
+  let sources = 0
   let header: string | undefined
   let sawEntry = false
   let channels = 0
-  const visit = (line: string) => {
-    if (line.startsWith(EXTINF)) {
+  /** The pending entry and its stream line in a text of their own, its spans moved there. */
+  const takeJoined = (source: string, start: number, end: number) => {
+    const head = pendingSource.slice(pendingStart, pendingEnd)
+    for (let at = 0; at < ENTRY_SPANS; at += 2)
+      if (pending[at] !== -1) {
+        pending[at] -= pendingStart
+        pending[at + 1] -= pendingStart
+      }
+    pending[URL_SPAN] = head.length + 1
+    pending[URL_SPAN + 1] = head.length + 1 + end - start
+    take(`${head}\n${source.slice(start, end)}`, pending, sources++)
+  }
+  const visit = (source: string, number: number, lineStart: number, lineEnd: number) => {
+    let start = lineStart
+    let end = lineEnd
+    while (start < end && isTrimmed(source.charCodeAt(start))) start++
+    while (end > start && isTrimmed(source.charCodeAt(end - 1))) end--
+    if (source.startsWith(EXTINF, start)) {
       // Each #EXTINF starts its own entry: one whose stream line was skipped (rtmp, udp)
       // must not lend its group, logo or guide id to the next channel.
-      pending = readExtinf(line)
+      readExtinf(source.slice(start, end), start, pending)
+      pendingSource = source
+      pendingNumber = number
+      pendingStart = start
+      pendingEnd = end
       sawEntry = true
-    } else if (line.startsWith('http')) {
-      if (pending.name !== undefined) {
-        take(toChannel(pending.name, pending, line, groups))
+    } else if (source.startsWith('http', start)) {
+      if (pending[NAME_SPAN] !== -1) {
+        if (pendingNumber === number) {
+          pending[URL_SPAN] = start
+          pending[URL_SPAN + 1] = end
+          take(source, pending, number)
+        } else takeJoined(source, start, end)
         channels += 1
       }
-      pending = {}
-    } else if (header === undefined && line.startsWith(HEADER)) header = line
+      pending.fill(-1)
+      pendingSource = ''
+      pendingNumber = -1
+    } else if (header === undefined && source.startsWith(HEADER, start)) header = source.slice(start, end)
   }
   // The start of a line that goes on in the next stretch.
   let unfinished = ''
@@ -171,16 +205,17 @@ export function m3uReader(take: (channel: Channel) => void): M3uReader {
         return
       }
       const line = unfinished + text.slice(0, first)
-      visit(trimmedLine(line, 0, line.length))
+      visit(line, sources++, 0, line.length)
+      const number = sources++
       let start = first + 1
       for (let end = text.indexOf('\n', start); end !== -1; end = text.indexOf('\n', start)) {
-        visit(trimmedLine(text, start, end))
+        visit(text, number, start, end)
         start = end + 1
       }
       unfinished = text.slice(start)
     },
     end() {
-      visit(trimmedLine(unfinished, 0, unfinished.length))
+      visit(unfinished, sources++, 0, unfinished.length)
       unfinished = ''
       const guideUrl = header === undefined ? undefined : headerGuideUrl(header)
       const looksLikeM3u = header !== undefined || sawEntry
@@ -190,6 +225,45 @@ export function m3uReader(take: (channel: Channel) => void): M3uReader {
       }
     },
   }
+}
+
+// Big playlists repeat a few hundred group names over and over: keep one copy of each.
+function internedGroup(groups: Map<string, string>, group: string): string {
+  const known = groups.get(group)
+  if (known !== undefined) return known
+  groups.set(group, group)
+  return group
+}
+
+const spanText = (source: string, spans: EntrySpans, at: number) =>
+  spans[at] === -1 ? undefined : source.slice(spans[at], spans[at + 1])
+
+/** As m3uEntryReader, each channel handed to `take` as a Channel. */
+export function m3uReader(take: (channel: Channel) => void): M3uReader {
+  const groups = new Map<string, string>()
+  return m3uEntryReader((source, spans) => {
+    const channel: Channel = { name: spanText(source, spans, NAME_SPAN)!, url: spanText(source, spans, URL_SPAN)! }
+    const id = spanText(source, spans, ID_SPAN)
+    if (id !== undefined) channel.id = id
+    const logo = spanText(source, spans, LOGO_SPAN)
+    if (logo !== undefined) channel.logo = logo
+    const group = spanText(source, spans, GROUP_SPAN)
+    if (group !== undefined) channel.group = internedGroup(groups, group)
+    take(channel)
+  })
+}
+
+/** Live channels of an M3U playlist in playlist order; never fails. */
+export function parseM3u(content: string): Channel[] {
+  return readM3uPlaylist(content).channels
+}
+
+/** A whole playlist's channels (as parseM3u) and what else it told. */
+export function readM3uPlaylist(content: string): M3uEnd & { channels: Channel[] } {
+  const channels: Channel[] = []
+  const reader = m3uReader((channel) => channels.push(channel))
+  reader.read(content)
+  return { channels, ...reader.end() }
 }
 
 /** The first guide address the playlist header names, if any. */

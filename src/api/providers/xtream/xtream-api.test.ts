@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
+import { plainChannel } from '@/domain/channel-records'
 import {
   buildXtreamEpgUrl,
   fetchXtreamAccountInfo,
@@ -42,7 +43,8 @@ describe('live channels', () => {
     const channels = await fetchXtreamChannels(...login(), progress)
     expect(channels).toHaveLength(60)
     expect(progress.calls).toEqual([[30, 30]])
-    expect(channels[0]).toEqual({
+    // Channels come as records read from their list's text: compared as the plain channel each stands for.
+    expect(plainChannel(channels[0])).toEqual({
       name: 'News 1',
       url: `${provider.current.url}/live/user/pass/1000.m3u8`,
       id: 'ch1000.example',
