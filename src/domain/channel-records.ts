@@ -84,7 +84,7 @@ export function channelPieceBuilder() {
           first = Math.min(first, valueSpans[i])
           last = Math.max(last, valueSpans[i + 1])
         }
-      if (number !== sourceNumber || first < from) {
+      if (number !== sourceNumber) {
         closeStretch()
         source = text
         sourceNumber = number

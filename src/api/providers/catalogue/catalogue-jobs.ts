@@ -1,12 +1,12 @@
 import { z } from 'zod'
 import { readBody } from '@shell/http'
 import { decodeBodyStream, decodeBodyText, decodeWholeBodyStream } from '@/api/providers/body-text'
-import { GROUP_SPAN, m3uEntryReader, NAME_SPAN } from '@/api/providers/m3u/m3u-parser'
+import { GROUP_SPAN, m3uEntryReader, NAME_SPAN, spanText } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
 import { channelPiece, channelPieceBuilder, channelRecords, type ChannelPiece } from '@/domain/channel-records'
-import { alphabeticalSorter, groupNameOf, UNCATEGORIZED } from '@/domain/channel-order'
+import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
 import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
 import {
   BodyReadFailure,
@@ -128,9 +128,7 @@ export async function runCatalogueJob(
   // Its text is the playlist's own, its values found there, never copied one by one.
   const pieces = channelPieceBuilder()
   const reader = m3uEntryReader((source, spans, sourceNumber) => {
-    const group =
-      spans[GROUP_SPAN] === spans[GROUP_SPAN + 1] ? '' : source.slice(spans[GROUP_SPAN], spans[GROUP_SPAN + 1])
-    count(source.slice(spans[NAME_SPAN], spans[NAME_SPAN + 1]), group || UNCATEGORIZED)
+    count(spanText(source, spans, NAME_SPAN)!, groupNameOf({ group: spanText(source, spans, GROUP_SPAN) }))
     pieces.add(source, spans, sourceNumber)
     if (pieces.count >= CHANNELS_PER_PIECE) emit({ channels: pieces.take() })
   })

@@ -39,12 +39,23 @@ function isTrimmed(code: number): boolean {
   )
 }
 
+/** Where the stretch of `text` from start to end begins once white space is trimmed off its front. */
+function trimmedStart(text: string, start: number, end: number): number {
+  while (start < end && isTrimmed(text.charCodeAt(start))) start++
+  return start
+}
+
+/** Where that stretch ends once white space is trimmed off its back (`start` already trimmed). */
+function trimmedEnd(text: string, start: number, end: number): number {
+  while (end > start && isTrimmed(text.charCodeAt(end - 1))) end--
+  return end
+}
+
 /** Writes into `spans` at `at` the stretch of `text` from start to end without surrounding white space. */
 function putTrimmed(spans: EntrySpans, at: number, text: string, start: number, end: number, offset: number): void {
-  while (start < end && isTrimmed(text.charCodeAt(start))) start++
-  while (end > start && isTrimmed(text.charCodeAt(end - 1))) end--
-  spans[at] = offset + start
-  spans[at + 1] = offset + end
+  const from = trimmedStart(text, start, end)
+  spans[at] = offset + from
+  spans[at + 1] = offset + trimmedEnd(text, from, end)
 }
 
 function lowerAscii(code: number): number {
@@ -168,10 +179,8 @@ export function m3uEntryReader(take: (source: string, spans: EntrySpans, sourceN
     take(`${head}\n${source.slice(start, end)}`, pending, sources++)
   }
   const visit = (source: string, number: number, lineStart: number, lineEnd: number) => {
-    let start = lineStart
-    let end = lineEnd
-    while (start < end && isTrimmed(source.charCodeAt(start))) start++
-    while (end > start && isTrimmed(source.charCodeAt(end - 1))) end--
+    const start = trimmedStart(source, lineStart, lineEnd)
+    const end = trimmedEnd(source, start, lineEnd)
     if (source.startsWith(EXTINF, start)) {
       // Each #EXTINF starts its own entry: one whose stream line was skipped (rtmp, udp)
       // must not lend its group, logo or guide id to the next channel.
@@ -235,7 +244,8 @@ function internedGroup(groups: Map<string, string>, group: string): string {
   return group
 }
 
-const spanText = (source: string, spans: EntrySpans, at: number) =>
+/** The value whose span is at `at` of an entry read from `source`; undefined where it has none. */
+export const spanText = (source: string, spans: EntrySpans, at: number) =>
   spans[at] === -1 ? undefined : source.slice(spans[at], spans[at + 1])
 
 /** As m3uEntryReader, each channel handed to `take` as a Channel. */
