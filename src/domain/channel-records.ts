@@ -50,68 +50,51 @@ export function channelPiece(channels: readonly Channel[]): ChannelPiece {
   return { text: parts.join(''), spans }
 }
 
+/** A piece, and where its text lies in the whole text its channels were read from. */
+export interface PlacedPiece {
+  piece: ChannelPiece
+  from: number
+  to: number
+}
+
 /**
- * Pieces made from the texts channels were read from, without copying each value: `add` takes a
- * channel as the spans of its first fields (in FIELD_AT order) in `source`, and `take` hands the
- * piece of those added since, its text the stretches of the sources they lie in.
+ * Pieces cut from one text that arrives a stretch at a time, without copying each value: `add`
+ * takes a channel as the spans of its first fields (in FIELD_AT order) in that whole text, each
+ * channel after the one before, and `take` hands the piece of those added since, its text
+ * `slice(from, to)` of the whole text: from the first value's start to the last one's end.
  */
-export function channelPieceBuilder() {
+export function channelPieceBuilder(slice: (from: number, to: number) => string) {
   let spans = new Int32Array(0)
   let count = 0
-  // The stretches of sources taken so far, and the one being added to: its source, that source's
-  // number, where in it the stretch starts and ends, and where it starts in the piece's text.
-  const stretches: string[] = []
-  let length = 0
-  let source = ''
-  let sourceNumber = -1
   let from = 0
   let to = 0
-  const closeStretch = () => {
-    if (sourceNumber === -1) return
-    stretches.push(source.slice(from, to))
-    length += to - from
-    sourceNumber = -1
-  }
   return {
     get count() {
       return count
     },
-    add(text: string, valueSpans: Int32Array, number: number): void {
-      let first = Infinity
-      let last = 0
-      for (let i = 0; i < valueSpans.length; i += 2)
-        if (valueSpans[i] !== -1) {
-          first = Math.min(first, valueSpans[i])
-          last = Math.max(last, valueSpans[i + 1])
-        }
-      if (number !== sourceNumber) {
-        closeStretch()
-        source = text
-        sourceNumber = number
-        from = first
-        to = last
-      } else to = Math.max(to, last)
+    add(placed: Int32Array): void {
+      if (count === 0) {
+        from = Infinity
+        for (let i = 0; i < placed.length; i += 2) if (placed[i] !== -1) from = Math.min(from, placed[i])
+      }
       if (spans.length < (count + 1) * SPANS_PER_CHANNEL) {
         const grown = new Int32Array(Math.max(64, 2 * count) * SPANS_PER_CHANNEL)
         grown.set(spans)
         spans = grown
       }
       const base = count * SPANS_PER_CHANNEL
-      const shift = length - from
       for (let i = 0; i < SPANS_PER_CHANNEL; i += 2) {
-        const start = i < valueSpans.length ? valueSpans[i] : -1
-        spans[base + i] = start === -1 ? -1 : start + shift
-        spans[base + i + 1] = start === -1 ? -1 : valueSpans[i + 1] + shift
+        const start = i < placed.length ? placed[i] : -1
+        spans[base + i] = start === -1 ? -1 : start - from
+        spans[base + i + 1] = start === -1 ? -1 : placed[i + 1] - from
+        if (start !== -1) to = Math.max(to, placed[i + 1])
       }
       count += 1
     },
-    take(): ChannelPiece {
-      closeStretch()
-      const piece = { text: stretches.join(''), spans: spans.slice(0, count * SPANS_PER_CHANNEL) }
-      stretches.length = 0
-      length = 0
+    take(): PlacedPiece {
+      const piece = { text: slice(from, to), spans: spans.slice(0, count * SPANS_PER_CHANNEL) }
       count = 0
-      return piece
+      return { piece, from, to }
     },
   }
 }

@@ -42,30 +42,45 @@ export function decodeBodyText(bytes: Uint8Array, contentType: string | null | u
 const MARK_BYTES = 3
 
 /**
+ * A body's text as its bytes come, cut anywhere: `push` gives the text of the bytes so far that
+ * it can tell, `end` the rest. Together the same text as decodeBodyText of the whole body, however
+ * the bytes were cut. Keeps none of the bytes it was handed once it has answered.
+ */
+export function bodyTextDecoder(contentType: string | null | undefined) {
+  let decoder: TextDecoder | undefined
+  let head: Uint8Array = new Uint8Array(0)
+  const decode = (bytes: Uint8Array | undefined, last: boolean): string => {
+    if (decoder === undefined) {
+      if (bytes) head = joined(head, bytes)
+      if (!last && head.length < MARK_BYTES) return ''
+      decoder = bodyDecoder(head, contentType)
+      bytes = head
+    }
+    return last ? decoder.decode(bytes) : decoder.decode(bytes, { stream: true })
+  }
+  return { push: (bytes: Uint8Array) => decode(bytes, false), end: () => decode(undefined, true) }
+}
+
+/**
  * A body's text as its bytes stream in, handed to `take` a stretch at a time (cut anywhere):
- * together the same text as decodeBodyText of the whole body. Rejects as the stream's read or
- * `take` does; the stream is then cancelled, which ends its transfer.
+ * together the same text as decodeBodyText of the whole body. Each part of the bytes goes to
+ * `passOn` once decoded, before its text goes to `take` (undefined: the end of the body). Rejects
+ * as the stream's read or `take` does; the stream is then cancelled, which ends its transfer.
  */
 export async function decodeBodyStream(
   stream: ReadableStream<Uint8Array>,
   contentType: string | null | undefined,
   take: (text: string) => void,
+  passOn?: (bytes: Uint8Array | undefined) => void,
 ): Promise<void> {
   const reader = stream.getReader()
-  let decoder: TextDecoder | undefined
-  let head: Uint8Array = new Uint8Array(0)
+  const decoder = bodyTextDecoder(contentType)
   let finished = false
   try {
     for (;;) {
       const { done, value } = await reader.read()
-      let bytes = value
-      if (decoder === undefined) {
-        if (value) head = head.length === 0 ? value : joined(head, value)
-        if (!done && head.length < MARK_BYTES) continue
-        decoder = bodyDecoder(head, contentType)
-        bytes = head
-      }
-      const text = done ? decoder.decode(bytes) : decoder.decode(bytes, { stream: true })
+      const text = done ? decoder.end() : decoder.push(value)
+      passOn?.(value)
       if (text !== '') take(text)
       finished = done
       if (done) return

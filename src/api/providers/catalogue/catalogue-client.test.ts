@@ -2,7 +2,9 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
 import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
 import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
-import { channelRecords } from '@/domain/channel-records'
+import { channelRecords, plainChannel } from '@/domain/channel-records'
+import { parseM3u } from '@/api/providers/m3u/m3u-parser'
+import { bodyTextDecoder } from '@/api/providers/body-text'
 import { answerCatalogueRequest, CHANNELS_PER_PIECE, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
 import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
@@ -89,6 +91,39 @@ describe('mapCatalogue', () => {
       expect(worker.posted[0].transfer).toEqual([bytes.buffer])
     },
   )
+
+  it('cuts the pieces of a playlist read at an address from the bytes the worker passes on (Chromium)', async () => {
+    Object.defineProperty(navigator, 'userAgentData', { value: {}, configurable: true })
+    // Parts cut inside entries, inside lines and inside the bytes of one character.
+    const text = ['#EXTM3U', '#EXTINF:-1 group-title="Новости",Первый канал', 'http://h/1.ts']
+      .concat(
+        Array.from({ length: CHANNELS_PER_PIECE + 5 }, (_, i) => [
+          `#EXTINF:-1,Ch ${i} é`,
+          '#EXTVLCOPT:x=y',
+          `http://h/c${i}`,
+        ]).flat(),
+      )
+      .join('\r\n')
+    const bytes = new TextEncoder().encode(text)
+    vi.stubGlobal('fetch', () => {
+      let at = 0
+      const body = new ReadableStream<Uint8Array>({
+        pull(controller) {
+          if (at >= bytes.length) return controller.close()
+          const length = [1, 7, 4099, 65_536][at % 4]
+          controller.enqueue(bytes.slice(at, at + length))
+          at += length
+        },
+      })
+      return Promise.resolve(new Response(body))
+    })
+    vi.stubGlobal('Worker', FakeWorker)
+    vi.resetModules()
+    const { mapCatalogue } = await import('./catalogue-client')
+    const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
+    const { items } = await mapCatalogue<Channel>({ kind: 'm3u', body: { address, contentType: null } })
+    expect(items.map(plainChannel)).toEqual(parseM3u(text))
+  })
 
   // The worker packs from the texts it sent, or from the records where they went cloned.
   it.each([
@@ -193,16 +228,24 @@ describe('mapCatalogue', () => {
       const replies: CatalogueReply[] = []
       const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
       const job = { kind: 'm3u', body: { address, contentType: null } } as const
-      return { replies, answered: answerCatalogueRequest({ id: 1, job, form: 'json' }, (reply) => replies.push(reply)) }
+      const request = { id: 1, job, form: 'cloned' } as const
+      return { replies, answered: answerCatalogueRequest(request, (reply) => replies.push(reply)) }
     }
 
     const whole = answer()
-    await expect.poll(() => whole.replies.map((reply) => reply.kind)).toEqual(['channels'])
+    // The bytes go on before the first piece, which the page cuts from their text.
+    await expect.poll(() => whole.replies.map((reply) => reply.kind)).toEqual(['body', 'placed'])
     release(
       `nel ${CHANNELS_PER_PIECE}\nhttp://h/${CHANNELS_PER_PIECE}.ts\n${lines(CHANNELS_PER_PIECE + 1, CHANNELS_PER_PIECE + 3)}`,
     )
     await whole.answered
-    const items = whole.replies.flatMap((reply) => (reply.kind === 'channels' ? channelRecords(reply.piece) : []))
+    const decoder = bodyTextDecoder(null)
+    let text = ''
+    const items = whole.replies.flatMap((reply) => {
+      if (reply.kind === 'body') text += reply.bytes ? decoder.push(reply.bytes) : decoder.end()
+      if (reply.kind !== 'placed') return []
+      return channelRecords({ text: text.slice(reply.from, reply.to), spans: reply.spans })
+    })
     expect(items.map((channel) => channel.name)).toEqual(
       Array.from({ length: CHANNELS_PER_PIECE + 3 }, (_, i) => `Channel ${i}`),
     )
@@ -211,7 +254,7 @@ describe('mapCatalogue', () => {
     })
 
     const broken = answer()
-    await expect.poll(() => broken.replies.length).toBe(1)
+    await expect.poll(() => broken.replies.length).toBe(2)
     release(new Error('connection reset'))
     await broken.answered
     expect(broken.replies.at(-1)).toMatchObject({ kind: 'failed', unreadBody: true })

@@ -12,6 +12,8 @@ import {
   type PieceForm,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
+import { textStretches } from '@/lib/text-stretches'
+import { bodyTextDecoder } from '@/api/providers/body-text'
 
 export interface MappedCatalogue<T> {
   items: T[]
@@ -21,6 +23,9 @@ export interface MappedCatalogue<T> {
 interface PendingJob {
   items: unknown[]
   packs: boolean
+  // The body's content type, and its text as the worker passes its bytes on (see 'body').
+  contentType: string | null
+  body?: { decoder: ReturnType<typeof bodyTextDecoder>; text: ReturnType<typeof textStretches> }
   resolve: (mapped: MappedCatalogue<unknown>) => void
   reject: (failure: unknown) => void
 }
@@ -72,6 +77,18 @@ function receive(reply: CatalogueReply): void {
   }
   const job = pending.get(reply.id)
   if (job === undefined) return
+  if (reply.kind === 'body') {
+    const body = (job.body ??= { decoder: bodyTextDecoder(job.contentType), text: textStretches() })
+    body.text.push(reply.bytes ? body.decoder.push(reply.bytes) : body.decoder.end())
+    return
+  }
+  if (reply.kind === 'placed') {
+    const text = job.body!.text
+    for (const item of channelRecords({ text: text.slice(reply.from, reply.to), spans: reply.spans }))
+      job.items.push(item)
+    text.dropBefore(reply.to)
+    return
+  }
   if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') {
     const items =
       reply.kind === 'channels'
@@ -142,7 +159,14 @@ export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promis
   const id = nextId++
   return new Promise<MappedCatalogue<T>>((resolve, reject) => {
     if (signal?.aborted) return reject(signal.reason)
-    pending.set(id, { items: [], packs: listsChannels(job), resolve: resolve as PendingJob['resolve'], reject })
+    const contentType = 'contentType' in job.body ? job.body.contentType : null
+    pending.set(id, {
+      items: [],
+      packs: listsChannels(job),
+      contentType,
+      resolve: resolve as PendingJob['resolve'],
+      reject,
+    })
     // A load that was cancelled stops waiting; the worker's answer is then dropped.
     signal?.addEventListener('abort', () => pending.delete(id) && reject(signal.reason), { once: true })
     catalogueWorker().postMessage({ id, job, form: pieceForm() }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])

@@ -17,6 +17,7 @@ import {
   type PlaylistBody,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
+import { textStretches } from '@/lib/text-stretches'
 
 // Records handed to the page at a time: each piece costs the page's thread about a millisecond in
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
@@ -48,12 +49,17 @@ async function readJobText(body: PlaylistBody): Promise<string> {
 /**
  * The body's text handed to `take` a stretch at a time: as it downloads where it waits at the
  * shell's address, else whole. An M3U playlist is read meanwhile, so that the download and the
- * reading overlap. A failed read rejects with BodyReadFailure.
+ * reading overlap. The bytes read from the address go to `passOn` (see decodeBodyStream). A
+ * failed read rejects with BodyReadFailure.
  */
-async function streamJobText(body: PlaylistBody, take: (text: string) => void): Promise<void> {
+async function streamJobText(
+  body: PlaylistBody,
+  take: (text: string) => void,
+  passOn?: (bytes: Uint8Array | undefined) => void,
+): Promise<void> {
   if (!('address' in body)) return take(await readJobText(body))
   try {
-    await decodeBodyStream(await readBody(body.address), body.contentType, take)
+    await decodeBodyStream(await readBody(body.address), body.contentType, take, passOn)
   } catch (failure) {
     throw new BodyReadFailure(failure)
   }
@@ -87,18 +93,24 @@ function* xtreamRecords(job: Extract<CatalogueJob, { kind: 'xtream' }>, entries:
 
 export const listsChannels = (job: CatalogueJob) => job.kind === 'm3u' || job.list === 'live'
 
-/** A piece of a job's list: channels as a ChannelPiece, other records as they are. */
-export type JobPiece = { channels: ChannelPiece } | { items: unknown[] }
+/**
+ * A piece of a job's list: channels as a ChannelPiece, other records as they are. A piece of an
+ * M3U playlist tells where its text lies in the playlist's text (see channelPieceBuilder).
+ */
+export type JobPiece = { channels: ChannelPiece; from?: number; to?: number } | { items: unknown[] }
 
 /**
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
- * worker); a list of channels also comes with its A–Z order and its categories' counts. A body
- * that could not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
+ * worker); a list of channels also comes with its A–Z order and its categories' counts. An M3U
+ * playlist's bytes read from the shell's address go to `passOn` as they are read, before the
+ * pieces cut from them. A body that could not be read rejects with BodyReadFailure; an M3U
+ * playlist's reading never fails.
  */
 export async function runCatalogueJob(
   job: CatalogueJob,
   emit: (piece: JobPiece) => void,
   itemsPerPiece = ITEMS_PER_PIECE,
+  passOn?: (bytes: Uint8Array | undefined) => void,
 ): Promise<CatalogueExtras> {
   const names = alphabeticalSorter()
   const counts = new Map<string, number>()
@@ -125,26 +137,37 @@ export async function runCatalogueJob(
     return channels ? withOrder({}) : {}
   }
   // Each piece leaves as soon as it is read: the page takes it in while the rest still downloads.
-  // Its text is the playlist's own, its values found there, never copied one by one.
-  const pieces = channelPieceBuilder()
-  const reader = m3uEntryReader((source, spans, sourceNumber) => {
+  // Its text is cut from the playlist's own, its values found there, never copied one by one.
+  const playlist = textStretches()
+  const pieces = channelPieceBuilder(playlist.slice)
+  const emitPiece = () => {
+    const { piece, from, to } = pieces.take()
+    playlist.dropBefore(to)
+    emit({ channels: piece, from, to })
+  }
+  const reader = m3uEntryReader((source, spans, placed) => {
     count(spanText(source, spans, NAME_SPAN)!, groupNameOf({ group: spanText(source, spans, GROUP_SPAN) }))
-    pieces.add(source, spans, sourceNumber)
-    if (pieces.count >= CHANNELS_PER_PIECE) emit({ channels: pieces.take() })
+    pieces.add(placed)
+    if (pieces.count >= CHANNELS_PER_PIECE) emitPiece()
   })
   const started = performance.now()
   let busy = 0
-  await streamJobText(job.body, (text) => {
-    const from = performance.now()
-    reader.read(text)
-    // The names read so far are sorted while the rest downloads, so that the list's end leaves
-    // little to sort; that costs more than one sort at the end, so only while the worker has
-    // spent less than half the download reading (in the window it often reads flat out).
-    if (busy < (from - started) / 2) names.settle()
-    busy += performance.now() - from
-  })
+  await streamJobText(
+    job.body,
+    (stretch) => {
+      const from = performance.now()
+      playlist.push(stretch)
+      reader.read(stretch)
+      // The names read so far are sorted while the rest downloads, so that the list's end leaves
+      // little to sort; that costs more than one sort at the end, so only while the worker has
+      // spent less than half the download reading (in the window it often reads flat out).
+      if (busy < (from - started) / 2) names.settle()
+      busy += performance.now() - from
+    },
+    passOn,
+  )
   const end = reader.end()
-  if (pieces.count > 0) emit({ channels: pieces.take() })
+  if (pieces.count > 0) emitPiece()
   return withOrder(end)
 }
 
@@ -206,6 +229,16 @@ export async function answerCatalogueRequest(
   const pieces: ChannelPiece[] = []
   // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
   let order: Uint32Array | undefined
+  // In Chromium a playlist's bytes go on to the page as they are read, handed over without a copy:
+  // the page decodes them as this worker did and cuts each piece's text from them itself, where
+  // sending the texts costs both threads a copy of every character. WebKit copies texts cheaply,
+  // and there the page's own decoding made the next list's load stall longer.
+  let passedOn = false
+  const passOn = (bytes: Uint8Array | undefined) => {
+    passedOn = true
+    const own = bytes === undefined || bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice()
+    reply({ id, kind: 'body', bytes: own }, own ? [own.buffer] : [])
+  }
   try {
     // Channels go as pieces in both engines: WebKit takes them in half the stall of JSON text, and
     // Chromium's young-generation collector no longer copies six objects per channel.
@@ -213,7 +246,9 @@ export async function answerCatalogueRequest(
       if ('channels' in piece) {
         const { text, spans } = piece.channels
         pieces.push({ text, spans: spans.slice() })
-        reply({ id, kind: 'channels', piece: piece.channels }, [spans.buffer])
+        if (passedOn && piece.from !== undefined && piece.to !== undefined)
+          reply({ id, kind: 'placed', spans, from: piece.from, to: piece.to }, [spans.buffer])
+        else reply({ id, kind: 'channels', piece: piece.channels }, [spans.buffer])
         return
       }
       const { items } = piece
@@ -221,7 +256,7 @@ export async function answerCatalogueRequest(
       reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
     }
     const perPiece = form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
-    const extras = await runCatalogueJob(job, emit, perPiece)
+    const extras = await runCatalogueJob(job, emit, perPiece, form === 'cloned' ? passOn : undefined)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.
     if (listsChannels(job)) packingNow.add(id)

@@ -36,6 +36,7 @@ export interface CatalogueExtras {
  * How records other than channels (which go as ChannelPiece) travel to the page: as JSON text,
  * or cloned (see CatalogueReply). Chromium builds cloned records straight from the message,
  * where JSON first copies the text onto the page's heap and then builds every value from it.
+ * Where records go cloned (Chromium), a playlist's bytes also go on to the page (see 'body').
  */
 export type PieceForm = 'json' | 'cloned'
 
@@ -60,6 +61,10 @@ export type CatalogueReply =
   | { id: number; kind: 'items'; json: string }
   | { id: number; kind: 'records'; items: unknown[] }
   | { id: number; kind: 'channels'; piece: ChannelPiece }
+  // The next bytes of the body being read (undefined: its end), and a piece whose text lies at
+  // `from` to `to` of those bytes' text.
+  | { id: number; kind: 'body'; bytes: Uint8Array | undefined }
+  | { id: number; kind: 'placed'; spans: Int32Array; from: number; to: number }
   | { id: number; kind: 'done'; extras: CatalogueExtras }
   | { id: number; kind: 'packed'; packed: PackedTransfer | undefined }
   // `unreadBody`: the body could not be read from its address (a failed request, not a bad list).

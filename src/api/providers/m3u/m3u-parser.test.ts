@@ -3,6 +3,7 @@ import { channelPieceBuilder, channelRecords, plainChannel } from '@/domain/chan
 import { m3uEntryReader, m3uReader, parseM3u, readM3uPlaylist } from './m3u-parser'
 import type { Channel } from '@/domain/channel'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
+import { textStretches } from '@/lib/text-stretches'
 
 describe('parseM3u', () => {
   it('reads attributes, name and stream line', () => {
@@ -233,17 +234,23 @@ describe('m3uReader', () => {
 describe('m3uEntryReader', () => {
   // Pieces of a few channels each, so that pieces start and end inside stretches and span them.
   function piecesInStretches(text: string, lengths: number[], perPiece: number): Channel[] {
-    const builder = channelPieceBuilder()
+    const stretches = textStretches()
+    const builder = channelPieceBuilder(stretches.slice)
     const channels: Channel[] = []
-    const takePiece = () => channels.push(...channelRecords(builder.take()).map(plainChannel))
-    const reader = m3uEntryReader((source, spans, number) => {
-      builder.add(source, spans, number)
+    const takePiece = () => {
+      const { piece, to } = builder.take()
+      stretches.dropBefore(to)
+      channels.push(...channelRecords(piece).map(plainChannel))
+    }
+    const reader = m3uEntryReader((_source, _spans, placed) => {
+      builder.add(placed)
       if (builder.count >= perPiece) takePiece()
     })
     for (let at = 0, turn = 0; at < text.length; turn++) {
-      const length = lengths[turn % lengths.length]
-      reader.read(text.slice(at, at + length))
-      at += length
+      const stretch = text.slice(at, at + lengths[turn % lengths.length])
+      stretches.push(stretch)
+      reader.read(stretch)
+      at += stretch.length
     }
     reader.end()
     if (builder.count > 0) takePiece()

@@ -150,19 +150,22 @@ export interface M3uReader {
 
 /**
  * Reads a playlist as its text arrives and hands each live channel to `take` as soon as its
- * stream line is read, in playlist order, as the spans of its values in `source`. Every value of
- * a channel lies in the one source handed with it; `sourceNumber` tells sources apart (the same
- * number: the same text). An entry cut between two stretches comes in a text of its own. Never
- * fails; `spans` is reused for the next channel.
+ * stream line is read, in playlist order, as the spans of its values in `source`, and as `placed`:
+ * the same spans in the whole text read (every stretch read, one after the other). Every value of
+ * a channel lies in the one source handed with it; an entry cut between two stretches comes in a
+ * text of its own. Never fails; `spans` and `placed` are reused for the next channel.
  */
-export function m3uEntryReader(take: (source: string, spans: EntrySpans, sourceNumber: number) => void): M3uReader {
+export function m3uEntryReader(take: (source: string, spans: EntrySpans, placed: EntrySpans) => void): M3uReader {
   const pending: EntrySpans = new Int32Array(ENTRY_SPANS).fill(-1)
-  // The text that the #EXTINF line of the entry being read was read from, and where it lies.
+  const placed: EntrySpans = new Int32Array(ENTRY_SPANS)
+  // The text that the #EXTINF line of the entry being read was read from, where that text starts
+  // in the whole text, and where the line lies in it.
   let pendingSource = ''
-  let pendingNumber = -1
+  let pendingOffset = -1
   let pendingStart = 0
   let pendingEnd = 0
-  let sources = 0
+  // How much of the whole text the stretches before the one being read hold.
+  let consumed = 0
   let header: string | undefined
   let sawEntry = false
   let channels = 0
@@ -176,9 +179,10 @@ export function m3uEntryReader(take: (source: string, spans: EntrySpans, sourceN
       }
     pending[URL_SPAN] = head.length + 1
     pending[URL_SPAN + 1] = head.length + 1 + end - start
-    take(`${head}\n${source.slice(start, end)}`, pending, sources++)
+    take(`${head}\n${source.slice(start, end)}`, pending, placed)
   }
-  const visit = (source: string, number: number, lineStart: number, lineEnd: number) => {
+  /** A line of `source`, which starts at `offset` of the whole text. */
+  const visit = (source: string, offset: number, lineStart: number, lineEnd: number) => {
     const start = trimmedStart(source, lineStart, lineEnd)
     const end = trimmedEnd(source, start, lineEnd)
     if (source.startsWith(EXTINF, start)) {
@@ -186,22 +190,29 @@ export function m3uEntryReader(take: (source: string, spans: EntrySpans, sourceN
       // must not lend its group, logo or guide id to the next channel.
       readExtinf(source.slice(start, end), start, pending)
       pendingSource = source
-      pendingNumber = number
+      pendingOffset = offset
       pendingStart = start
       pendingEnd = end
       sawEntry = true
     } else if (source.startsWith('http', start)) {
       if (pending[NAME_SPAN] !== -1) {
-        if (pendingNumber === number) {
+        for (let at = 0; at < ENTRY_SPANS; at += 2) {
+          placed[at] = pending[at] === -1 ? -1 : pending[at] + pendingOffset
+          placed[at + 1] = pending[at] === -1 ? -1 : pending[at + 1] + pendingOffset
+        }
+        placed[URL_SPAN] = offset + start
+        placed[URL_SPAN + 1] = offset + end
+        // Two sources that start at the same place of the whole text hold it alike.
+        if (pendingOffset === offset) {
           pending[URL_SPAN] = start
           pending[URL_SPAN + 1] = end
-          take(source, pending, number)
+          take(source, pending, placed)
         } else takeJoined(source, start, end)
         channels += 1
       }
       pending.fill(-1)
       pendingSource = ''
-      pendingNumber = -1
+      pendingOffset = -1
     } else if (header === undefined && source.startsWith(HEADER, start)) header = source.slice(start, end)
   }
   // The start of a line that goes on in the next stretch.
@@ -211,20 +222,21 @@ export function m3uEntryReader(take: (source: string, spans: EntrySpans, sourceN
       const first = text.indexOf('\n')
       if (first === -1) {
         unfinished += text
+        consumed += text.length
         return
       }
       const line = unfinished + text.slice(0, first)
-      visit(line, sources++, 0, line.length)
-      const number = sources++
+      visit(line, consumed - unfinished.length, 0, line.length)
       let start = first + 1
       for (let end = text.indexOf('\n', start); end !== -1; end = text.indexOf('\n', start)) {
-        visit(text, number, start, end)
+        visit(text, consumed, start, end)
         start = end + 1
       }
       unfinished = text.slice(start)
+      consumed += text.length
     },
     end() {
-      visit(unfinished, sources++, 0, unfinished.length)
+      visit(unfinished, consumed - unfinished.length, 0, unfinished.length)
       unfinished = ''
       const guideUrl = header === undefined ? undefined : headerGuideUrl(header)
       const looksLikeM3u = header !== undefined || sawEntry
