@@ -61,9 +61,9 @@ export interface PlacedPiece {
  * Pieces cut from one text that arrives a stretch at a time, without copying each value: `add`
  * takes a channel as the spans of its first fields (in FIELD_AT order) in that whole text, each
  * channel after the one before, and `take` hands the piece of those added since, its text
- * `slice(from, to)` of the whole text: from the first value's start to the last one's end.
+ * `cut(from, to)` of the whole text: from the first value's start to the last one's end.
  */
-export function channelPieceBuilder(slice: (from: number, to: number) => string) {
+export function channelPieceBuilder(cut: (from: number, to: number) => string) {
   let spans = new Int32Array(0)
   let count = 0
   let from = 0
@@ -92,7 +92,7 @@ export function channelPieceBuilder(slice: (from: number, to: number) => string)
       count += 1
     },
     take(): PlacedPiece {
-      const piece = { text: slice(from, to), spans: spans.slice(0, count * SPANS_PER_CHANNEL) }
+      const piece = { text: cut(from, to), spans: spans.slice(0, count * SPANS_PER_CHANNEL) }
       count = 0
       return { piece, from, to }
     },

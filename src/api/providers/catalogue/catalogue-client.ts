@@ -23,8 +23,7 @@ export interface MappedCatalogue<T> {
 interface PendingJob {
   items: unknown[]
   packs: boolean
-  // The body's content type, and its text as the worker passes its bytes on (see 'body').
-  contentType: string | null
+  // A body at the shell's address: its text as the worker passes its bytes on (see 'body').
   body?: { decoder: ReturnType<typeof bodyTextDecoder>; text: ReturnType<typeof textStretches> }
   resolve: (mapped: MappedCatalogue<unknown>) => void
   reject: (failure: unknown) => void
@@ -78,15 +77,13 @@ function receive(reply: CatalogueReply): void {
   const job = pending.get(reply.id)
   if (job === undefined) return
   if (reply.kind === 'body') {
-    const body = (job.body ??= { decoder: bodyTextDecoder(job.contentType), text: textStretches() })
-    body.text.push(reply.bytes ? body.decoder.push(reply.bytes) : body.decoder.end())
+    const { decoder, text } = job.body!
+    text.push(reply.bytes ? decoder.push(reply.bytes) : decoder.end())
     return
   }
   if (reply.kind === 'placed') {
-    const text = job.body!.text
-    for (const item of channelRecords({ text: text.slice(reply.from, reply.to), spans: reply.spans }))
+    for (const item of channelRecords({ text: job.body!.text.cut(reply.from, reply.to), spans: reply.spans }))
       job.items.push(item)
-    text.dropBefore(reply.to)
     return
   }
   if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') {
@@ -159,14 +156,9 @@ export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promis
   const id = nextId++
   return new Promise<MappedCatalogue<T>>((resolve, reject) => {
     if (signal?.aborted) return reject(signal.reason)
-    const contentType = 'contentType' in job.body ? job.body.contentType : null
-    pending.set(id, {
-      items: [],
-      packs: listsChannels(job),
-      contentType,
-      resolve: resolve as PendingJob['resolve'],
-      reject,
-    })
+    const body =
+      'address' in job.body ? { decoder: bodyTextDecoder(job.body.contentType), text: textStretches() } : undefined
+    pending.set(id, { items: [], packs: listsChannels(job), body, resolve: resolve as PendingJob['resolve'], reject })
     // A load that was cancelled stops waiting; the worker's answer is then dropped.
     signal?.addEventListener('abort', () => pending.delete(id) && reject(signal.reason), { once: true })
     catalogueWorker().postMessage({ id, job, form: pieceForm() }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])

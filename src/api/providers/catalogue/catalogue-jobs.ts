@@ -139,10 +139,9 @@ export async function runCatalogueJob(
   // Each piece leaves as soon as it is read: the page takes it in while the rest still downloads.
   // Its text is cut from the playlist's own, its values found there, never copied one by one.
   const playlist = textStretches()
-  const pieces = channelPieceBuilder(playlist.slice)
+  const pieces = channelPieceBuilder(playlist.cut)
   const emitPiece = () => {
     const { piece, from, to } = pieces.take()
-    playlist.dropBefore(to)
     emit({ channels: piece, from, to })
   }
   const reader = m3uEntryReader((source, spans, placed) => {
@@ -233,9 +232,8 @@ export async function answerCatalogueRequest(
   // the page decodes them as this worker did and cuts each piece's text from them itself, where
   // sending the texts costs both threads a copy of every character. WebKit copies texts cheaply,
   // and there the page's own decoding made the next list's load stall longer.
-  let passedOn = false
+  const passesBytes = form === 'cloned' && job.kind === 'm3u' && 'address' in job.body
   const passOn = (bytes: Uint8Array | undefined) => {
-    passedOn = true
     const own = bytes === undefined || bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice()
     reply({ id, kind: 'body', bytes: own }, own ? [own.buffer] : [])
   }
@@ -246,7 +244,7 @@ export async function answerCatalogueRequest(
       if ('channels' in piece) {
         const { text, spans } = piece.channels
         pieces.push({ text, spans: spans.slice() })
-        if (passedOn && piece.from !== undefined && piece.to !== undefined)
+        if (passesBytes && piece.from !== undefined && piece.to !== undefined)
           reply({ id, kind: 'placed', spans, from: piece.from, to: piece.to }, [spans.buffer])
         else reply({ id, kind: 'channels', piece: piece.channels }, [spans.buffer])
         return
@@ -256,7 +254,7 @@ export async function answerCatalogueRequest(
       reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
     }
     const perPiece = form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
-    const extras = await runCatalogueJob(job, emit, perPiece, form === 'cloned' ? passOn : undefined)
+    const extras = await runCatalogueJob(job, emit, perPiece, passesBytes ? passOn : undefined)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.
     if (listsChannels(job)) packingNow.add(id)

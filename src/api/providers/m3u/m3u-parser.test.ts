@@ -235,13 +235,9 @@ describe('m3uEntryReader', () => {
   // Pieces of a few channels each, so that pieces start and end inside stretches and span them.
   function piecesInStretches(text: string, lengths: number[], perPiece: number): Channel[] {
     const stretches = textStretches()
-    const builder = channelPieceBuilder(stretches.slice)
+    const builder = channelPieceBuilder(stretches.cut)
     const channels: Channel[] = []
-    const takePiece = () => {
-      const { piece, to } = builder.take()
-      stretches.dropBefore(to)
-      channels.push(...channelRecords(piece).map(plainChannel))
-    }
+    const takePiece = () => channels.push(...channelRecords(builder.take().piece).map(plainChannel))
     const reader = m3uEntryReader((_source, _spans, placed) => {
       builder.add(placed)
       if (builder.count >= perPiece) takePiece()
