@@ -3,12 +3,16 @@
 // the same provider fetch + M3U parse alone in the same page; and the controller's work for one
 // "next channel" with the whole list loaded. The page's fetch + parse is also set against Node
 // fetching and parsing the same list with the same parser.
+// Chromium is measured driven bare (see bare-chromium.mjs), and again under Playwright as the
+// other page benchmarks drive it, whose network tracking copies every response body of up to
+// some 16 MB: the page reads the list in parts of a few megabytes and pays for each, the
+// reference reads it whole and pays otherwise. The goal is the bare figure's.
 // Run: node bench/app-load.bench.mjs [entries]   (expects the test build, BUILD_DIR as for tests)
 import { execFile } from 'node:child_process'
 import { fileURLToPath } from 'node:url'
 import { promisify } from 'node:util'
 import { startFakeProvider } from '../tests/fake-provider/server.mjs'
-import { inChromium, inWindow } from './page/page-sessions.mjs'
+import { inBareChromium, inChromium, inWindow } from './page/page-sessions.mjs'
 import { referenceBundle } from './page/reference-bundle.mjs'
 import { machineLoad } from './page/support.mjs'
 
@@ -117,10 +121,10 @@ async function inNode(url) {
   return median(JSON.parse(stdout))
 }
 
-function report(where, { reference, load, step }, nodeMs) {
+function report(where, { reference, load, step }, nodeMs, goal = '(goal ≤ 1.3×)') {
   console.log(`${where}: (${machineLoad()})`)
   console.log(
-    `${where}: Load → first Live TV row ${load.toFixed(0)} ms; fetch + parse alone ${reference.toFixed(0)} ms; ratio ${(load / reference).toFixed(2)}× (goal ≤ 1.3×)`,
+    `${where}: Load → first Live TV row ${load.toFixed(0)} ms; fetch + parse alone ${reference.toFixed(0)} ms; ratio ${(load / reference).toFixed(2)}× ${goal}`,
   )
   console.log(
     `${where}: fetch + parse ${reference.toFixed(0)} ms; in Node ${nodeMs.toFixed(0)} ms; ratio ${(reference / nodeMs).toFixed(2)}× (goal ≤ 1.5×)`,
@@ -136,7 +140,9 @@ try {
   const reference = await referenceBundle('reference-load.ts')
   console.log(`Controller benchmark: ${ENTRIES}-entry M3U from the fake provider, median of ${ROUNDS} rounds`)
   const nodeMs = await inNode(url)
-  report('Chromium', await inChromium('bench-app', (run) => measure(run, reference, url)), nodeMs)
+  report('Chromium', await inBareChromium('bench-app', (run) => measure(run, reference, url)), nodeMs)
+  const driven = await inChromium('bench-app', (run) => measure(run, reference, url))
+  report('Chromium under Playwright', driven, nodeMs, '(beside the bare figure)')
   if (process.env.DISPLAY)
     report('Real window', await inWindow('bench-app', (run) => measure(run, reference, url)), nodeMs)
   else console.log('Real window: run under xvfb-run (scripts/bench does) to measure it')

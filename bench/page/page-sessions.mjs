@@ -1,6 +1,7 @@
 // The program's page in the two web views the page benchmarks measure: headless Chromium against
 // the loopback back end, and the real window (WebKitGTK, under the caller's X display).
 import { launchChromium } from '../../tests/e2e/support/chromium.mjs'
+import { openBareChromium } from './bare-chromium.mjs'
 import { startLoopback } from '../../tests/e2e/support/loopback.mjs'
 import { scratchFolder } from '../../tests/e2e/support/paths.mjs'
 import { playwrightDriver, webdriverDriver } from '../../tests/e2e/support/ui_driver.mjs'
@@ -27,6 +28,27 @@ export async function openChromium(name) {
     },
     async close() {
       await context.close()
+      await host.stop()
+      data.remove()
+      profile.remove()
+    },
+  }
+}
+
+/**
+ * A fresh page in Chromium as openChromium, driven without Playwright (see bare-chromium.mjs):
+ * `program` has no driver, only `run` evaluates in the page.
+ */
+export async function openBareChromiumPage(name) {
+  const data = scratchFolder(`${name}-data`)
+  const profile = scratchFolder(`${name}-profile`)
+  const host = await startLoopback({ dataHome: data.path })
+  const browser = await openBareChromium(host.url, profile.path)
+  return {
+    run: browser.run,
+    program: { hostPid: host.pid, webViewPids: () => treePids([], profile.path), drawsFrames: false },
+    async close() {
+      await browser.close()
       await host.stop()
       data.remove()
       profile.remove()
@@ -91,6 +113,9 @@ const within = (open) => async (name, body) => {
  * and `drawsFrames`, whether the host's process draws the page's frames (the real window does).
  */
 export const inChromium = within(openChromium)
+
+/** As inChromium, driven without Playwright: `program.driver` is missing. */
+export const inBareChromium = within(openBareChromiumPage)
 
 /** Runs `body(run, program)` in a fresh real window, as inChromium. */
 export const inWindow = within(openWindowProgram)

@@ -1,7 +1,7 @@
 // Debian's Chromium, driven by playwright-core, with a profile folder of the test's own.
 import { chromium } from 'playwright-core'
 
-const flags = [
+export const chromiumFlags = [
   '--no-sandbox',
   '--disable-gpu',
   '--disable-background-networking',
@@ -10,7 +10,7 @@ const flags = [
   '--no-first-run',
 ]
 
-const launchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: flags }
+const launchOptions = { executablePath: '/usr/bin/chromium', headless: true, args: chromiumFlags }
 
 /** The same `profile` folder gives the same web storage on the next launch. */
 export function launchChromium(profile) {
