@@ -3,6 +3,7 @@ import { join } from 'node:path'
 import { describe, expect, it } from 'vitest'
 import type { Channel } from './channel'
 import {
+  alphabeticalOrderInSlices,
   alphabeticalSorter,
   findFirstSelectableChannel,
   groupChannelsByCategory,
@@ -67,6 +68,33 @@ describe('alphabeticalSorter', () => {
 
   it('orders nothing', () => {
     expect([...alphabeticalSorter().order()]).toEqual([])
+  })
+})
+
+describe('alphabeticalOrderInSlices', () => {
+  it.each([
+    ['names with repeats, grown in pieces larger than one sorting step', 9_000, 2_500],
+    ['names grown a few at a time', 300, 7],
+    ['one piece', 40, 40],
+  ])('%s: the order of sorting the whole list at once, worked out between pauses', async (_, count, piece) => {
+    const list: Channel[] = []
+    let pauses = 0
+    const order = alphabeticalOrderInSlices(list, async () => void pauses++)
+    for (let i = 0; i < count; i++) {
+      list.push(channel(`N ${(i * 7919) % 97}${i % 3 ? ' é' : ''}`, undefined, String(i)))
+      if (i % piece === piece - 1) {
+        order.grown()
+        // The page's other tasks between two pieces.
+        await new Promise((resolve) => setTimeout(resolve, 0))
+      }
+    }
+    order.grown()
+    expect([...(await order.whole())]).toEqual(sortChannelsFlat(list).map((c) => Number(c.url)))
+    expect(pauses).toBeGreaterThan(1)
+  })
+
+  it('orders an empty list', async () => {
+    expect([...(await alphabeticalOrderInSlices([]).whole())]).toEqual([])
   })
 })
 

@@ -1,4 +1,5 @@
-import { forEachInSlices } from '@/lib/time-slices'
+import { nextTaskNow } from '@/lib/next-task'
+import { forEachInSlices, SLICE_MS } from '@/lib/time-slices'
 import type { Channel } from './channel'
 
 export const UNCATEGORIZED = 'Uncategorized'
@@ -49,49 +50,163 @@ export function sortChannelsFlat(channels: readonly Channel[]): Channel[] {
   return [...channels].sort((a, b) => compareNames(a.name, b.name))
 }
 
-/** Two neighbouring runs of positions in A–Z order as one; on equal names `first`'s (the earlier positions) go first. */
-function mergeRuns(names: readonly string[], first: Uint32Array, second: Uint32Array): Uint32Array<ArrayBuffer> {
+/**
+ * Two neighbouring runs of positions in A–Z order merged into one, a stretch at a time: `step`
+ * places at most `limit` positions and answers true once `merged` is whole. On equal names
+ * `first`'s (the earlier positions) go first.
+ */
+function runMerge(nameAt: (position: number) => string, first: Uint32Array, second: Uint32Array) {
   const merged = new Uint32Array(first.length + second.length)
   let i = 0
   let j = 0
   let k = 0
-  while (i < first.length && j < second.length) {
-    merged[k++] = compareNames(names[second[j]], names[first[i]]) < 0 ? second[j++] : first[i++]
+  // The names at the head of each run, read again only when that run moves on.
+  let firstName = first.length > 0 ? nameAt(first[0]) : ''
+  let secondName = second.length > 0 ? nameAt(second[0]) : ''
+  return {
+    merged,
+    step(limit: number): boolean {
+      const stop = Math.min(merged.length, k + limit)
+      while (k < stop && i < first.length && j < second.length) {
+        if (compareNames(secondName, firstName) < 0) {
+          merged[k++] = second[j++]
+          if (j < second.length) secondName = nameAt(second[j])
+        } else {
+          merged[k++] = first[i++]
+          if (i < first.length) firstName = nameAt(first[i])
+        }
+      }
+      if (i === first.length || j === second.length) {
+        merged.set(i < first.length ? first.subarray(i) : second.subarray(j), k)
+        k = merged.length
+      }
+      return k === merged.length
+    },
   }
-  while (i < first.length) merged[k++] = first[i++]
-  while (j < second.length) merged[k++] = second[j++]
-  return merged
 }
 
 /**
- * The A–Z order of sortChannelsFlat for names that arrive a stretch at a time, for the catalogue
- * worker: sorting a million names at the end takes the best part of a second, but the worker
- * waits for the download most of the time meanwhile. Each stretch is sorted as it comes
- * (`settle`) and merged with the runs before it of no greater length, so that the last name
- * leaves about one pass over the list to do. `order` gives the positions of every name added.
+ * The A–Z order of sortChannelsFlat for a list whose names arrive a stretch at a time, worked out
+ * as they come so that the list's end leaves little to do: each stretch (of at most `runLength`
+ * names) is sorted into a run of positions and merged with the runs before it of no greater
+ * length, so that the last name leaves about one pass over the list. `added(count)` says how many
+ * names `nameAt` now answers for; `work(limit)` does the next step (a stretch's sort, or at most
+ * `limit` positions of a merge) and answers false when nothing is left to do for now; after
+ * `finish()` the work left is the last merges, and `order` then gives every position.
+ */
+function runningOrder(nameAt: (position: number) => string, runLength = Infinity) {
+  let count = 0
+  let settled = 0
+  let finishing = false
+  // Runs of consecutive positions, each in A–Z order, the earliest first; longer ones lower down.
+  const runs: Uint32Array<ArrayBuffer>[] = []
+  let merging: ReturnType<typeof runMerge> | undefined
+  const work = (limit: number): boolean => {
+    if (merging) {
+      if (merging.step(limit)) {
+        runs.push(merging.merged)
+        merging = undefined
+      }
+      return true
+    }
+    const top = runs.length
+    if (top >= 2 && runs[top - 1].length >= runs[top - 2].length) {
+      const second = runs.pop()!
+      merging = runMerge(nameAt, runs.pop()!, second)
+      return true
+    }
+    if (settled < count) {
+      const run = new Uint32Array(Math.min(count - settled, runLength))
+      const names: string[] = []
+      for (let i = 0; i < run.length; i++) {
+        run[i] = i
+        names.push(nameAt(settled + i))
+      }
+      run.sort((a, b) => compareNames(names[a], names[b]) || a - b)
+      for (let i = 0; i < run.length; i++) run[i] += settled
+      settled += run.length
+      runs.push(run)
+      return true
+    }
+    if (finishing && top >= 2) {
+      const second = runs.pop()!
+      merging = runMerge(nameAt, runs.pop()!, second)
+      return true
+    }
+    return false
+  }
+  return {
+    added(total: number): void {
+      count = total
+    },
+    work,
+    finish(): void {
+      finishing = true
+    },
+    get order(): Uint32Array<ArrayBuffer> {
+      return runs[0] ?? new Uint32Array(0)
+    },
+  }
+}
+
+/**
+ * The A–Z order of names that arrive a stretch at a time, for the catalogue worker: `settle`
+ * sorts what has come and merges it (see runningOrder), while the worker would otherwise wait
+ * for the download; `order` gives the positions of every name added.
  */
 export function alphabeticalSorter() {
   const names: string[] = []
-  // Runs of consecutive positions, each in A–Z order, the earliest first; longer ones lower down.
-  const runs: Uint32Array<ArrayBuffer>[] = []
-  let settled = 0
+  const running = runningOrder((position) => names[position])
   const settle = () => {
-    if (settled === names.length) return
-    let run = new Uint32Array(names.length - settled)
-    for (let i = 0; i < run.length; i++) run[i] = settled + i
-    run.sort((a, b) => compareNames(names[a], names[b]) || a - b)
-    settled = names.length
-    while (runs.length > 0 && runs[runs.length - 1].length <= run.length) run = mergeRuns(names, runs.pop()!, run)
-    runs.push(run)
+    running.added(names.length)
+    while (running.work(Infinity));
   }
   return {
     add: (name: string) => void names.push(name),
     settle,
     order(): Uint32Array<ArrayBuffer> {
+      running.finish()
       settle()
-      let run = runs.pop() ?? new Uint32Array(0)
-      while (runs.length > 0) run = mergeRuns(names, runs.pop()!, run)
-      return run
+      return running.order
+    },
+  }
+}
+
+// Names sorted in one step of the page's A–Z order: a few milliseconds.
+const PAGE_RUN_LENGTH = 2_048
+// Positions merged between two looks at the clock.
+const PAGE_MERGE_STEP = 4_096
+
+/**
+ * The A–Z order of a list of channels that grows a piece at a time, worked out on the page's
+ * thread in slices of about SLICE_MS between its other tasks, `pause()` awaited before each (the
+ * next task: a timer would wait some milliseconds more each time):
+ * `grown()` once the list has grown, `whole()` once it is whole (it resolves with every
+ * position, the last merges done in slices as well).
+ */
+export function alphabeticalOrderInSlices(list: readonly Channel[], pause: () => Promise<void> = nextTaskNow) {
+  const running = runningOrder((position) => list[position].name, PAGE_RUN_LENGTH)
+  let slices: Promise<void> | undefined
+  const workInSlices = async () => {
+    for (let more = true; more;) {
+      await pause()
+      const sliceStart = performance.now()
+      do more = running.work(PAGE_MERGE_STEP)
+      while (more && performance.now() - sliceStart < SLICE_MS)
+    }
+  }
+  const keepUp = (): Promise<void> => {
+    running.added(list.length)
+    slices ??= workInSlices().finally(() => (slices = undefined))
+    return slices
+  }
+  return {
+    grown: () => void keepUp(),
+    async whole(): Promise<Uint32Array<ArrayBuffer>> {
+      await slices
+      running.finish()
+      await keepUp()
+      return running.order
     },
   }
 }

@@ -119,10 +119,15 @@ describe('mapCatalogue', () => {
     })
     vi.stubGlobal('Worker', FakeWorker)
     vi.resetModules()
-    const { mapCatalogue } = await import('./catalogue-client')
+    const { mapCatalogue, takePackedChannels } = await import('./catalogue-client')
     const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
-    const { items } = await mapCatalogue<Channel>({ kind: 'm3u', body: { address, contentType: null } })
+    const { items, extras } = await mapCatalogue<Channel>({ kind: 'm3u', body: { address, contentType: null } })
     expect(items.map(plainChannel)).toEqual(parseM3u(text))
+    // The page works out the A–Z order itself there, and the cache gets it with the packed list.
+    const sorted = sortChannelsFlat(items)
+    expect([...extras.order!].map((at) => items[at])).toEqual(sorted)
+    expect(sortedOnce(items)).toEqual(sorted)
+    expect(packedFromTransfer((await takePackedChannels(items))!).order).toEqual(extras.order)
   })
 
   // The worker packs from the texts it sent, or from the records where they went cloned.

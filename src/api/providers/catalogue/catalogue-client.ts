@@ -1,6 +1,6 @@
 import type { Channel } from '@/domain/channel'
 import { channelRecords } from '@/domain/channel-records'
-import { rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
+import { alphabeticalOrderInSlices, rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
 import type { PackedTransfer } from '@/domain/packed-channels'
 import { listsChannels, runCatalogueJob } from './catalogue-jobs'
 import {
@@ -9,6 +9,7 @@ import {
   type CatalogueJob,
   type CataloguePackingDrop,
   type CatalogueReply,
+  passesBytes,
   type PieceForm,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
@@ -23,8 +24,13 @@ export interface MappedCatalogue<T> {
 interface PendingJob {
   items: unknown[]
   packs: boolean
-  // A body at the shell's address: its text as the worker passes its bytes on (see 'body').
-  body?: { decoder: ReturnType<typeof bodyTextDecoder>; text: ReturnType<typeof textStretches> }
+  // A body whose bytes the worker passes on (see passesBytes): its text as they come, and the
+  // A–Z order of the channels as they come.
+  body?: {
+    decoder: ReturnType<typeof bodyTextDecoder>
+    text: ReturnType<typeof textStretches>
+    order: ReturnType<typeof alphabeticalOrderInSlices>
+  }
   resolve: (mapped: MappedCatalogue<unknown>) => void
   reject: (failure: unknown) => void
 }
@@ -60,8 +66,8 @@ export function dropPackedChannels(list: readonly unknown[]): void {
 }
 
 async function mapped(items: unknown[], extras: CatalogueExtras): Promise<MappedCatalogue<unknown>> {
-  // Channels come sorted A–Z and counted by the worker: the page never sorts or counts a whole
-  // list on its own thread.
+  // Channels come sorted A–Z (by the worker, or by the page in slices as they came) and counted
+  // by the worker: the page never sorts or counts a whole list in one go.
   const channels = items as Channel[]
   if (extras.order) await rememberAlphabeticalOrder(channels, extras.order, nextTask)
   if (extras.categories) rememberCategoryCounts(channels, extras.categories)
@@ -84,6 +90,7 @@ function receive(reply: CatalogueReply): void {
   if (reply.kind === 'placed') {
     for (const item of channelRecords({ text: job.body!.text.cut(reply.from, reply.to), spans: reply.spans }))
       job.items.push(item)
+    job.body!.order.grown()
     return
   }
   if (reply.kind === 'items' || reply.kind === 'records' || reply.kind === 'channels') {
@@ -98,12 +105,21 @@ function receive(reply: CatalogueReply): void {
   }
   pending.delete(reply.id)
   if (reply.kind === 'done') {
+    const order = job.body?.order.whole()
     if (job.packs) {
       packingJobs.set(job.items, reply.id)
-      packedLists.set(job.items, new Promise((taken) => packing.set(reply.id, taken)))
+      const packed = new Promise<PackedTransfer | undefined>((taken) => packing.set(reply.id, taken))
+      // The worker packs without the order where the page worked it out; the cache gets a copy.
+      const withOrder = async () => {
+        const list = await packed
+        return list && order ? { ...list, order: (await order).slice() } : list
+      }
+      packedLists.set(job.items, withOrder())
     }
     // What the list starts (its first screen) runs as a task of its own, after the A–Z gathering.
-    void mapped(job.items, reply.extras).then((list) => setTimeout(() => job.resolve(list), 0))
+    void (order ? order.then((whole) => ({ ...reply.extras, order: whole })) : Promise.resolve(reply.extras))
+      .then((extras) => mapped(job.items, extras))
+      .then((list) => setTimeout(() => job.resolve(list), 0))
   } else if (reply.unreadBody) job.reject(new BodyReadFailure(reply.message))
   else job.reject(new Error(reply.message))
 }
@@ -156,11 +172,19 @@ export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promis
   const id = nextId++
   return new Promise<MappedCatalogue<T>>((resolve, reject) => {
     if (signal?.aborted) return reject(signal.reason)
+    const items: unknown[] = []
+    const form = pieceForm()
     const body =
-      'address' in job.body ? { decoder: bodyTextDecoder(job.body.contentType), text: textStretches() } : undefined
-    pending.set(id, { items: [], packs: listsChannels(job), body, resolve: resolve as PendingJob['resolve'], reject })
+      passesBytes(job, form) && 'address' in job.body
+        ? {
+            decoder: bodyTextDecoder(job.body.contentType),
+            text: textStretches(),
+            order: alphabeticalOrderInSlices(items as Channel[]),
+          }
+        : undefined
+    pending.set(id, { items, packs: listsChannels(job), body, resolve: resolve as PendingJob['resolve'], reject })
     // A load that was cancelled stops waiting; the worker's answer is then dropped.
     signal?.addEventListener('abort', () => pending.delete(id) && reject(signal.reason), { once: true })
-    catalogueWorker().postMessage({ id, job, form: pieceForm() }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])
+    catalogueWorker().postMessage({ id, job, form }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])
   })
 }

@@ -15,6 +15,7 @@ import {
   type CatalogueReply,
   type CatalogueRequest,
   type PlaylistBody,
+  passesBytes,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 import { textStretches } from '@/lib/text-stretches'
@@ -101,10 +102,10 @@ export type JobPiece = { channels: ChannelPiece; from?: number; to?: number } | 
 
 /**
  * Reads and maps one reply, handing its records to `emit` a piece at a time (in the catalogue
- * worker); a list of channels also comes with its A–Z order and its categories' counts. An M3U
- * playlist's bytes read from the shell's address go to `passOn` as they are read, before the
- * pieces cut from them. A body that could not be read rejects with BodyReadFailure; an M3U
- * playlist's reading never fails.
+ * worker); a list of channels also comes with its categories' counts, and with its A–Z order
+ * unless its bytes are passed on. An M3U playlist's bytes read from the shell's address go to
+ * `passOn` as they are read, before the pieces cut from them (see passesBytes). A body that could
+ * not be read rejects with BodyReadFailure; an M3U playlist's reading never fails.
  */
 export async function runCatalogueJob(
   job: CatalogueJob,
@@ -112,13 +113,18 @@ export async function runCatalogueJob(
   itemsPerPiece = ITEMS_PER_PIECE,
   passOn?: (bytes: Uint8Array | undefined) => void,
 ): Promise<CatalogueExtras> {
-  const names = alphabeticalSorter()
+  // Where the bytes go on, the page sorts the names itself.
+  const names = passOn ? undefined : alphabeticalSorter()
   const counts = new Map<string, number>()
-  const count = (name: string, group: string) => {
-    names.add(name)
+  const count = (name: () => string, group: string) => {
+    names?.add(name())
     counts.set(group, (counts.get(group) ?? 0) + 1)
   }
-  const withOrder = (extras: CatalogueExtras) => ({ ...extras, order: names.order(), categories: [...counts] })
+  const withOrder = (extras: CatalogueExtras) => ({
+    ...extras,
+    ...(names ? { order: names.order() } : {}),
+    categories: [...counts],
+  })
   if (job.kind === 'xtream') {
     const text = await readJobText(job.body)
     const channels = job.list === 'live'
@@ -129,7 +135,7 @@ export async function runCatalogueJob(
       piece = []
     }
     for (const item of xtreamRecords(job, xtreamReplyList(text))) {
-      if (channels) count((item as Channel).name, groupNameOf(item as Channel))
+      if (channels) count(() => (item as Channel).name, groupNameOf(item as Channel))
       piece.push(item)
       if (piece.length >= perPiece) flush()
     }
@@ -145,7 +151,7 @@ export async function runCatalogueJob(
     emit({ channels: piece, from, to })
   }
   const reader = m3uEntryReader((source, spans, placed) => {
-    count(spanText(source, spans, NAME_SPAN)!, groupNameOf({ group: spanText(source, spans, GROUP_SPAN) }))
+    count(() => spanText(source, spans, NAME_SPAN)!, groupNameOf({ group: spanText(source, spans, GROUP_SPAN) }))
     pieces.add(placed)
     if (pieces.count >= CHANNELS_PER_PIECE) emitPiece()
   })
@@ -160,7 +166,7 @@ export async function runCatalogueJob(
       // The names read so far are sorted while the rest downloads, so that the list's end leaves
       // little to sort; that costs more than one sort at the end, so only while the worker has
       // spent less than half the download reading (in the window it often reads flat out).
-      if (busy < (from - started) / 2) names.settle()
+      if (busy < (from - started) / 2) names?.settle()
       busy += performance.now() - from
     },
     passOn,
@@ -226,13 +232,14 @@ export async function answerCatalogueRequest(
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
   const pieces: ChannelPiece[] = []
-  // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again.
+  // The cache keeps the A–Z order beside the list, so that a restored list is not sorted again
+  // (where the page sorts, it adds the order to the packed list itself).
   let order: Uint32Array | undefined
   // In Chromium a playlist's bytes go on to the page as they are read, handed over without a copy:
   // the page decodes them as this worker did and cuts each piece's text from them itself, where
   // sending the texts costs both threads a copy of every character. WebKit copies texts cheaply,
   // and there the page's own decoding made the next list's load stall longer.
-  const passesBytes = form === 'cloned' && job.kind === 'm3u' && 'address' in job.body
+  const bytesGoOn = passesBytes(job, form)
   const passOn = (bytes: Uint8Array | undefined) => {
     const own = bytes === undefined || bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice()
     reply({ id, kind: 'body', bytes: own }, own ? [own.buffer] : [])
@@ -244,7 +251,7 @@ export async function answerCatalogueRequest(
       if ('channels' in piece) {
         const { text, spans } = piece.channels
         pieces.push({ text, spans: spans.slice() })
-        if (passesBytes && piece.from !== undefined && piece.to !== undefined)
+        if (bytesGoOn && piece.from !== undefined && piece.to !== undefined)
           reply({ id, kind: 'placed', spans, from: piece.from, to: piece.to }, [spans.buffer])
         else reply({ id, kind: 'channels', piece: piece.channels }, [spans.buffer])
         return
@@ -254,7 +261,7 @@ export async function answerCatalogueRequest(
       reply(json === undefined ? { id, kind: 'records', items } : { id, kind: 'items', json }, [])
     }
     const perPiece = form === 'cloned' ? CLONED_ITEMS_PER_PIECE : ITEMS_PER_PIECE
-    const extras = await runCatalogueJob(job, emit, perPiece, passesBytes ? passOn : undefined)
+    const extras = await runCatalogueJob(job, emit, perPiece, bytesGoOn ? passOn : undefined)
     order = extras.order?.slice()
     // Packed from here on: the page may drop it as soon as it has the list.
     if (listsChannels(job)) packingNow.add(id)

@@ -42,6 +42,15 @@ export type PieceForm = 'json' | 'cloned'
 
 export type CatalogueRequest = { id: number; job: CatalogueJob; form: PieceForm }
 
+/**
+ * Whether the worker passes a job's bytes on to the page as it reads them (see 'body'): in
+ * Chromium, for a playlist whose body waits at the shell's address. The page then decodes them
+ * and cuts each piece's text itself, and works out the list's A–Z order itself as well: the
+ * worker is the one that keeps the list waiting, the page's thread is mostly idle meanwhile.
+ */
+export const passesBytes = (job: CatalogueJob, form: PieceForm): boolean =>
+  form === 'cloned' && job.kind === 'm3u' && 'address' in job.body
+
 /** How a job rejects when its body itself could not be read: `reason` is the read's own. */
 export class BodyReadFailure {
   constructor(readonly reason: unknown) {}
