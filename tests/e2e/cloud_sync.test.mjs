@@ -110,8 +110,10 @@ test('a favourite starred on one device shows on the other, signed in to the sam
   await second.d.click(ui.button('Back to Home'))
   await signIn(second.d, PASSWORD)
   await second.d.waitFor(ui.button('Account menu'))
-  // A sign-in restores the last playlist into Live TV.
+  // A sign-in restores the last playlist into Live TV, then refreshes it from the provider: the
+  // clicks below wait for that refresh to end, which otherwise raced them (one run in five).
   await waitForList(second.d, (s) => s.active === 'Arte', 'the playlist restored')
+  await second.d.waitGone('//*[contains(concat(" ", @class, " "), " spinner ")]')
   await second.d.click(ui.button('Back to Home'))
   await openFavoritesLive(second.d)
   await favouritesShow(second.d, ['Arte'], 'the favourite of the other device')
