@@ -110,7 +110,9 @@ function runningOrder(nameAt: (position: number) => string, runLength = Infinity
       return true
     }
     const top = runs.length
-    if (top >= 2 && runs[top - 1].length >= runs[top - 2].length) {
+    // The last run merges with the one before it once it is no shorter, or once every name is in
+    // a run and the list is finishing.
+    if (top >= 2 && (runs[top - 1].length >= runs[top - 2].length || (finishing && settled === count))) {
       const second = runs.pop()!
       merging = runMerge(nameAt, runs.pop()!, second)
       return true
@@ -126,11 +128,6 @@ function runningOrder(nameAt: (position: number) => string, runLength = Infinity
       for (let i = 0; i < run.length; i++) run[i] += settled
       settled += run.length
       runs.push(run)
-      return true
-    }
-    if (finishing && top >= 2) {
-      const second = runs.pop()!
-      merging = runMerge(nameAt, runs.pop()!, second)
       return true
     }
     return false
