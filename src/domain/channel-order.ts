@@ -223,10 +223,10 @@ export async function rememberAlphabeticalOrder(
 ): Promise<void> {
   if (order.length !== channels.length) return
   await pause()
-  // Chromium takes tens of milliseconds only to make an array of a million: a task of its own.
-  const sorted = new Array<Channel>(order.length)
-  await pause()
-  await forEachInSlices(order.length, (i) => void (sorted[i] = channels[order[i]]), pause)
+  // Both web views take tens of milliseconds only to make an array of a million at once: it grows
+  // a slice at a time instead.
+  const sorted: Channel[] = []
+  await forEachInSlices(order.length, (i) => void sorted.push(channels[order[i]]), pause)
   sortedLists.set(channels, sorted)
 }
 
