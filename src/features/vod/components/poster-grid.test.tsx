@@ -95,8 +95,9 @@ describe('PosterGrid', () => {
     }
   })
 
-  it('sorts by the chosen order from the menu', async () => {
-    show({ hiddenCategoryIds: new Set() })
+  it('sorts by the chosen order from the menu; each tile then shows and opens its new title', async () => {
+    const withPosters = items.map((item) => ({ ...item, poster: `http://posters.test/${item.id}.jpg` }))
+    const { onSelect } = show({ items: withPosters, hiddenCategoryIds: new Set() })
     expect(tiles()).toEqual(['Heat', 'Ronin', 'Arrival', 'Orphan', 'Her'])
     fireEvent.pointerDown(screen.getByRole('button', { name: 'Sort' }), { button: 0, ctrlKey: false })
     const menu = await screen.findByRole('menu')
@@ -107,6 +108,13 @@ describe('PosterGrid', () => {
     ).toHaveLength(6)
     fireEvent.click(within(menu).getByRole('menuitem', { name: 'Name A-Z' }))
     expect(tiles()).toEqual(['Arrival', 'Heat', 'Her', 'Orphan', 'Ronin'])
+    // The grid keeps its tile elements across a new order: no picture may stay from the title before.
+    const pictures = within(screen.getByTestId('poster-grid'))
+      .getAllByRole('button')
+      .map((tile) => tile.querySelector('img')?.getAttribute('src'))
+    expect(pictures).toEqual(['1', '2', '3', '5', '4'].map((id) => `http://posters.test/${id}.jpg`))
+    fireEvent.click(screen.getByRole('button', { name: 'Arrival' }))
+    expect(onSelect).toHaveBeenCalledWith(expect.objectContaining({ id: '1' }))
   })
 
   it('marks ratings above 0, locks and resume positions on the tiles', () => {

@@ -62,13 +62,7 @@ export function PosterGrid<T extends PosterItem>(props: PosterGridProps<T>) {
   const select = onSelect as (item: PosterItem) => void
   const renderTile = useCallback(
     (item: T) => (
-      <PosterTile
-        key={item.id}
-        item={item}
-        locked={isLocked?.(item) ?? false}
-        progress={vodProgress?.[item.id]}
-        onSelect={select}
-      />
+      <PosterTile item={item} locked={isLocked?.(item) ?? false} progress={vodProgress?.[item.id]} onSelect={select} />
     ),
     [isLocked, vodProgress, select],
   )

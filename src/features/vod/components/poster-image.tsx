@@ -14,5 +14,7 @@ export function PosterImage({ src, fallback: Fallback, fallbackSize = 40 }: Post
         <Fallback size={fallbackSize} aria-hidden />
       </span>
     )
-  return <img src={src} alt="" loading="lazy" decoding="async" className="size-full object-cover" />
+  // A new picture gets a new element: an image element given another address keeps showing the
+  // old picture until the new one has loaded, under a tile that already shows another title.
+  return <img key={src} src={src} alt="" loading="lazy" decoding="async" className="size-full object-cover" />
 }

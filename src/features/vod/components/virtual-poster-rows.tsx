@@ -1,5 +1,5 @@
 import { useVirtualizer } from '@tanstack/react-virtual'
-import { memo, useEffect, useRef, type ReactNode } from 'react'
+import { Fragment, memo, useEffect, useRef, type ReactNode } from 'react'
 import type { LayoutDensity } from '@/features/app-state'
 import { COLUMNS, ROW_HEIGHT, rowCount, rowTitles } from '../grid-rows'
 
@@ -53,7 +53,11 @@ export const VirtualPosterRows = memo(function VirtualPosterRows<T>({
               gridTemplateColumns: `repeat(${columns}, minmax(0, 1fr))`,
             }}
           >
-            {rowTitles(titles, columns, row.index).map(renderTile)}
+            {/* Tiles by their place in the row: a new order or category rewrites them rather than
+                removing and rebuilding every element of every tile in view. */}
+            {rowTitles(titles, columns, row.index).map((item, column) => (
+              <Fragment key={column}>{renderTile(item)}</Fragment>
+            ))}
           </div>
         ))}
       </div>
