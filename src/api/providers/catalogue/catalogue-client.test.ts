@@ -5,7 +5,13 @@ import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/doma
 import { channelRecords, plainChannel } from '@/domain/channel-records'
 import { parseM3u } from '@/api/providers/m3u/m3u-parser'
 import { bodyTextDecoder } from '@/api/providers/body-text'
-import { answerCatalogueRequest, CHANNELS_PER_PIECE, dropPacking, ITEMS_PER_PIECE } from './catalogue-jobs'
+import {
+  answerCatalogueRequest,
+  BODY_PART_BYTES,
+  CHANNELS_PER_PIECE,
+  dropPacking,
+  ITEMS_PER_PIECE,
+} from './catalogue-jobs'
 import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
@@ -263,6 +269,19 @@ describe('mapCatalogue', () => {
     release(new Error('connection reset'))
     await broken.answered
     expect(broken.replies.at(-1)).toMatchObject({ kind: 'failed', unreadBody: true })
+  })
+
+  it('passes a large read of a body on in parts the page decodes a task each', async () => {
+    const bytes = playlist(60_000)
+    expect(bytes.length).toBeGreaterThan(2 * BODY_PART_BYTES)
+    vi.stubGlobal('fetch', () => Promise.resolve(new Response(bytes.slice())))
+    const replies: CatalogueReply[] = []
+    const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
+    const request = { id: 1, job: { kind: 'm3u', body: { address, contentType: null } }, form: 'cloned' } as const
+    await answerCatalogueRequest(request, (reply) => replies.push(reply))
+    const parts = replies.flatMap((reply) => (reply.kind === 'body' && reply.bytes ? [reply.bytes] : []))
+    expect(Math.max(...parts.map((part) => part.length))).toBeLessThanOrEqual(BODY_PART_BYTES)
+    expect(Buffer.concat(parts).equals(bytes)).toBe(true)
   })
 
   it("stops waiting for a cancelled load and rejects with the worker's failure", async () => {

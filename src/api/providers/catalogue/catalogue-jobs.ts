@@ -224,6 +224,10 @@ async function packForCache(
   }
 }
 
+// The most bytes of a body passed on in one message: the page decodes each message in a task of
+// its own, and a read of many megabytes held its thread for some 50 ms.
+export const BODY_PART_BYTES = 1 << 20
+
 const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
 
 /** One request of the catalogue worker, answered through `reply` (its buffers handed over). */
@@ -241,8 +245,12 @@ export async function answerCatalogueRequest(
   // and there the page's own decoding made the next list's load stall longer.
   const bytesGoOn = passesBytes(job, form)
   const passOn = (bytes: Uint8Array | undefined) => {
-    const own = bytes === undefined || bytes.byteLength === bytes.buffer.byteLength ? bytes : bytes.slice()
-    reply({ id, kind: 'body', bytes: own }, own ? [own.buffer] : [])
+    if (bytes === undefined) return reply({ id, kind: 'body', bytes }, [])
+    for (let at = 0; at < bytes.byteLength; at += BODY_PART_BYTES) {
+      const part = bytes.subarray(at, at + BODY_PART_BYTES)
+      const own = part.byteLength === part.buffer.byteLength ? part : part.slice()
+      reply({ id, kind: 'body', bytes: own }, [own.buffer])
+    }
   }
   try {
     // Channels go as pieces in both engines: WebKit takes them in half the stall of JSON text, and
