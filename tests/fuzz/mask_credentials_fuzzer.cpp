@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     shell::mask_credentials_in_text(words + " " + url + " " + words);
     // Every occurrence of the secrets in the address is their own, unless the address's fixed
-    // parts or the brackets around it spell them too ("get" in get.php, "(htt").
-    const std::string placeholders = "(" + address(form, "x", "y") + ")";
+    // parts, the brackets around it or a secret that may be left shown spell them too ("get" in
+    // get.php, "(htt", the user ")" before "&password" spelling the password ")&passw").
+    const std::string placeholders =
+        "(" + address(form, may_remain(user) ? user : "x", may_remain(password) ? password : "y") + ")";
     const std::vector<std::string> secrets = {user, password};
     const std::string masked = shell::mask_credentials_in_text("(" + url + ")", secrets);
     for (const std::string& secret : secrets) {
