@@ -47,6 +47,10 @@ constexpr std::size_t kPartSize = 2 << 20;
 constexpr auto kPartWait = std::chrono::milliseconds(100);
 // The part's header saying another part follows, at the same address with "/<n>" added.
 constexpr const char* kMoreHeader = "X-Body-More";
+// A reader asks for the next part once the head of the one before is in. One that has not asked
+// within this long after that part went out has gone (its page or worker ended between two
+// parts): the body is let go, and with it the source's connection and the request's turn.
+constexpr guint kNextPartWaitMs = 30'000;
 // Pieces of the source read ahead of the reader: enough to keep both sides busy. What the reader's
 // side holds beyond them is bounded by its connection's flow control.
 constexpr std::size_t kPiecesAhead = 8;
@@ -127,16 +131,17 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     bool post(std::function<void()> task) {
         std::lock_guard lock(mutex);
         if (stopped) return false;
-        g_main_context_invoke_full(
-            context, G_PRIORITY_DEFAULT,
-            +[](gpointer data) {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            new std::function<void()>(std::move(task)),
-            +[](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        g_main_context_invoke_full(context, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
+                                   drop_task);
         return true;
     }
+
+    // A task held by a GLib source, run once, and let go.
+    static gboolean run_task(gpointer task) {
+        (*static_cast<std::function<void()>*>(task))();
+        return G_SOURCE_REMOVE;
+    }
+    static void drop_task(gpointer task) { delete static_cast<std::function<void()>*>(task); }
 
     // The body for part `part` of `id`: each part once, in order, to the body's own page only.
     // `queued`: the part before is still read from the source, and this one waits for it.
@@ -176,6 +181,27 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     // The body is sent, failed or its reader went away: its address is forgotten.
     void finish(std::string_view id, const std::shared_ptr<Body>& body);
 
+    // Once part `part` went out whole: the body is let go unless its next part is asked for in time.
+    void expect_next_part(std::string id, const std::shared_ptr<Body>& body, std::uint64_t part) {
+        GSource* timeout = g_timeout_source_new(kNextPartWaitMs);
+        // The source lives in this server's context, which ends before the server does.
+        g_source_set_callback(
+            timeout, run_task,
+            new std::function<void()>([this, id = std::move(id), weak = std::weak_ptr<Body>(body), part] {
+                const std::shared_ptr<Body> waited = weak.lock();
+                if (!waited) return;
+                {
+                    std::lock_guard lock(mutex);
+                    if (waited->next_part != part + 1) return;  // asked for
+                }
+                waited->response->abort();
+                finish(id, waited);
+            }),
+            drop_task);
+        g_source_attach(timeout, context);
+        g_source_unref(timeout);
+    }
+
     // "/<secret>/<name>": the name; nothing without the secret.
     std::optional<std::string_view> name_after_secret(SoupServerMessage* message) const {
         const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
@@ -212,6 +238,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     std::shared_ptr<Shared> shared;
     std::string id;
     std::shared_ptr<Body> body;
+    std::uint64_t part = 0;
     std::shared_ptr<http::Response> response;
     GRef<SoupServerMessage> message;  // until the exchange is over
     std::shared_ptr<AsyncSemaphore> pacing = std::make_shared<AsyncSemaphore>(kPiecesAhead);
@@ -224,10 +251,11 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
 
     // `queued`: the part waits for the one before it to be read from the source.
     static void start(std::shared_ptr<Shared> shared, SoupServer* server, SoupServerMessage* message, std::string id,
-                      std::shared_ptr<Body> body, bool queued) {
+                      std::shared_ptr<Body> body, std::uint64_t part, bool queued) {
         auto exchange = std::make_shared<Exchange>();
         exchange->shared = std::move(shared);
         exchange->id = std::move(id);
+        exchange->part = part;
         exchange->response = body->response;
         exchange->body = std::move(body);
         exchange->message = GRef<SoupServerMessage>::share(message);
@@ -291,7 +319,10 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         soup_message_body_truncate(soup_server_message_get_response_body(message.get()));
         message = {};
         if (!sent_all) response->abort();
-        if (!more || !sent_all) shared->finish(id, body);
+        if (!more || !sent_all)
+            shared->finish(id, body);
+        else
+            shared->expect_next_part(id, body, part);
     }
 
     // Ends the connection mid-answer; `reset` tells the reader it failed.
@@ -457,7 +488,7 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
         }
         body->response = std::make_shared<http::Response>(std::move(*claimed));
     }
-    Exchange::start(self->shared_from_this(), server, message, std::string(id), body, queued);
+    Exchange::start(self->shared_from_this(), server, message, std::string(id), body, part, queued);
 }
 
 BodyServer::BodyServer(BodyForm form) : shared_(std::make_shared<Shared>(form)) {

@@ -13,7 +13,8 @@
 // - whole, in one answer with the body's length, the source read only a few pieces ahead of what
 //   the reader has taken; a body whose length is not known goes in parts all the same.
 // A body cut short reaches the page as a failure, never as a shorter body. A reader that goes
-// away mid-body ends the transfer at once.
+// away mid-body ends the transfer at once; one that does not ask for the next part within 30
+// seconds of the one before going out has gone too.
 //
 // The server (libsoup) runs on a thread of its own, so it answers whatever the back end's
 // main loop is doing. A connection that has not sent a request with the secret within two

@@ -145,13 +145,13 @@ protected:
         return Json::parse(read_body(send(server->url("/__sent?id=" + tag))));
     }
 
-    // /big's transfer `tag` once it is no longer sending (or after ten seconds).
-    Json settled_progress(const std::string& tag) {
-        Json progress;
-        for (int i = 0; i < 200; ++i) {
-            progress = server_progress(tag);
-            if (progress["state"] != "sending") break;
+    // /big's transfer `tag` once it is no longer sending (or once `limit` has passed).
+    Json settled_progress(const std::string& tag, std::chrono::seconds limit = std::chrono::seconds(10)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        Json progress = server_progress(tag);
+        while (progress["state"] == "sending" && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            progress = server_progress(tag);
         }
         return progress;
     }
@@ -173,7 +173,9 @@ protected:
 
     // A body of 4 GiB whose reader goes away mid-answer: the source is read no further. With
     // `waits_first`, the reader stops reading a second before: the source is read meanwhile only
-    // a little ahead of it (parts: its answer is the whole of a part by then).
+    // a little ahead of it (parts: its answer is the whole of a part by then). A part can be in the
+    // connection's buffers whole before the reader goes: the body is then let go once the wait
+    // for its next part is over.
     void expect_a_leaving_reader_stops_the_source(const std::string& tag, bool waits_first) {
         constexpr std::uint64_t kSize = 4ull << 30;
         const Json head = send(server->url("/big?id=" + tag + "&size=" + std::to_string(kSize)));
@@ -190,7 +192,7 @@ protected:
             }
             // Dropped here mid-body: the connection closes.
         }
-        const Json progress = settled_progress(tag);
+        const Json progress = settled_progress(tag, kNextPartWait);
         EXPECT_EQ(progress["state"], "broken");
         EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
     }
@@ -244,6 +246,22 @@ protected:
             co_return std::pair{response.status(), co_await response.read_all()};
         }());
     }
+
+    // The request `rid` is over once its body is sent: its number soon names nothing any more
+    // (the body server tells its end just after the last byte went out).
+    void expect_forgotten(const Json& rid) {
+        const std::string invalid = "resource id " + rid.dump() + " is invalid";
+        std::string text;
+        for (int i = 0; i < 100; ++i) {
+            text = harness.rejection("plugin:http|fetch_send", {{"rid", rid}});
+            if (text == invalid) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(text, invalid);
+    }
+
+    // Past the body server's wait for a reader's next part.
+    static constexpr std::chrono::seconds kNextPartWait{40};
 
     static TestServer* server;
     PluginHarness harness;
@@ -334,8 +352,7 @@ TEST_F(HttpFetch, StreamsALargeBodyToItsReader) {
     EXPECT_FALSE(reader.failed);
     EXPECT_EQ(reader.received, kSize);
     EXPECT_TRUE(reader.pattern_intact);
-    EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", head["rid"]}}),
-              "resource id " + head["rid"].dump() + " is invalid");
+    expect_forgotten(head["rid"]);
 }
 
 TEST_F(HttpFetch, CancellingTheBodyStopsTheServersTransfer) { expect_cancel_stops_the_source("cancelled"); }
@@ -367,9 +384,7 @@ TEST_F(HttpFetch, TheBodyAddressServesItsOwnPageOnceAndNothingElse) {
     ASSERT_EQ(body.size(), 300000u);
     for (std::size_t i = 0; i < body.size(); i += 997) ASSERT_EQ(static_cast<unsigned char>(body[i]), i % 256) << i;
     EXPECT_EQ(get_address(address, page).first, 404);  // a reused id
-    // Its request is over: the number names nothing any more.
-    EXPECT_EQ(harness.rejection("plugin:http|fetch_send", {{"rid", head["rid"]}}),
-              "resource id " + head["rid"].dump() + " is invalid");
+    expect_forgotten(head["rid"]);
 }
 
 TEST_F(HttpFetch, TheBodyAddressGivesTheWholeBodyOrAFailureNeverAShorterOne) {
@@ -419,6 +434,21 @@ TEST_F(HttpFetch, APartAskedForWhileTheOneBeforeIsReadComesAfterIt) {
 
 TEST_F(HttpFetch, AReaderThatLeavesTheBodyAddressStopsTheServersTransfer) {
     expect_a_leaving_reader_stops_the_source("left", false);
+}
+
+// A reader that takes a part whole and never asks for the next (its worker ended between two
+// parts) has gone all the same: the source is let go.
+TEST_F(HttpFetch, AReaderThatNeverAsksForTheNextPartStopsTheServersTransfer) {
+    constexpr std::uint64_t kSize = 4ull << 30;
+    const Json head = send(server->url("/big?id=between&size=" + std::to_string(kSize)));
+    {
+        shell::http::Response first = *ask_part(head["body"], 0).get();
+        ASSERT_EQ(first.header("X-Body-More"), "1");
+        EXPECT_EQ(run_sync(first.read_all()).size(), 2u << 20);
+    }
+    const Json progress = settled_progress("between", kNextPartWait);
+    EXPECT_EQ(progress["state"], "broken");
+    EXPECT_LT(progress["sent"].get<std::uint64_t>(), kSize / 8);
 }
 
 // The body server as the loopback back end has it: a browser reads each body in one answer.
