@@ -181,19 +181,23 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     // The body is sent, failed or its reader went away: its address is forgotten.
     void finish(std::string_view id, const std::shared_ptr<Body>& body);
 
-    // Once part `part` went out whole: the body is let go unless its next part is asked for in time.
+    // Whether the part after `part` has been asked for.
+    bool asked_after(Body& body, std::uint64_t part) {
+        std::lock_guard lock(mutex);
+        return body.next_part != part + 1;
+    }
+
+    // Once part `part` went out whole: the body is let go unless its next part is asked for in time
+    // (the reader has mostly asked already).
     void expect_next_part(std::string id, const std::shared_ptr<Body>& body, std::uint64_t part) {
+        if (asked_after(*body, part)) return;
         GSource* timeout = g_timeout_source_new(kNextPartWaitMs);
         // The source lives in this server's context, which ends before the server does.
         g_source_set_callback(
             timeout, run_task,
             new std::function<void()>([this, id = std::move(id), weak = std::weak_ptr<Body>(body), part] {
                 const std::shared_ptr<Body> waited = weak.lock();
-                if (!waited) return;
-                {
-                    std::lock_guard lock(mutex);
-                    if (waited->next_part != part + 1) return;  // asked for
-                }
+                if (!waited || asked_after(*waited, part)) return;
                 waited->response->abort();
                 finish(id, waited);
             }),
