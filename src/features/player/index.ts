@@ -1,5 +1,5 @@
 import { lazyNamed } from '@/lib/lazy-named'
-import { preloadHlsRuntime } from './hooks/use-hls-player'
+import { preloadHlsRuntime } from './engine/hls-route'
 
 export { playNextChannel, playPreviousChannel } from './channel-stepping'
 export { useFullscreen } from './hooks/use-fullscreen'

@@ -1,6 +1,5 @@
 import { act, renderHook } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { isHlsUrl } from '../engine/classify'
 import { computeRetryDelayMs } from '../engine/retry-ladder'
 import { FakeHls, fakeRuntime, flushStart } from '../testing/fake-hls'
 import { fakeVideo } from '../testing/fake-video'
@@ -37,20 +36,6 @@ beforeEach(() => {
   vi.spyOn(console, 'warn').mockImplementation(() => {})
 })
 afterEach(() => vi.useRealTimers())
-
-describe('source classification', () => {
-  it.each([
-    ['http://a/live.m3u8', true],
-    ['http://a/LIVE.M3U8?token=1', true],
-    ['http://a/live.m3u8#frag', false],
-    ['http://a/live.m3u8/x', false],
-    ['http://a/movie.mp4', false],
-    ['http://a/rec.ts', false],
-    ['http://127.0.0.1:5/files/rec.ts', false],
-  ])('%s is HLS: %s', (url, hls) => {
-    expect(isHlsUrl(url)).toBe(hls)
-  })
-})
 
 describe('the retry ladder', () => {
   it('waits 1, 2 and 4 s between reloads of a 404 manifest, then says it was not found', async () => {
@@ -165,6 +150,42 @@ describe('the retry ladder', () => {
     // The new start has the whole ladder again.
     act(() => hls().fail('networkError', 'manifestLoadError', 404))
     expect(hook.result.current.loadingMessage).toBe('Reconnecting (attempt 1 of 3)...')
+  })
+})
+
+describe('the tracks of an hls.js stream', () => {
+  it("are mirrored as hls.js reports them, take the user's choices, and let go of them once it is destroyed", async () => {
+    const { hook } = mount({ url: 'http://a/live.m3u8' })
+    await flushStart()
+    const instance = hls()
+    const levels = [{ height: 1080, bitrate: 5e6 }]
+    const audio = [{ id: 0, name: 'English', lang: 'en' }]
+    act(() => instance.emit('hlsManifestParsed', { levels, audioTracks: audio, subtitleTracks: [] }))
+    act(() => instance.emit('hlsLevelLoaded', { details: { live: true } }))
+    act(() => instance.emit('hlsLevelSwitched', { level: 0 }))
+    Object.assign(instance, { audioTracks: audio, subtitleTracks: audio })
+    act(() => instance.emit('hlsAudioTrackSwitched', { id: 0 }))
+    act(() => instance.emit('hlsSubtitleTrackSwitch', { id: 0 }))
+    expect(hook.result.current).toMatchObject({
+      live: true,
+      levels,
+      currentLevel: 0,
+      audioTracks: audio,
+      audioTrack: 0,
+      subtitleTracks: audio,
+      subtitleTrack: 0,
+    })
+
+    const { setLevel, setAudioTrack, setSubtitleTrack } = hook.result.current
+    setLevel(0)
+    setAudioTrack(1)
+    setSubtitleTrack(0)
+    expect(instance).toMatchObject({ currentLevel: 0, audioTrack: 1, subtitleTrack: 0 })
+
+    act(() => instance.fail('keySystemError', 'keySystemNoKeys'))
+    expect(instance.destroy).toHaveBeenCalledTimes(1)
+    setLevel(-1)
+    expect(instance.currentLevel).toBe(0)
   })
 })
 
