@@ -3,6 +3,7 @@ import type Hls from 'hls.js'
 import type { ErrorData, MediaPlaylist } from 'hls.js'
 import { STALKER_URL_PREFIX } from '@/api/providers/stalker/stalker-urls'
 import { getErrorMessage } from '@/lib/errors'
+import { log } from '@/lib/log'
 import { nextTask } from '@/lib/next-task'
 import { isHlsUrl } from '../engine/classify'
 import { closeRelay, openRelay, relaysLive } from '../engine/live-relay'
@@ -144,7 +145,7 @@ export function useHlsPlayer(
     const texts = (loadingMessage: string | null, errorMessage: string | null, retrying = false) =>
       setStatus((s) => ({ ...s, loadingMessage, errorMessage, retrying }))
     const succeed = () => {
-      video.play().catch((error: unknown) => console.error('Auto-play failed:', refusalText(error)))
+      video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
       retries.current = 0
       texts(null, null)
     }
@@ -204,10 +205,10 @@ export function useHlsPlayer(
     const onHlsError = (hls: Hls, url: string, data: ErrorData) => {
       if (load.cancelled || hlsRef.current !== hls) return
       if (!data.fatal) {
-        console.warn('Non-fatal HLS event:', data)
+        log.warn('Non-fatal HLS event:', data)
         return
       }
-      console.error('Fatal HLS error:', data)
+      log.error('Fatal HLS error:', data)
       ladder(
         data,
         (attempt) => {
@@ -237,7 +238,7 @@ export function useHlsPlayer(
     let relayVariant: number | undefined
     const onRelayLost = () => {
       if (load.cancelled) return
-      console.error('Live relay stream lost:', video.error?.message || (video.ended ? 'ended' : 'error'))
+      log.error('Live relay stream lost:', video.error?.message || (video.ended ? 'ended' : 'error'))
       dropRelay()
       ladder(RELAY_STREAM_FAILED, () => void startRelay(relayUrl, relayVariant), dropRelay)
     }
@@ -253,7 +254,7 @@ export function useHlsPlayer(
       }
       if (opened.kind === 'player') return false
       if (opened.kind === 'failed') {
-        console.error('Live relay could not open the stream:', opened.reason)
+        log.error('Live relay could not open the stream:', opened.reason)
         ladder(
           relayOpenFailed(opened.status),
           () => void startRelay(url, variant),
