@@ -69,8 +69,8 @@ std::string mask_user_info(std::string_view authority) {
 }
 
 bool is_number(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A live stream id as the panels' M3U exports write it last in /<user>/<password>/<stream id>:
