@@ -10,6 +10,7 @@ afterEach(() => {
 /** Every argument the console got, as the one text a user would copy out of it. */
 function written(write: () => void): string {
   const error = vi.spyOn(console, 'error').mockImplementation(() => {})
+  error.mockClear()
   write()
   expect(error.mock.calls.flat().every((part) => typeof part === 'string')).toBe(true)
   return error.mock.calls.flat().join(' ')
@@ -57,10 +58,11 @@ describe('log', () => {
     expect(text).not.toMatch(/S3cretPass|someuser/)
   })
 
-  it('bears objects that refer to themselves, and long ones', () => {
+  it('bears objects that refer to themselves, media buffers and long texts', () => {
     const looped: Record<string, unknown> = { name: 'x' }
     looped.self = looped
     expect(written(() => log.error(looped))).toBe('{name: "x", self: {name: "x", self: {name: "x", self: {…}}}}')
+    expect(written(() => log.error({ data: new Uint8Array(5_000_000) }))).toBe('{data: [Uint8Array 5000000 bytes]}')
     expect(written(() => log.error('x'.repeat(10_000))).length).toBeLessThan(4100)
   })
 })

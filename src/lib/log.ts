@@ -13,6 +13,9 @@ function summary(value: unknown, depth: number): string {
     return depth === 0 ? maskCredentialsInText(value) : JSON.stringify(maskCredentialsInText(value))
   if (value === null || typeof value !== 'object') return typeof value === 'function' ? '[function]' : String(value)
   if (value instanceof Error) return maskCredentialsInText(`${value.name}: ${value.message}`)
+  // A media buffer has as many keys as bytes: its size says enough.
+  if (ArrayBuffer.isView(value) || value instanceof ArrayBuffer)
+    return `[${value.constructor.name} ${value.byteLength} bytes]`
   if (depth > DEEPEST) return Array.isArray(value) ? '[…]' : '{…}'
   if (Array.isArray(value))
     return `[${value
