@@ -96,6 +96,13 @@ export default tseslint.config(
     },
   },
   {
+    // The page reaches the console through src/lib/log.ts alone, which masks what it writes;
+    // tests read what was written.
+    files: ['src/**/*.{ts,tsx}', 'shell/page/**/*.{ts,js}'],
+    ignores: ['src/lib/log.ts', '**/*.test.{ts,tsx}', 'src/**/testing/**'],
+    rules: { 'no-console': 'error' },
+  },
+  {
     // Test helpers named use… are set-up calls, not React hooks.
     files: ['src/**/*.test.{ts,tsx}', 'src/**/testing/**'],
     rules: { 'react-hooks/rules-of-hooks': 'off' },

@@ -68,21 +68,34 @@ std::string mask_user_info(std::string_view authority) {
     return std::string(kMask) + std::string(authority.substr(at));
 }
 
-// A stream id as the last path segment: digits, then perhaps an extension (1234, 1234.ts).
-bool is_stream_id(std::string_view segment) {
-    const std::string_view digits = segment.substr(0, segment.find('.'));
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(),
-                                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+bool is_number(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A live stream id as the panels' M3U exports write it last in /<user>/<password>/<stream id>:
+// a number, bare or as .ts or .m3u8, or a name as .ts (1234, 1234.m3u8, abc.ts). Under a path
+// prefix only a bare number: a name as .ts there is as likely a segment of a stream
+// (/tv/hls/ch1/seg-5.ts).
+bool is_stream_id(std::string_view segment, bool prefixed) {
+    const auto dot = segment.find('.');
+    const std::string_view stem = segment.substr(0, dot);
+    if (dot == std::string_view::npos) return is_number(stem);
+    if (prefixed || stem.empty() || segment.find('.', dot + 1) != std::string_view::npos) return false;
+    const std::string extension = lower(segment.substr(dot + 1));
+    return extension == "ts" || (extension == "m3u8" && is_number(stem));
 }
 
 // Where the two names of an Xtream stream path stand: /<kind>/<user>/<password>/<rest>, or
-// /<user>/<password>/<stream id> as the panels' M3U exports write live channels; npos if none.
+// [/<prefix>]/<user>/<password>/<stream id> as the panels' M3U exports write live channels;
+// npos if none.
 std::size_t stream_names_at(const std::vector<std::string_view>& segments) {
     for (std::size_t i = 0; i + 3 < segments.size(); ++i)
         if (is_one_of(segments[i], kStreamKinds)) return i + 1;
-    if (segments.size() == 4 && segments[0].empty() && !segments[1].empty() && !segments[2].empty() &&
-        is_stream_id(segments[3]))
-        return 1;
+    if (segments.size() < 4 || !segments[0].empty()) return std::string_view::npos;
+    const std::size_t names = segments.size() - 3;
+    if (!segments[names].empty() && !segments[names + 1].empty() && is_stream_id(segments[names + 2], names > 1))
+        return names;
     return std::string_view::npos;
 }
 
@@ -109,16 +122,37 @@ bool is_secret_pair(std::string_view pair, std::size_t& equals) {
            is_one_of(trim(parameter_name(pair.substr(0, equals))), kCredentialNames);
 }
 
+// The "name=value" pairs of a query or fragment: parted by "&", or by ";" where another pair
+// follows (the older separator, and the "&amp;" of an address copied out of HTML). A ";" with no
+// "=" after it belongs to the value before it.
+std::vector<std::string_view> pairs_of(std::string_view text) {
+    std::vector<std::string_view> pairs;
+    for (const std::string_view piece : split(text, '&')) {
+        std::size_t start = 0;
+        std::size_t at = 0;
+        for (const std::string_view part : split(piece, ';')) {
+            if (at > 0 && part.find('=') != std::string_view::npos) {
+                pairs.push_back(piece.substr(start, at - 1 - start));
+                start = at;
+            }
+            at += part.size() + 1;
+        }
+        pairs.push_back(piece.substr(start));
+    }
+    return pairs;
+}
+
 std::string mask_query(std::string_view query) {
     std::string masked;
-    bool first = true;
-    for (const std::string_view pair : split(query, '&')) {
-        if (!first) masked += '&';
-        first = false;
+    const char* copied = query.data();
+    for (const std::string_view pair : pairs_of(query)) {
         std::size_t equals = 0;
-        masked += is_secret_pair(pair, equals) ? std::string(pair.substr(0, equals + 1)) + std::string(kMask)
-                                               : std::string(pair);
+        if (!is_secret_pair(pair, equals)) continue;
+        masked.append(copied, pair.data() + equals + 1);
+        masked += kMask;
+        copied = pair.data() + pair.size();
     }
+    masked.append(copied, query.data() + query.size());
     return masked;
 }
 
@@ -159,7 +193,7 @@ void add_secret(std::vector<std::string>& secrets, std::string_view raw) {
 
 void add_pair_secrets(std::vector<std::string>& secrets, std::optional<std::string_view> pairs) {
     if (!pairs) return;
-    for (const std::string_view pair : split(*pairs, '&')) {
+    for (const std::string_view pair : pairs_of(*pairs)) {
         std::size_t equals = 0;
         if (is_secret_pair(pair, equals)) {
             std::string value(pair.substr(equals + 1));

@@ -17,6 +17,13 @@ describe('getErrorMessage', () => {
       new Error('load of http://h/live/joe/s3cret/1.ts?token=t failed'),
       'load of http://h/live/***/***/1.ts?token=*** failed',
     ],
+    [
+      "the host's refusal of a call it could not read",
+      'invalid IPC request: the argument is not JSON: [json.exception.parse_error.101] parse error at line 1, ' +
+        'column 20: syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must be followed by ' +
+        "U+DC00..U+DFFF; last read: '\"\\ud83c'",
+      'The app could not read this request',
+    ],
   ])('%s', (_case, value, expected) => {
     expect(getErrorMessage(value)).toBe(expected)
   })

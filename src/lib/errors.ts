@@ -1,11 +1,17 @@
 import { maskCredentialsInText } from './mask-credentials'
 
 const UNKNOWN_ERROR = 'Unknown error'
+const UNREADABLE_CALL = 'invalid IPC request:'
+const UNREADABLE_CALL_MESSAGE = 'The app could not read this request'
 
 // Shell commands reject with bare texts, so a string is a reason in its own right.
 // Texts are shown to the user, so the account secrets in any address they quote are masked.
 export function getErrorMessage(error: unknown): string {
-  return maskCredentialsInText(rawErrorMessage(error))
+  const message = rawErrorMessage(error)
+  // The host's refusal of a call it could not read names its parser's fault, which tells the
+  // user nothing.
+  if (message.startsWith(UNREADABLE_CALL)) return UNREADABLE_CALL_MESSAGE
+  return maskCredentialsInText(message)
 }
 
 function rawErrorMessage(error: unknown): string {

@@ -1,4 +1,5 @@
 import type { JobLedger } from './job-ledger'
+import { log } from './log'
 
 type Unlisten = () => void
 
@@ -17,7 +18,7 @@ export function followJobs(
   let following = true
   const listeners = listening.map((started) =>
     started.catch((error: unknown) => {
-      console.error('Could not follow job events:', error)
+      log.error('Could not follow job events:', error)
       return () => {}
     }),
   )
@@ -25,7 +26,7 @@ export function followJobs(
   void Promise.all(listeners)
     .then(running)
     .catch((error: unknown) => {
-      console.error('Could not learn which jobs still run:', error)
+      log.error('Could not learn which jobs still run:', error)
       return []
     })
     .then((ids) => {

@@ -88,6 +88,13 @@ describe('known secrets', () => {
       't k',
       'z',
     ])
+    expect(credentialsIn('http://h/get.php?username=joe&amp;password=s3;cr&amp;type=m3u;token=t')).toEqual([
+      'joe',
+      's3;cr',
+      't',
+    ])
+    expect(credentialsIn('http://h/iptv/someuser/S3cretPass/1234')).toEqual(['someuser', 'S3cretPass'])
     expect(credentialsIn('http://h/index.m3u8?x=1')).toEqual([])
+    expect(credentialsIn('http://h/movies/action/1234.mp4')).toEqual([])
   })
 })

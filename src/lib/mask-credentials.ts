@@ -10,8 +10,11 @@ const CREDENTIAL_NAME =
   /^(u|user|username|usr|login|p|pass|password|passwd|pwd|pw|token|access_token|play_token|auth|auth_token|mac|key|api_key|apikey|secret|sig|signature|session|sessionid|sid)$/i
 // Stream paths of an Xtream Codes panel: /<kind>/<user>/<password>/<rest>.
 const XTREAM_STREAM_KINDS = new Set(['live', 'movie', 'series', 'timeshift'])
-// The last segment of /<user>/<password>/<stream id>, as the panels' M3U exports write live channels.
-const STREAM_ID = /^\d+(\.|$)/
+// The last segment of /<user>/<password>/<stream id>, as the panels' M3U exports write live
+// channels: a number, bare or as .ts or .m3u8, or a name as .ts. Under a path prefix only a bare
+// number: a name as .ts there is as likely a segment of a stream (/tv/hls/ch1/seg-5.ts).
+const STREAM_ID = /^(\d+(\.(ts|m3u8))?|[^.]+\.ts)$/i
+const PREFIXED_STREAM_ID = /^\d+$/
 // Known secrets shorter than this are masked only by their place in a URL: they would mask words.
 const SHORTEST_KNOWN_SECRET = 3
 
@@ -23,8 +26,11 @@ function streamNamesAt(segments: readonly string[]): number {
     (segment, i) => XTREAM_STREAM_KINDS.has(segment.toLowerCase()) && i + 3 < segments.length,
   )
   if (kind !== -1) return kind + 1
-  const [lead, user, password, id] = segments
-  return segments.length === 4 && lead === '' && user && password && STREAM_ID.test(id) ? 1 : -1
+  if (segments.length < 4 || segments[0] !== '') return -1
+  const names = segments.length - 3
+  const [user, password, id] = segments.slice(names)
+  const idForm = names === 1 ? STREAM_ID : PREFIXED_STREAM_ID
+  return user && password && idForm.test(id) ? names : -1
 }
 
 function maskUserInfo(authority: string): string {
@@ -59,11 +65,40 @@ function isSecretPair(pair: string): boolean {
   return eq !== -1 && CREDENTIAL_NAME.test(decodeParameter(pair.slice(0, eq)).trim())
 }
 
-function maskPairs(pairs: string): string {
+/**
+ * The "name=value" pairs of a query or fragment with where each starts: parted by "&", or by ";"
+ * where another pair follows (the older separator, and the "&amp;" of an address copied out of
+ * HTML). A ";" with no "=" after it belongs to the value before it.
+ */
+function pairsOf(text: string): { at: number; pair: string }[] {
+  const pairs: { at: number; pair: string }[] = []
+  let at = 0
+  for (const piece of text.split('&')) {
+    let start = at
+    let pieceAt = at
+    for (const part of piece.split(';')) {
+      if (pieceAt > at && part.includes('=')) {
+        pairs.push({ at: start, pair: text.slice(start, pieceAt - 1) })
+        start = pieceAt
+      }
+      pieceAt += part.length + 1
+    }
+    pairs.push({ at: start, pair: text.slice(start, at + piece.length) })
+    at += piece.length + 1
+  }
   return pairs
-    .split('&')
-    .map((pair) => (isSecretPair(pair) ? `${pair.slice(0, pair.indexOf('=') + 1)}${MASK}` : pair))
-    .join('&')
+}
+
+function maskPairs(text: string): string {
+  let out = ''
+  let copied = 0
+  for (const { at, pair } of pairsOf(text)) {
+    if (!isSecretPair(pair)) continue
+    const value = at + pair.indexOf('=') + 1
+    out += text.slice(copied, value) + MASK
+    copied = at + pair.length
+  }
+  return out + text.slice(copied)
 }
 
 /** The URL with its user info, credential query and fragment values and Xtream path credentials masked. */
@@ -92,7 +127,7 @@ export function credentialsIn(url: string): string[] {
   const names = streamNamesAt(segments)
   if (names !== -1) secrets.push(decodeComponent(segments[names]), decodeComponent(segments[names + 1]))
   for (const pairs of [query.slice(1), fragment.slice(1)]) {
-    for (const pair of pairs.split('&')) {
+    for (const { pair } of pairsOf(pairs)) {
       if (isSecretPair(pair)) secrets.push(decodeParameter(pair.slice(pair.indexOf('=') + 1)))
     }
   }

@@ -20,6 +20,8 @@ describe('media file names', () => {
     ['\u2066a\u2069\u200Fb\u202Ac\u202C', 'abc'],
     // A cut never splits a character: 79 units and an emoji of two.
     ['x'.repeat(79) + '😀', 'x'.repeat(79)],
+    // Half a surrogate pair alone is no character a file system can name.
+    ['Cut \ud83c here \udfac, 😀 kept', 'Cut \ufffd here \ufffd, 😀 kept'],
   ])('makes %j safe as %j', (name, safe) => {
     expect(safeMediaName(name)).toBe(safe)
   })

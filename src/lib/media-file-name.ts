@@ -13,6 +13,9 @@ const MAX_FILE_NAME_BYTES = 255
 const URL_EXTENSION = /\.[A-Za-z0-9]{2,4}(?=\?|$)/
 const DEFAULT_DOWNLOAD_EXTENSION = '.mp4'
 
+// Half of a surrogate pair alone (a title cut in its middle): no file system name can hold it.
+const LONE_SURROGATE_OR_PAIR = /[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g
+
 const encoder = new TextEncoder()
 const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' })
 
@@ -30,8 +33,13 @@ function cutName(name: string, maxBytes: number): string {
   return cut
 }
 
+/** The text with each lone half of a surrogate pair as U+FFFD, as the host writes it. */
+function wellFormed(text: string): string {
+  return text.replace(LONE_SURROGATE_OR_PAIR, (found) => (found.length === 2 ? found : '\ufffd'))
+}
+
 export function safeMediaName(name: string, maxBytes = MAX_FILE_NAME_BYTES): string {
-  return cutName(name.replace(BIDI_CONTROLS, '').replace(UNSAFE_NAME_CHARACTERS, '_'), maxBytes)
+  return cutName(wellFormed(name).replace(BIDI_CONTROLS, '').replace(UNSAFE_NAME_CHARACTERS, '_'), maxBytes)
 }
 
 export function mediaTimeStamp(at: Date): string {

@@ -1,4 +1,5 @@
 import { getErrorMessage } from './errors'
+import { log } from './log'
 
 // The host's text for a file that no longer exists.
 const FILE_GONE = '(os error 2)'
@@ -21,7 +22,7 @@ export async function removeJobFile(removal: JobFileRemoval): Promise<void> {
   try {
     await removal.deleteFile()
   } catch (error) {
-    console.error(removal.consoleText, error)
+    log.error(removal.consoleText, error)
     const reason = getErrorMessage(error)
     if (!reason.includes(FILE_GONE)) {
       removal.setError(`${removal.screenText}${reason}`)

@@ -1,4 +1,5 @@
 import { ACTIVE_PROFILE_KEY, PROFILES_KEY } from './storage-keys'
+import { log } from './log'
 
 // What the user cannot make again keeps a second copy in IndexedDB, under the same origin and so
 // as protected as local storage itself: the profiles, the playlists saved with their accounts,
@@ -53,7 +54,7 @@ async function writeCopies(): Promise<void> {
 
 function flush(): Promise<void> {
   flushing ??= writeCopies()
-    .catch(() => console.warn('Could not update the backup copy of the saved playlists.'))
+    .catch(() => log.warn('Could not update the backup copy of the saved playlists.'))
     .finally(() => {
       flushing = undefined
       if (pending.size > 0) void flush()

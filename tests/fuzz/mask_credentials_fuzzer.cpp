@@ -19,7 +19,7 @@ std::string encode(std::string_view text) { return shell::percent_encode_compone
 // The address of form `form` holding `user` and `password` as a source would write them.
 std::string address(std::size_t form, const std::string& user, const std::string& password) {
     const std::string u = encode(user), p = encode(password);
-    const std::array<std::string, 8> forms = {
+    const std::array<std::string, 12> forms = {
         "http://" + u + ":" + p + "@h:8080/get.php?type=m3u",
         "http://h/player_api.php?username=" + u + "&password=" + p + "&action=x",
         "http://h/get.php?u=" + u + "&p=" + p,
@@ -28,6 +28,10 @@ std::string address(std::size_t form, const std::string& user, const std::string
         "http://h/timeshift/" + u + "/" + p + "/60/2024-01-01:10-00/9.ts",
         "http://h/list.m3u#user=" + u + "&password=" + p,
         "stalker://play?server=http%3A%2F%2Fh%2Fc%2F&mac=" + p + "&token=" + u,
+        "http://h/get.php?username=" + u + "&amp;password=" + p + "&amp;type=m3u",
+        "http://h/list.m3u?a=1;password=" + p + ";user=" + u,
+        "http://h/" + u + "/" + p + "/abc.ts",
+        "http://h/iptv/" + u + "/" + p + "/1234",
     };
     return forms[form % forms.size()];
 }

@@ -66,7 +66,12 @@ TEST(MaskCredentials, TheSecretsOfAnAddressAreWhatItsMaskingHides) {
               (std::vector<std::string>{"a@b", "p:w", "joe", "s3cret", "t k", "z"}));
     EXPECT_EQ(shell::credentials_in("http://h/someuser/S3cretPass/1234"),
               (std::vector<std::string>{"someuser", "S3cretPass"}));
+    EXPECT_EQ(shell::credentials_in("http://h/get.php?username=joe&amp;password=s3;cr&amp;type=m3u;token=t"),
+              (std::vector<std::string>{"joe", "s3;cr", "t"}));
+    EXPECT_EQ(shell::credentials_in("http://h/iptv/someuser/S3cretPass/1234"),
+              (std::vector<std::string>{"someuser", "S3cretPass"}));
     EXPECT_TRUE(shell::credentials_in("http://h/index.m3u8?x=1").empty());
+    EXPECT_TRUE(shell::credentials_in("http://h/movies/action/1234.mp4").empty());
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 namespace shell {
 
 // The URL with its user info, credential query and fragment values (username, password, u, p,
-// token, mac and alike) and Xtream path credentials (/live/<user>/<password>/…, and
-// /<user>/<password>/<stream id>) replaced by "***". A text that is no URL stays as it is.
+// token, mac and alike; pairs parted by "&", ";" or "&amp;") and Xtream path credentials
+// (/live/<user>/<password>/…, and [/<prefix>]/<user>/<password>/<stream id>) replaced by "***".
+// A text that is no URL stays as it is.
 std::string mask_credentials(std::string_view url);
 
 // The secrets that mask_credentials masks in `url`, percent-decoded: what a job's own address

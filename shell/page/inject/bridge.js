@@ -119,6 +119,21 @@ function installShellBridge(global, transport) {
   }
   const ready = transport.events ? openNoticeStream() : Promise.resolve()
 
+  // A half of a surrogate pair alone, as a string cut in its middle holds one: JSON.stringify
+  // writes it as an escape that no strict JSON reader takes, so the host would refuse the call.
+  const wellFormed = String.prototype.toWellFormed
+    ? (text) => text.toWellFormed()
+    : (text) => text.replace(/[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g, (c) => (c.length === 2 ? c : '\ufffd'))
+
+  // Every string of the argument, names of fields too, with each lone half as U+FFFD.
+  function wellFormedValue(_key, value) {
+    if (typeof value === 'string') return wellFormed(value)
+    if (value === null || typeof value !== 'object' || Array.isArray(value)) return value
+    const names = Object.keys(value)
+    if (names.every((name) => wellFormed(name) === name)) return value
+    return Object.fromEntries(names.map((name) => [wellFormed(name), value[name]]))
+  }
+
   async function invoke(command, args = {}) {
     await ready
     const id = newCallbackId()
@@ -129,7 +144,11 @@ function installShellBridge(global, transport) {
       const call = { done: false, outcome: null, resolve, reject }
       pending.set(id, call)
       global
-        .fetch(address, { method: 'POST', body: bytes ? args : JSON.stringify(args), cache: 'no-store' })
+        .fetch(address, {
+          method: 'POST',
+          body: bytes ? args : JSON.stringify(args, wellFormedValue),
+          cache: 'no-store',
+        })
         .then(readOutcome, (error) => ({ ok: false, value: `IPC request failed: ${error.message}`, lost: true }))
         .then((outcome) => {
           call.done = true

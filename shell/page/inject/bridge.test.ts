@@ -50,6 +50,34 @@ async function nextRequest(requests: Request[]) {
 }
 
 describe('bridge', () => {
+  it.each([
+    ['with toWellFormed', true],
+    ['without it', false],
+  ])('sends every string as well-formed UTF-16, half a surrogate pair as U+FFFD, %s', async (_, native) => {
+    const toWellFormed = Object.getOwnPropertyDescriptor(String.prototype, 'toWellFormed')!
+    if (!native) delete (String.prototype as { toWellFormed?: unknown }).toWellFormed
+    const { shell, requests } = (() => {
+      try {
+        return install()
+      } finally {
+        Object.defineProperty(String.prototype, 'toWellFormed', toWellFormed)
+      }
+    })()
+    void shell.invoke('start_download', {
+      title: 'Cut \ud83c here \udfac and \ud83c\udfac kept',
+      tags: ['\udc00', { 'name \ud800': 1 }],
+      year: 2024,
+    })
+    const body = (await nextRequest(requests)).body as string
+    // A strict reader refuses an escaped lone half: none is left.
+    expect(body).not.toMatch(/\\ud[89a-f]/i)
+    expect(JSON.parse(body)).toEqual({
+      title: 'Cut \ufffd here \ufffd and \ud83c\udfac kept',
+      tags: ['\ufffd', { 'name \ufffd': 1 }],
+      year: 2024,
+    })
+  })
+
   it('hands the caller its result before an event that the host sent after the reply', async () => {
     const { shell, requests } = install()
     const order: string[] = []

@@ -1,5 +1,6 @@
 import type { z } from 'zod'
 import type { UnlistenFn } from '@shell/event'
+import { log } from '@/lib/log'
 
 // The shell's modules load on first use, not with the page.
 
@@ -26,6 +27,6 @@ export async function listenChecked<T>(
   return listen<unknown>(event, (received) => {
     const checked = payload.safeParse(received.payload)
     if (checked.success) handler(checked.data)
-    else console.warn(`Ignored a malformed "${event}" event:`, checked.error.message)
+    else log.warn(`Ignored a malformed "${event}" event:`, checked.error.message)
   })
 }

@@ -8,6 +8,7 @@ import { createProfileScope } from '@/features/profiles'
 import { createPlayingSlice, type PlayingState } from './playing'
 import { followSourceSecrets } from './known-secrets'
 import { readStoredSlices, SLICE_KEYS, type LayoutDensity, type StoredSlices, type TimeFormat } from './stored-slices'
+import { log } from '@/lib/log'
 
 export type SavedPlaylistUpdates = Partial<Pick<SavedPlaylist, 'name' | 'source'>>
 export type RecordingUpdates = Partial<Omit<Recording, 'id'>>
@@ -66,7 +67,7 @@ export const useAppStore = create<AppState>()((set, get, store) => {
       scope.writeJson(SLICE_KEYS.downloads, get().downloads)
     } catch (error) {
       // The next status change writes the list again, or raises the refusal to its caller.
-      console.error('Could not save download progress:', error)
+      log.error('Could not save download progress:', error)
     }
   }, PROGRESS_SAVE_MS)
   // Write first, then set: a refused write leaves the state as it was.

@@ -2,6 +2,7 @@ import { AVATAR_COLORS, DEFAULT_PROFILE_ID, ProfileSchema, type Profile } from '
 import { readStored, readText, writeJson, writeText } from '@/lib/storage'
 import { ACTIVE_PROFILE_KEY, PROFILES_KEY, profileIdOfScopedKey, profileScopedKey } from '@/lib/storage-keys'
 import { listOf } from '@/lib/stored-shapes'
+import { log } from '@/lib/log'
 
 // Data of an installation older than profiles, and where profile "default" keeps it.
 const LEGACY_KEYS: ReadonlyArray<readonly [legacyKey: string, suffix: string]> = [
@@ -71,7 +72,7 @@ function migrate(now: number): Profile[] {
     }
   } catch (error) {
     // A full storage must not keep the page from starting; the next start tries again.
-    console.warn('Failed to store the profile list:', error)
+    log.warn('Failed to store the profile list:', error)
   }
   return profiles
 }

@@ -6,6 +6,7 @@ import { useProfileStore } from '@/features/profiles'
 import { getFirebaseDb, getFirestoreFns, type FirestoreFns } from '@/lib/firebase'
 import { readCloudFields, SYNCED_SLICES, syncedFieldsOf, type SyncedFields, type SyncedSlice } from './cloud-document'
 import { clearDirty, dirtyFields, isDirty, markDirty } from './dirty-marker'
+import { log } from '@/lib/log'
 
 export const SYNC_DEBOUNCE_MS = 800
 /** How long a failed reconciliation or push waits before it tries again. */
@@ -70,7 +71,7 @@ export function startCloudSync(): () => void {
       if (fields.lastPlayedChannel !== undefined) store.setLastPlayedChannel(fields.lastPlayedChannel)
       if (fields.savedPlaylists !== undefined) store.setSavedPlaylists(fields.savedPlaylists)
     } catch (error) {
-      console.warn('Failed to store synced values:', error)
+      log.warn('Failed to store synced values:', error)
     } finally {
       applying = false
     }
@@ -93,7 +94,7 @@ export function startCloudSync(): () => void {
 
   const push = (of: Target, fields: Partial<SyncedFields>) =>
     write(of, fields, true).catch((error: unknown) => {
-      console.warn('Failed to sync profile:', error)
+      log.warn('Failed to sync profile:', error)
       // The marker stays; while this document is still served, the values of now go again.
       const again = run
       retryLater(() => {
@@ -152,7 +153,7 @@ export function startCloudSync(): () => void {
       reconciled = true
       unsubscribeDocument = connection.fns.onSnapshot(ref, (snapshot) => onSnapshot(of, snapshot))
     } catch (error) {
-      console.warn('Failed to sync profile:', error)
+      log.warn('Failed to sync profile:', error)
       if (live()) retryLater(() => live() && void reconcile(of, myRun))
     }
   }

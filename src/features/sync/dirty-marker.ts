@@ -2,6 +2,7 @@ import { z } from 'zod'
 import { readStored, removeKey, writeJson } from '@/lib/storage'
 import { profileScopedKey } from '@/lib/storage-keys'
 import { SYNCED_SLICES, type SyncedSlice } from './cloud-document'
+import { log } from '@/lib/log'
 
 // Which of a profile's synced values it owes an account a push of: set by a local change made
 // while signed in, cleared when the server confirms the write. It outlives a reload, so an older
@@ -27,7 +28,7 @@ export function markDirty(uid: string, profileId: string, fields: readonly Synce
   try {
     writeJson(profileScopedKey(profileId, SUFFIX), { uid, fields: [...new Set([...known, ...fields])] })
   } catch (error) {
-    console.warn('Failed to remember an unsynced change:', error)
+    log.warn('Failed to remember an unsynced change:', error)
   }
 }
 

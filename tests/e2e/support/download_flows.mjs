@@ -45,12 +45,28 @@ async function openDownloads(d) {
   await d.waitFor(ui.heading('Downloads'))
 }
 
+// A movie whose title a panel cut in the middle of a character: half a surrogate pair is left.
+const CUT_MOVIE = 'Movie 1.3'
+const CUT_TITLE = `${CUT_MOVIE} \ud83c cut`
+
+function cutTitleOf(catalogue, name) {
+  const movie = catalogue.vodStreams.find((candidate) => candidate.name === name)
+  movie.name = CUT_TITLE
+  catalogue.vodInfo[String(movie.stream_id)].movie_data.name = CUT_TITLE
+}
+
+/** A row whose name starts with `start`, and its status line. */
+const rowStarting = (start) => `//li[.//span[starts-with(normalize-space(.), "${start}")]]`
+
 /**
  * Registers the flows; `current()` gives the driver, the fake provider (started with `mediaDir`)
  * and the program's data folder once started.
  */
 export function downloadFlowTests(current, mediaDir) {
-  test('an Xtream Codes account logs in', () => logIn(current().d, current().provider))
+  test('an Xtream Codes account logs in', () => {
+    cutTitleOf(current().provider.ctx.xtream.catalogue, CUT_MOVIE)
+    return logIn(current().d, current().provider)
+  })
 
   test('a movie downloads with its progress shown while another is cancelled', async () => {
     const { d, provider, dataHome } = current()
@@ -141,6 +157,23 @@ export function downloadFlowTests(current, mediaDir) {
     await deleteJob(d, 'Movie 1.4')
     await deleteJob(d, 'Movie 2.4')
     assert.deepEqual(filesIn(dataHome), [])
+    await d.waitFor(ui.text('No downloads yet'))
+    await backHome(d)
+  })
+
+  test('a title with half a surrogate pair downloads under a name that holds U+FFFD', async () => {
+    const { d, dataHome } = current()
+    await openFromHome(d, 'Movies', 'Movies')
+    await d.fill(ui.field('Search title'), CUT_MOVIE)
+    await d.click(`//*[@data-testid="poster-grid"]//button[starts-with(@aria-label, "${CUT_MOVIE} ")]`)
+    await d.click(ui.button('Download'))
+    await d.waitFor(ui.heading('Downloads'))
+    await d.waitFor(`${rowStarting(CUT_MOVIE)}//span[starts-with(normalize-space(.), "Downloaded")]`, 30_000)
+    assert.deepEqual(
+      filesIn(dataHome).map((name) => name.split(' — ')[0]),
+      [`${CUT_MOVIE} \ufffd cut`],
+    )
+    await d.click(`${rowStarting(CUT_MOVIE)}//button[starts-with(@aria-label, "Delete ")]`)
     await d.waitFor(ui.text('No downloads yet'))
     await backHome(d)
   })

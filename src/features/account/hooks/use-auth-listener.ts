@@ -1,6 +1,7 @@
 import { useEffect } from 'react'
 import { getAuthFns, getFirebaseAuth } from '@/lib/firebase'
 import { useAuthStore } from '../store'
+import { log } from '@/lib/log'
 
 /** Feeds the auth store from the account service for the page's life; a failed start counts as signed out. */
 export function useAuthListener(): void {
@@ -19,7 +20,7 @@ export function useAuthListener(): void {
         if (stopped) return
         unsubscribe = onAuthStateChanged(auth, (user) => setUser(user))
       } catch (error) {
-        console.error('Failed to start sign-in:', error)
+        log.error('Failed to start sign-in:', error)
         if (!stopped) failAuthStart()
       }
     })()

@@ -1,5 +1,6 @@
 import { startTransition, useEffect, useRef, useState } from 'react'
 import { refreshGuide } from '../lib/guide-refresh'
+import { log } from '@/lib/log'
 
 export interface EpgStatus {
   /** Grows on every confirmation or replacement of the stored guide; readers query again on a change. */
@@ -21,7 +22,7 @@ export function useEpg(epgUrl: string | undefined): EpgStatus {
         if (confirmed) startTransition(() => setVersion((value) => value + 1))
       },
       (failure: unknown) => {
-        if (isCurrent()) console.error('Failed to load EPG data:', failure)
+        if (isCurrent()) log.error('Failed to load EPG data:', failure)
       },
     )
   }, [epgUrl])

@@ -1,5 +1,6 @@
 import type Hls from 'hls.js'
 import type { ErrorData } from 'hls.js'
+import { log } from '@/lib/log'
 import { nextTask } from '@/lib/next-task'
 import { relaysLive } from './live-relay'
 import { playPlain } from './plain-route'
@@ -71,10 +72,10 @@ export async function playHlsJs(load: StreamLoad, url: string): Promise<boolean>
   hls.on(Events.ERROR, (_, data) => {
     if (load.cancelled || destroyed) return
     if (!data.fatal) {
-      console.warn('Non-fatal HLS event:', data)
+      log.warn('Non-fatal HLS event:', data)
       return
     }
-    console.error('Fatal HLS error:', data)
+    log.error('Fatal HLS error:', data)
     load.retry(
       data,
       (attempt) => {

@@ -1,6 +1,7 @@
 import { liveHost, type OpenedStream } from '@/api/host/live'
 import { isDesktopShell } from '@/lib/desktop-shell'
 import { webKitMediaStack } from './media-stack'
+import { log } from '@/lib/log'
 
 // WebKit's GStreamer media stack can hang the whole web process when it is flushed while it
 // builds its pipeline for Media Source data, which hls.js's start seeks do on live streams. In
@@ -14,7 +15,7 @@ export async function openRelay(url: string, variant?: number, small = false): P
   try {
     return await liveHost.open(url, variant, small)
   } catch (error) {
-    console.warn('Live relay unavailable:', error instanceof Error ? error.message : String(error))
+    log.warn('Live relay unavailable:', error instanceof Error ? error.message : String(error))
     return { kind: 'player', variants: [], chosen: -1 }
   }
 }

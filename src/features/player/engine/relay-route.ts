@@ -1,4 +1,5 @@
 import type { OpenedStream } from '@/api/host/live'
+import { log } from '@/lib/log'
 import { closeRelay, openRelay } from './live-relay'
 import { type FatalError, NETWORK_ERROR } from './retry-ladder'
 import type { StreamLoad } from './stream-load'
@@ -46,7 +47,7 @@ export async function playRelayed(load: StreamLoad, url: string): Promise<boolea
 
   const onLost = () => {
     if (load.cancelled) return
-    console.error('Live relay stream lost:', video.error?.message || (video.ended ? 'ended' : 'error'))
+    log.error('Live relay stream lost:', video.error?.message || (video.ended ? 'ended' : 'error'))
     drop()
     load.retry(RELAY_STREAM_FAILED, () => void open(), drop)
   }
@@ -66,7 +67,7 @@ export async function playRelayed(load: StreamLoad, url: string): Promise<boolea
     }
     if (opened.kind === 'player') return false
     if (opened.kind === 'failed') {
-      console.error('Live relay could not open the stream:', opened.reason)
+      log.error('Live relay could not open the stream:', opened.reason)
       load.retry(
         relayOpenFailed(opened.status),
         () => void open(),

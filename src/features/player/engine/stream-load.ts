@@ -1,6 +1,7 @@
 import type { Dispatch, SetStateAction } from 'react'
 import type { MediaPlaylist } from 'hls.js'
 import { getErrorMessage } from '@/lib/errors'
+import { log } from '@/lib/log'
 import type { LevelInfo } from '../seek-bar/track-options'
 import {
   computeRetryDelayMs,
@@ -70,7 +71,7 @@ export class StreamLoad {
 
   /** The stream has started: play it, and the ladder starts over. A listener, so one function. */
   readonly succeed = (): void => {
-    this.video.play().catch((error: unknown) => console.error('Auto-play failed:', refusalText(error)))
+    this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
     this.retries = 0
     this.texts(null, null)
   }

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
 import { STALKER_URL_PREFIX } from '@/api/providers/stalker/stalker-urls'
 import { streamContentType } from '../engine/classify'
 import { CASTING_ENABLED, castGlobals, loadCastSdk, type CastContext } from '../cast/cast-sdk'
+import { log } from '@/lib/log'
 
 // A receiver on the network cannot reach this machine's local-file addresses (the asset scheme,
 // or the loopback server of the test back end): only provider streams are offered.
@@ -75,7 +76,7 @@ export function useChromecast(
       await session.loadMedia(new LoadRequest(media))
       videoRef.current?.pause()
     } catch (error) {
-      console.warn('Chromecast session request did not complete:', error)
+      log.warn('Chromecast session request did not complete:', error)
     }
   }, [isActive, url, name, videoRef])
 

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState, type RefObject } from 'react'
+import { log } from '@/lib/log'
 
 export const CHANGE_EVENTS = ['fullscreenchange', 'webkitfullscreenchange', 'mozfullscreenchange', 'MSFullscreenChange']
 
@@ -74,9 +75,9 @@ export function useFullscreen(ref: RefObject<HTMLElement | null>) {
     const target = fullscreenTarget(ref.current)
     if (!target) return
     if (currentFullscreenElement()) {
-      await exitFullscreen().catch((error: unknown) => console.error('Error exiting fullscreen:', error))
+      await exitFullscreen().catch((error: unknown) => log.error('Error exiting fullscreen:', error))
     } else {
-      await enterFullscreen(target).catch((error: unknown) => console.error('Error entering fullscreen:', error))
+      await enterFullscreen(target).catch((error: unknown) => log.error('Error entering fullscreen:', error))
     }
   }, [ref])
 

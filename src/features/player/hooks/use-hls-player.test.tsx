@@ -311,3 +311,28 @@ describe('the media keys', () => {
     vi.unstubAllGlobals()
   })
 })
+
+describe('console lines', () => {
+  it("write hls.js's events as masked text, never the event itself", async () => {
+    const url = 'http://h:8080/live/someuser/S3cretPass/100.m3u8'
+    mount({ url })
+    await flushStart()
+    const event = (fatal: boolean) => ({
+      fatal,
+      type: 'networkError',
+      details: 'fragLoadError',
+      url,
+      frag: { _url: url },
+      context: { url: `${url}?token=S3cretPass` },
+    })
+    act(() => hls().emit('hlsError', event(false)))
+    act(() => hls().emit('hlsError', event(true)))
+    const lines = [vi.mocked(console.warn), vi.mocked(console.error)].flatMap((write) => write.mock.calls.flat())
+    expect(lines).toContain('Non-fatal HLS event:')
+    expect(lines).toContain('Fatal HLS error:')
+    for (const part of lines) {
+      expect(typeof part).toBe('string')
+      expect(part).not.toMatch(/someuser|S3cretPass/)
+    }
+  })
+})

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState, type RefObject } from 'react'
+import { log } from '@/lib/log'
 
 const pipSupported = () => 'pictureInPictureEnabled' in document && document.pictureInPictureEnabled
 
@@ -26,11 +27,11 @@ export function usePictureInPicture(videoRef: RefObject<HTMLVideoElement | null>
     if (document.pictureInPictureElement) {
       await document
         .exitPictureInPicture()
-        .catch((error: unknown) => console.error('Error exiting Picture-in-Picture:', error))
+        .catch((error: unknown) => log.error('Error exiting Picture-in-Picture:', error))
     } else {
       await video
         .requestPictureInPicture()
-        .catch((error: unknown) => console.error('Error entering Picture-in-Picture:', error))
+        .catch((error: unknown) => log.error('Error entering Picture-in-Picture:', error))
     }
   }, [videoRef])
 
