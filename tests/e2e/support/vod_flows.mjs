@@ -271,16 +271,20 @@ async function lockedCategoryAsksForThePin(d, restart) {
 /** Registers the flows above; `current()` gives the driver and the fake provider once started. */
 export function vodFlowTests(current) {
   const dead = deadImageHosts()
-  before(() => {
-    const { vodStreams, series } = current().provider.ctx.xtream.catalogue
+  // Some of the panel's pictures on hosts that do not answer, before the catalogue is read.
+  const pointPicturesAtDeadHosts = ({ ctx }) => {
+    const { vodStreams, series } = ctx.xtream.catalogue
     const picture = (list, name) => list.find((item) => item.name === name)
     picture(vodStreams, 'Movie 1.2').stream_icon = `${dead.closed}/poster.jpg`
     picture(vodStreams, 'Movie 1.3').stream_icon = `${dead.silent}/poster.jpg`
     picture(series, 'Series 1.1').cover = `${dead.closed}/cover.jpg`
     picture(series, 'Series 1.3').cover = `${dead.silent}/cover.jpg`
-  })
+  }
   const step = (name, flow) => test(name, () => flow(current()))
-  step('an Xtream Codes account logs in', ({ d, provider }) => logIn(d, provider))
+  step('an Xtream Codes account logs in', ({ d, provider }) => {
+    pointPicturesAtDeadHosts(provider)
+    return logIn(d, provider)
+  })
   step('a poster or cover whose host does not answer shows as an absent one', ({ d }) =>
     deadPicturesShowThePlaceholder(d),
   )
