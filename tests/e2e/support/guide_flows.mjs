@@ -108,8 +108,8 @@ async function failedUpdateSaidInTheDialog(d, provider) {
   const text = await d.text(notice)
   assert.match(text, /^The guide could not be updated\. (.+) The guide shown dates from .+\.$/)
   assert.doesNotMatch(text, /Unknown error/)
-  // The guide stored before still shows.
-  await d.waitFor(ui.text('News 1 programme 2 — Next: News 1 programme 3'))
+  // The guide stored before still shows (the dialog opens on the grid, as it was left).
+  await d.waitFor(`${dialog}//*[@data-channel="News 1"]//button[@data-state="live"]`)
   await d.click(ui.button('Close guide'))
   await d.waitGone(ui.heading('TV Guide'))
   await backHome(d)

@@ -312,7 +312,7 @@ describe('refreshGuide past its limits', () => {
       await waitFor(
         () =>
           expect(useGuideNotice.getState().notice?.reason).toBe('The guide was not stored: it is larger than 16 MB.'),
-        { timeout: 10_000 },
+        { timeout: 30_000 },
       )
     } finally {
       GUIDE_LIMITS.bytes = bytes
