@@ -53,13 +53,20 @@ export interface RowWindow {
   rows: WindowRow[]
   /** The height of the box's content: the list's own, or the cap's when it is taller. */
   height: number
+  /**
+   * The list is taller than its scroll space: its content must clip what it draws, or the rows
+   * drawn below the view make the scroll space taller.
+   */
+  scaled: boolean
 }
 
 /**
  * The rows in view of the scroll box plus `overscan` either side. Sizes come from the geometry
  * alone, so a list of a million rows costs no more than one of a hundred: nothing is measured
  * or kept per row. A list taller than the engines allow an element to be is drawn in a scaled
- * scroll space (`scrollScale`), its rows shifted to where the scroll offset maps.
+ * scroll space (`scrollScale`), its rows shifted to where the scroll offset maps. The box must
+ * not anchor its scrolling to a row (overflow-anchor: none): rows move as it scrolls, and the
+ * engine's correction for that would move the scroll offset again.
  */
 export function useRowWindow(
   scrollRef: RefObject<HTMLElement | null>,
@@ -101,7 +108,8 @@ export function useRowWindow(
 
   return useMemo(() => {
     const scale = scrollScale(geometry.total, view.client)
-    if (geometry.count === 0) return { rows: [], height: scale.height }
+    const scaled = scale.height < geometry.total
+    if (geometry.count === 0) return { rows: [], height: scale.height, scaled }
     const top = scale.toVirtual(view.top)
     const shift = view.top - top
     const first = Math.max(rowAt(geometry, top) - overscan, 0)
@@ -109,7 +117,7 @@ export function useRowWindow(
     const rows: WindowRow[] = []
     for (let index = first; index <= last; index++)
       rows.push({ index, start: geometry.start(index) + shift, size: geometry.size(index) })
-    return { rows, height: scale.height }
+    return { rows, height: scale.height, scaled }
   }, [geometry, view, overscan])
 }
 

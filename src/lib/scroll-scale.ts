@@ -9,7 +9,7 @@ export const MAX_SCROLL_HEIGHT = 15_000_000
  * How a list's own offsets (`virtual`, from 0 to its total height) map to its box's scroll offsets.
  * A list taller than the cap gets a scroll space of the cap's height, and the box's scroll range
  * is stretched linearly over the list's: the first scroll offset shows the first row, the last
- * the last. Rows keep their own height on screen; only the scrollbar moves faster.
+ * ones the last. Rows keep their own height on screen; only the scrollbar moves faster.
  */
 export interface ScrollScale {
   /** The height the box's content is given. */
@@ -33,7 +33,10 @@ export function scrollScale(total: number, viewHeight: number, max: number = MAX
       toScroll: (virtualTop, round) => (round === 'up' ? Math.ceil : Math.floor)(virtualTop),
     }
   const listRange = Math.max(total - viewHeight, 0)
-  const scrollRange = Math.max(max - viewHeight, 1)
+  // The list ends a view's height before the scroll space does: an engine may stop short of the
+  // nominal end of so tall a space (WebKit stops some 26 px short of it at 15 million), and every
+  // offset in that last stretch shows the end.
+  const scrollRange = Math.max(max - 2 * viewHeight, 1)
   const ratio = listRange / scrollRange
   return {
     height: max,

@@ -77,6 +77,7 @@ function rowsInView() {
       .filter(({ rect }) => rect.top >= view.top - 1 && rect.bottom <= view.bottom + 1)
       .map(({ text }) => text),
     lastEndsAtBottom: Math.abs(rows.at(-1).rect.bottom - view.bottom) <= 1,
+    scroll: [box.scrollTop, box.scrollHeight, box.clientHeight],
   }
 }
 
@@ -303,5 +304,10 @@ export function liveFlowTests(current) {
   step('the favourites view with and without favourites', favouritesView)
   step('the playing row is brought into view after a step', activeRowKeptInView)
   step('the density switch sets the row height', densitySetsRowHeight)
-  step('the last of a million channels is reached by scrolling to the end', endOfAMillionChannels)
+}
+
+/** The million-channel list alone: its loading takes a file's time of its own. */
+export function millionFlowTests(current) {
+  test('the last of a million channels is reached by scrolling to the end', () =>
+    endOfAMillionChannels(current().d, current().provider))
 }

@@ -80,7 +80,7 @@ export const ChannelList = memo(function ChannelList({
     () => rowGeometry(rows.length, rows.sectionRows, rowHeight, SECTION_ROW_HEIGHT),
     [rows, rowHeight],
   )
-  const { rows: windowRows, height } = useRowWindow(scrollRef, geometry, BUFFER_ROWS)
+  const { rows: windowRows, height, scaled } = useRowWindow(scrollRef, geometry, BUFFER_ROWS)
 
   useEffect(() => {
     const box = scrollRef.current
@@ -139,7 +139,7 @@ export const ChannelList = memo(function ChannelList({
     <div
       ref={scrollRef}
       data-testid="channel-list"
-      className="relative h-96 overflow-y-auto overscroll-contain lg:h-auto lg:min-h-0 lg:flex-1"
+      className="relative h-96 overflow-y-auto overscroll-contain [overflow-anchor:none] lg:h-auto lg:min-h-0 lg:flex-1"
     >
       {rows.length === 0 ? (
         <div className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center text-custom-secondary">
@@ -147,7 +147,7 @@ export const ChannelList = memo(function ChannelList({
           <p className="text-sm">{emptyMessage}</p>
         </div>
       ) : (
-        <div className="relative w-full" style={{ height }}>
+        <div className={`relative w-full ${scaled ? 'overflow-clip' : ''}`} style={{ height }}>
           {windowRows.map((item) => (
             <div
               key={item.index}

@@ -41,11 +41,19 @@ export function EpgGridView(props: EpgGridViewProps) {
   const window = gridWindow(now)
   return (
     // The box stays when the channels go: its rows follow its scrolling from its first mount.
-    <div ref={scrollRef} className="relative min-h-0 flex-1 overflow-auto" aria-label="Programme grid">
+    <div
+      ref={scrollRef}
+      className="relative min-h-0 flex-1 overflow-auto [overflow-anchor:none]"
+      aria-label="Programme grid"
+    >
       {channels.length === 0 ? (
         <p className="p-6 text-sm text-custom-secondary">No channels found</p>
       ) : (
-        <div className="relative" style={{ width: LABEL_WIDTH + TIMELINE_WIDTH, height: rows.height }}>
+        // Clipped, never scrolled: the header and labels still stick to the box.
+        <div
+          className={`relative ${rows.scaled ? 'overflow-clip' : ''}`}
+          style={{ width: LABEL_WIDTH + TIMELINE_WIDTH, height: rows.height }}
+        >
           <div
             className="sticky top-0 z-20 flex border-b border-hairline bg-glass-fallback"
             style={{ height: HEADER_HEIGHT }}
