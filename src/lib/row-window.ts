@@ -64,9 +64,7 @@ export interface RowWindow {
  * The rows in view of the scroll box plus `overscan` either side. Sizes come from the geometry
  * alone, so a list of a million rows costs no more than one of a hundred: nothing is measured
  * or kept per row. A list taller than the engines allow an element to be is drawn in a scaled
- * scroll space (`scrollScale`), its rows shifted to where the scroll offset maps. The box must
- * not anchor its scrolling to a row (overflow-anchor: none): rows move as it scrolls, and the
- * engine's correction for that would move the scroll offset again.
+ * scroll space (`scrollScale`), its rows shifted to where the scroll offset maps.
  */
 export function useRowWindow(
   scrollRef: RefObject<HTMLElement | null>,

@@ -139,7 +139,7 @@ export const ChannelList = memo(function ChannelList({
     <div
       ref={scrollRef}
       data-testid="channel-list"
-      className="relative h-96 overflow-y-auto overscroll-contain [overflow-anchor:none] lg:h-auto lg:min-h-0 lg:flex-1"
+      className="relative h-96 overflow-y-auto overscroll-contain lg:h-auto lg:min-h-0 lg:flex-1"
     >
       {rows.length === 0 ? (
         <div className="flex h-full flex-col items-center justify-center gap-3 p-6 text-center text-custom-secondary">

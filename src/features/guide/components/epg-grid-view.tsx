@@ -41,11 +41,7 @@ export function EpgGridView(props: EpgGridViewProps) {
   const window = gridWindow(now)
   return (
     // The box stays when the channels go: its rows follow its scrolling from its first mount.
-    <div
-      ref={scrollRef}
-      className="relative min-h-0 flex-1 overflow-auto [overflow-anchor:none]"
-      aria-label="Programme grid"
-    >
+    <div ref={scrollRef} className="relative min-h-0 flex-1 overflow-auto" aria-label="Programme grid">
       {channels.length === 0 ? (
         <p className="p-6 text-sm text-custom-secondary">No channels found</p>
       ) : (

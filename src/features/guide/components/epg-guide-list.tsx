@@ -30,11 +30,7 @@ export function EpgGuideList({ channels, epgVersion, onSelect }: EpgGuideListPro
         className="rounded-lg border border-hairline bg-fill-subtle px-3 py-2 text-sm text-custom-primary outline-none focus:border-primary"
       />
       {/* The box stays when a search finds nothing: its rows follow its scrolling from its first mount. */}
-      <div
-        ref={scrollRef}
-        className="min-h-0 flex-1 overflow-y-auto [overflow-anchor:none]"
-        aria-label="Guide channels"
-      >
+      <div ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto" aria-label="Guide channels">
         {shown.length === 0 ? (
           <p className="p-6 text-sm text-custom-secondary">No channels found</p>
         ) : (
