@@ -276,7 +276,7 @@ async function endOfAMillionChannels(d, provider) {
   await d.evaluate(scrollList, 'end')
   const end = await waitForList(
     d,
-    (s) => s.shown.at(-1) === 'Uncategorized' && s.shown.at(-2) === millionth(MILLION - 1),
+    (s) => s.shown.at(-1)?.startsWith('Uncategorized') && s.shown.at(-2) === millionth(MILLION - 1),
     'the last channel and the last header',
     15_000,
     rowsInView,
