@@ -3,4 +3,8 @@
 import { flowSession } from './support/flow_session.mjs'
 import { LIVE_PLAYLIST, liveFlowTests } from './support/live_flows.mjs'
 
-liveFlowTests(flowSession('chromium', 'e2e-live', { playlists: { 'live.m3u': LIVE_PLAYLIST } }))
+liveFlowTests(
+  flowSession('chromium', 'e2e-live', {
+    playlists: { 'live.m3u': LIVE_PLAYLIST },
+  }),
+)

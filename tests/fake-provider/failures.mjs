@@ -3,7 +3,17 @@
 const HTML_ERROR_PAGE =
   '<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n<body><center><h1>502 Bad Gateway</h1></center><hr><center>nginx</center></body></html>\n'
 
-export const FAILURE_MODES = ['401', '500', 'slow', 'malformed-json', 'json-error', 'auth-refused', 'html', 'reset']
+export const FAILURE_MODES = [
+  '401',
+  '500',
+  'slow',
+  'malformed-json',
+  'json-error',
+  'auth-refused',
+  'html',
+  'reset',
+  'cut-short',
+]
 
 export class FailureRules {
   #rules = []
@@ -59,6 +69,12 @@ export async function applyFailure(rule, res) {
       return true
     case 'reset':
       res.socket?.destroy()
+      return true
+    case 'cut-short':
+      // An answer that promises more than it sends: the connection ends after its first part.
+      res.writeHead(200, { 'Content-Type': 'application/xml', 'Content-Length': '1000000' })
+      res.write('<?xml version="1.0" encoding="UTF-8"?>\n<tv>\n')
+      setTimeout(() => res.socket?.destroy(), 100)
       return true
     default: {
       const status = Number(rule.mode)

@@ -1,7 +1,16 @@
 import type { IncomingHttpHeaders } from 'node:http'
 
 export type FailureMode =
-  '401' | '500' | 'slow' | 'malformed-json' | 'json-error' | 'auth-refused' | 'html' | 'reset' | `${number}`
+  | '401'
+  | '500'
+  | 'slow'
+  | 'malformed-json'
+  | 'json-error'
+  | 'auth-refused'
+  | 'html'
+  | 'reset'
+  | 'cut-short'
+  | `${number}`
 
 export interface FailureRule {
   mode: FailureMode

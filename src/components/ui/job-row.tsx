@@ -1,6 +1,7 @@
 import { CircleAlert, type LucideIcon } from 'lucide-react'
 import type { ReactNode } from 'react'
 import { ErrorBanner } from './error-banner'
+import { RemoteImage } from './remote-image'
 import { ScreenHeading } from './screen-heading'
 
 export interface JobAction {
@@ -42,11 +43,10 @@ export function JobRow({
       <div
         className={`${SHAPES[imageShape]} flex shrink-0 items-center justify-center overflow-hidden rounded-lg bg-fill-subtle`}
       >
-        {image ? (
-          <img src={image} alt="" className="h-full w-full object-cover" loading="lazy" />
-        ) : (
-          <Placeholder size={20} className="text-custom-secondary" aria-hidden />
-        )}
+        <RemoteImage
+          src={image}
+          placeholder={<Placeholder size={20} className="text-custom-secondary" aria-hidden />}
+        />
       </div>
       <div className="flex min-w-0 flex-1 flex-col gap-1">
         <span className="truncate font-medium text-custom-primary">{name}</span>

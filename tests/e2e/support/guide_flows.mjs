@@ -87,6 +87,34 @@ async function catchUpScreenListsArchiveChannels(d) {
   await backHome(d)
 }
 
+/**
+ * A playlist whose guide cannot be had (its answer is cut short): the TV Guide dialog says the
+ * guide could not be updated, why, and how old the guide it still shows is.
+ */
+async function failedUpdateSaidInTheDialog(d, provider) {
+  provider.ctx.playlists['cut-guide.m3u'] = [
+    `#EXTM3U url-tvg="${provider.url}/m3u/cut-guide.xml"`,
+    '#EXTINF:-1 tvg-id="ch1000.example",News 1',
+    `${provider.url}/live/user/pass/1000.m3u8`,
+  ].join('\n')
+  provider.failures.add({ mode: 'cut-short', match: 'cut-guide.xml' })
+  await d.click(ui.buttonStarting('Playlists'))
+  await d.fill(ui.field('M3U URL'), `${provider.url}/m3u/cut-guide.m3u`)
+  await d.click(ui.button('Load'))
+  await d.click(guideButton)
+  await d.waitFor(ui.heading('TV Guide'))
+  const notice = `${dialog}//*[@role="alert"]`
+  await d.waitFor(notice, 30_000)
+  const text = await d.text(notice)
+  assert.match(text, /^The guide could not be updated\. (.+) The guide shown dates from .+\.$/)
+  assert.doesNotMatch(text, /Unknown error/)
+  // The guide stored before still shows (the dialog opens on the grid, as it was left).
+  await d.waitFor(`${dialog}//*[@data-channel="News 1"]//button[@data-state="live"]`)
+  await d.click(ui.button('Close guide'))
+  await d.waitGone(ui.heading('TV Guide'))
+  await backHome(d)
+}
+
 /** Registers the flows as one session; `current()` gives the driver and the fake provider. */
 export function guideFlowTests(current) {
   const step = (name, flow) => test(name, () => flow(current().d, current().provider))
@@ -97,4 +125,5 @@ export function guideFlowTests(current) {
   step('the TV Guide dialog lists now and next, searches, and shows the grid', guideDialogListAndGrid)
   step('a past programme of an archive channel plays through the timeshift path', pastProgrammePlaysAsCatchUp)
   step('the Catch Up screen lists archive channels and plays a live block', catchUpScreenListsArchiveChannels)
+  step('a guide that could not be updated is said in the TV Guide dialog', failedUpdateSaidInTheDialog)
 }

@@ -26,6 +26,14 @@ export const LIVE_PLAYLIST = [
 ].join('\n')
 const ALL = ENTRIES.length
 
+// A million channels without a group: 44 px rows reach far past the 2^25 px engines let an
+// element be. The names sort A–Z in their numeric order; the "Uncategorized" header comes last.
+const MILLION = 1_000_000
+const millionth = (i) => `Channel ${String(i).padStart(7, '0')}`
+export const MILLION_PLAYLIST = ['#EXTM3U']
+  .concat(Array.from({ length: MILLION }, (_, i) => `#EXTINF:-1,${millionth(i)}\nhttp://127.0.0.1:9/m/${i}.m3u8`))
+  .join('\n')
+
 const header = (label) => `//*[@data-row="header"]//button[span[normalize-space(.)=${JSON.stringify(label)}]]`
 export const channelRow = (name) => `//*[@data-row="channel"][normalize-space(.)=${JSON.stringify(name)}]`
 
@@ -56,11 +64,28 @@ function listState() {
   }
 }
 
+// Runs in the page: the rows the list box shows whole, top to bottom, and whether the lowest drawn
+// row ends at the box's bottom edge.
+function rowsInView() {
+  const box = document.querySelector('[data-testid="channel-list"]')
+  const view = box.getBoundingClientRect()
+  const rows = [...box.querySelectorAll('[data-row]')]
+    .map((row) => ({ text: row.textContent.trim(), rect: row.getBoundingClientRect() }))
+    .sort((a, b) => a.rect.top - b.rect.top)
+  return {
+    shown: rows
+      .filter(({ rect }) => rect.top >= view.top - 1 && rect.bottom <= view.bottom + 1)
+      .map(({ text }) => text),
+    lastEndsAtBottom: Math.abs(rows.at(-1).rect.bottom - view.bottom) <= 1,
+    scroll: [box.scrollTop, box.scrollHeight, box.clientHeight],
+  }
+}
+
 /** Polls the list until `check` holds; returns the last state. */
-export async function waitForList(d, check, what) {
+export async function waitForList(d, check, what, ms = 15_000, probe = listState) {
   let state
-  for (const until = Date.now() + 15_000; Date.now() < until; await new Promise((r) => setTimeout(r, 100))) {
-    state = await d.evaluate(listState)
+  for (const until = Date.now() + ms; Date.now() < until; await new Promise((r) => setTimeout(r, 100))) {
+    state = await d.evaluate(probe)
     if (state && check(state)) return state
   }
   assert.fail(`channel list never showed ${what}: ${JSON.stringify(state)}`)
@@ -242,6 +267,30 @@ async function densitySetsRowHeight(d) {
   await firstRowsAre('44')
 }
 
+/** The very end of a million channels is reached by scrolling, and a step there keeps the row in view. */
+async function endOfAMillionChannels(d, provider) {
+  await d.click(ui.buttonStarting('Playlists'))
+  await d.fill(ui.field('M3U URL'), `${provider.url}/m3u/million.m3u`)
+  await d.click(ui.button('Load'))
+  await waitForList(d, (s) => s.active === millionth(0), 'the first of a million channels playing', 120_000)
+  await d.evaluate(scrollList, 'end')
+  const end = await waitForList(
+    d,
+    (s) => s.shown.at(-1)?.startsWith('Uncategorized') && s.shown.at(-2) === millionth(MILLION - 1),
+    'the last channel and the last header',
+    15_000,
+    rowsInView,
+  )
+  assert.ok(end.lastEndsAtBottom, 'the last row ends at the bottom of the list')
+  await d.click(channelRow(millionth(MILLION - 1)))
+  await waitForList(d, (s) => s.active === millionth(MILLION - 1), 'the last channel playing')
+  await d.evaluate(scrollList, 'top')
+  await waitForList(d, (s) => s.channels[0] === millionth(0), 'the top of the list')
+  await d.evaluate(pressKey, 'ArrowLeft')
+  await waitForList(d, (s) => s.active === millionth(MILLION - 2) && s.activeInView, 'the step back in view')
+  await backHome(d)
+}
+
 /**
  * Registers the flows as one session; `current()` gives the driver, the fake provider and the
  * restart of the program.
@@ -255,4 +304,10 @@ export function liveFlowTests(current) {
   step('the favourites view with and without favourites', favouritesView)
   step('the playing row is brought into view after a step', activeRowKeptInView)
   step('the density switch sets the row height', densitySetsRowHeight)
+}
+
+/** The million-channel list alone: its loading takes a file's time of its own. */
+export function millionFlowTests(current) {
+  test('the last of a million channels is reached by scrolling to the end', () =>
+    endOfAMillionChannels(current().d, current().provider))
 }

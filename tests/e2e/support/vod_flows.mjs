@@ -2,8 +2,9 @@
 // that Chromium and the real window run the very same steps against the fake Xtream account.
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
+import { createServer } from 'node:net'
 import { join } from 'node:path'
-import { after, test } from 'node:test'
+import { after, before, test } from 'node:test'
 import { scratchFolder } from './paths.mjs'
 import { ui } from './ui_driver.mjs'
 import { backHome } from './app_flows.mjs'
@@ -68,6 +69,82 @@ async function seekToFortyPercent() {
 // Runs in the page: gives the episode tile the keyboard focus, which shows its download button.
 function focusTile(label) {
   document.querySelector(`[role="button"][aria-label="${label}"]`).focus()
+}
+
+/**
+ * Image hosts that do not answer, as real catalogues are full of: a closed port on 127.0.0.1, and
+ * a host that accepts the connection and then never says a word. Started before the test file's
+ * tests, ended after them.
+ */
+function deadImageHosts() {
+  const hosts = {}
+  const silent = createServer((socket) => silent.sockets.add(socket))
+  silent.sockets = new Set()
+  const listen = (server) =>
+    new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)))
+  before(async () => {
+    const closing = createServer()
+    const closedPort = await listen(closing)
+    await new Promise((resolve) => closing.close(resolve))
+    hosts.closed = `http://127.0.0.1:${closedPort}`
+    hosts.silent = `http://127.0.0.1:${await listen(silent)}`
+  })
+  after(() => {
+    for (const socket of silent.sockets) socket.destroy()
+    silent.close()
+  })
+  return hosts
+}
+
+// Runs in the page: the pictures on screen that show nothing, or the engine's broken-image box
+// (an image element in view that has no picture), and whether the picture box of `selector`
+// shows the faded placeholder icon and no image element at all.
+function deadPictures(selector) {
+  const box = document.querySelector(selector)
+  const inView = (image) => {
+    const style = getComputedStyle(image)
+    const rect = image.getBoundingClientRect()
+    return style.visibility !== 'hidden' && Number(style.opacity) > 0 && rect.width > 0 && rect.height > 0
+  }
+  return {
+    brokenInView: [...document.images].filter((image) => inView(image) && image.naturalWidth === 0).length,
+    placeholder: Boolean(box?.querySelector('.bg-fill-subtle svg')),
+    failedImageGone: Boolean(box) && box.querySelector('img') === null,
+  }
+}
+
+async function waitForPlaceholder(d, selector, { gone }) {
+  let state
+  for (const until = Date.now() + 10_000; Date.now() < until; await new Promise((r) => setTimeout(r, 100))) {
+    state = await d.evaluate(deadPictures, selector)
+    if (state.brokenInView === 0 && state.placeholder && (!gone || state.failedImageGone)) return
+  }
+  assert.fail(`${selector} never showed the placeholder alone: ${JSON.stringify(state)}`)
+}
+
+const tilePicture = (name) => `[data-testid="poster-grid"] button[aria-label="${name}"] .poster-card-image`
+
+/**
+ * A poster or cover on a host that refuses or never answers shows as an absent one: the faded
+ * icon on its tinted area, in the grid and on the detail screen, never a broken-image box.
+ */
+async function deadPicturesShowThePlaceholder(d) {
+  await openFromHome(d, 'Movies', 'Movies')
+  await d.waitFor(caption('All (12)'))
+  // A poster that answers still shows.
+  assert.deepEqual(await d.evaluate(posterOf, 'Movie 1.1'), { scheme: 'http:', width: 40 })
+  await waitForPlaceholder(d, tilePicture('Movie 1.2'), { gone: true })
+  await waitForPlaceholder(d, tilePicture('Movie 1.3'), { gone: false })
+  await backHome(d)
+
+  await openFromHome(d, 'Series', 'Series')
+  await waitForPlaceholder(d, tilePicture('Series 1.1'), { gone: true })
+  await waitForPlaceholder(d, tilePicture('Series 1.3'), { gone: false })
+  await d.click(tile('Series 1.1'))
+  await d.waitFor(ui.heading('Series 1.1'))
+  await waitForPlaceholder(d, '[class*="aspect-[2/3]"]', { gone: true })
+  await d.click(ui.button('Back'))
+  await backHome(d)
 }
 
 export async function openFromHome(d, tileName, heading) {
@@ -193,8 +270,24 @@ async function lockedCategoryAsksForThePin(d, restart) {
 
 /** Registers the flows above; `current()` gives the driver and the fake provider once started. */
 export function vodFlowTests(current) {
+  const dead = deadImageHosts()
+  // Some of the panel's pictures on hosts that do not answer, before the catalogue is read.
+  const pointPicturesAtDeadHosts = ({ ctx }) => {
+    const { vodStreams, series } = ctx.xtream.catalogue
+    const picture = (list, name) => list.find((item) => item.name === name)
+    picture(vodStreams, 'Movie 1.2').stream_icon = `${dead.closed}/poster.jpg`
+    picture(vodStreams, 'Movie 1.3').stream_icon = `${dead.silent}/poster.jpg`
+    picture(series, 'Series 1.1').cover = `${dead.closed}/cover.jpg`
+    picture(series, 'Series 1.3').cover = `${dead.silent}/cover.jpg`
+  }
   const step = (name, flow) => test(name, () => flow(current()))
-  step('an Xtream Codes account logs in', ({ d, provider }) => logIn(d, provider))
+  step('an Xtream Codes account logs in', ({ d, provider }) => {
+    pointPicturesAtDeadHosts(provider)
+    return logIn(d, provider)
+  })
+  step('a poster or cover whose host does not answer shows as an absent one', ({ d }) =>
+    deadPicturesShowThePlaceholder(d),
+  )
   step('movies filter, search and sort; a played movie comes back with its resume bar', ({ d }) =>
     browseAndResumeAMovie(d),
   )

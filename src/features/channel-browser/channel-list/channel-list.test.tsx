@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { Channel } from '@/domain/channel'
+import { MAX_SCROLL_HEIGHT } from '@/lib/scroll-scale'
 import { ChannelList, type ChannelListProps } from './channel-list'
 
 const VIEW_HEIGHT = 440
@@ -103,6 +104,28 @@ it('scrolls the active row into view in the next frame, by the least distance', 
   fireEvent.scroll(box())
   await nextFrame()
   expect(box().scrollTop).toBe(0)
+})
+
+it('draws a list taller than the scroll space in view wherever it is scrolled, and scrolls its rows into view', async () => {
+  const nextFrame = () => act(() => new Promise((resolve) => requestAnimationFrame(resolve)))
+  const huge = Array.from({ length: 400_000 }, (_, i) => ch(`C${String(i).padStart(6, '0')}`))
+  const shownInView = (name: string) => {
+    const row = renderedRows().find((r) => r.textContent === name)
+    const top = Number(/translateY\((-?[\d.]+)px\)/.exec(row?.style.transform ?? '')?.[1]) - box().scrollTop
+    return top >= 0 && top + 44 <= VIEW_HEIGHT
+  }
+  const { rerender } = render(<ChannelList {...props({ channels: huge })} />)
+  expect(box().firstElementChild).toHaveProperty('style.height', `${MAX_SCROLL_HEIGHT}px`)
+  // The user drags to the very end: the last row ends at the bottom of the view.
+  box().scrollTop = MAX_SCROLL_HEIGHT - VIEW_HEIGHT
+  fireEvent.scroll(box())
+  expect(shownInView('C399999')).toBe(true)
+  // A step away, in both directions, lands the row whole in view.
+  for (const index of [12_345, 399_998, 200_000, 7]) {
+    rerender(<ChannelList {...props({ channels: huge, activeChannelUrl: huge[index].url })} />)
+    await nextFrame()
+    expect(shownInView(huge[index].name), huge[index].name).toBe(true)
+  }
 })
 
 it('shows only the empty text without channels', () => {

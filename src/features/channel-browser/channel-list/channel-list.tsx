@@ -3,8 +3,7 @@ import { Tv } from 'lucide-react'
 import type { Channel } from '@/domain/channel'
 import type { LayoutDensity } from '@/features/app-state'
 import { ALL_CHANNELS_KEY, buildRows, indexChannels, isChannelRow, type Row } from './channel-rows'
-import { scrollToShow } from './keep-in-view'
-import { rowGeometry, useRowWindow } from './row-window'
+import { rowGeometry, scrollRowIntoView, useRowWindow } from '@/lib/row-window'
 import { ChannelRow, HeaderRow, SectionRow } from './list-rows'
 
 export const ROW_HEIGHT: Record<LayoutDensity, number> = { comfortable: 44, compact: 32 }
@@ -81,15 +80,13 @@ export const ChannelList = memo(function ChannelList({
     () => rowGeometry(rows.length, rows.sectionRows, rowHeight, SECTION_ROW_HEIGHT),
     [rows, rowHeight],
   )
-  const windowRows = useRowWindow(scrollRef, geometry, BUFFER_ROWS)
+  const { rows: windowRows, height, scaled } = useRowWindow(scrollRef, geometry, BUFFER_ROWS)
 
   useEffect(() => {
     const box = scrollRef.current
     if (!box || !activeChannelUrl) return
     const found = rows.rowOfChannel(activeChannelUrl)
     if (found < 0) return
-    const start = geometry.start(found)
-    const row = { start, end: start + geometry.size(found) }
     // The box is read in the next frame, which lays the page out anyway: read now, a screen just
     // mounted would have its whole layout forced into the task that commits it. A scroll of the
     // user's before that frame leaves the list where they put it.
@@ -99,8 +96,7 @@ export const ChannelList = memo(function ChannelList({
     }
     const frame = requestAnimationFrame(() => {
       box.removeEventListener('scroll', cancel)
-      const target = scrollToShow(row, { start: box.scrollTop, end: box.scrollTop + box.clientHeight }, geometry.total)
-      if (target !== null) box.scrollTop = target
+      scrollRowIntoView(box, geometry, found)
       // A programmatic scroll may raise no event of its own; the rendered range must follow anyway.
       box.dispatchEvent(new Event('scroll', { bubbles: true }))
     })
@@ -151,7 +147,7 @@ export const ChannelList = memo(function ChannelList({
           <p className="text-sm">{emptyMessage}</p>
         </div>
       ) : (
-        <div className="relative w-full" style={{ height: geometry.total }}>
+        <div className={`relative w-full ${scaled ? 'overflow-clip' : ''}`} style={{ height }}>
           {windowRows.map((item) => (
             <div
               key={item.index}

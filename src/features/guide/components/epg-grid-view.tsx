@@ -1,6 +1,6 @@
-import { useRef } from 'react'
-import { useVirtualizer } from '@tanstack/react-virtual'
+import { useMemo, useRef } from 'react'
 import type { Channel, XtreamCredentials } from '@/domain/channel'
+import { rowGeometry, useRowWindow } from '@/lib/row-window'
 import type { EpgProgramme } from '../lib/epg-programme'
 import {
   gridWindow,
@@ -30,61 +30,63 @@ const rowKey = (channel: Channel, index: number) => `${index}\u0000${channel.url
 export function EpgGridView(props: EpgGridViewProps) {
   const { channels } = props
   const scrollRef = useRef<HTMLDivElement>(null)
-  // The virtualizer's own state drives the redraws; nothing here is memoised by the compiler.
-  // eslint-disable-next-line react-hooks/incompatible-library
-  const rows = useVirtualizer({
-    count: channels.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: () => ROW_HEIGHT,
-    overscan: 4,
-    paddingStart: HEADER_HEIGHT,
-    useFlushSync: false,
-    getItemKey: (index) => rowKey(channels[index], index),
-  })
-  if (channels.length === 0) return <p className="p-6 text-sm text-custom-secondary">No channels found</p>
-
+  const geometry = useMemo(
+    () => rowGeometry(channels.length, [], ROW_HEIGHT, ROW_HEIGHT, HEADER_HEIGHT),
+    [channels.length],
+  )
+  const rows = useRowWindow(scrollRef, geometry, 4)
   // No timer: now and the window move whenever the grid draws again (scrolling, new data).
+  // eslint-disable-next-line react-hooks/purity
   const now = Date.now()
   const window = gridWindow(now)
   return (
+    // The box stays when the channels go: its rows follow its scrolling from its first mount.
     <div ref={scrollRef} className="relative min-h-0 flex-1 overflow-auto" aria-label="Programme grid">
-      <div className="relative" style={{ width: LABEL_WIDTH + TIMELINE_WIDTH, height: rows.getTotalSize() }}>
+      {channels.length === 0 ? (
+        <p className="p-6 text-sm text-custom-secondary">No channels found</p>
+      ) : (
+        // Clipped, never scrolled: the header and labels still stick to the box.
         <div
-          className="sticky top-0 z-20 flex border-b border-hairline bg-glass-fallback"
-          style={{ height: HEADER_HEIGHT }}
+          className={`relative ${rows.scaled ? 'overflow-clip' : ''}`}
+          style={{ width: LABEL_WIDTH + TIMELINE_WIDTH, height: rows.height }}
         >
-          <div className="sticky left-0 z-10 shrink-0 bg-glass-fallback" style={{ width: LABEL_WIDTH }} />
-          <div className="relative shrink-0" style={{ width: TIMELINE_WIDTH }}>
-            {hourMarks(window).map((mark) => (
-              <span
-                key={mark.at}
-                className="absolute top-0 h-full border-l border-hairline pl-1 text-xs leading-8 text-custom-secondary"
-                style={{ left: mark.x }}
-              >
-                {hourLabel.format(mark.at)}
-              </span>
-            ))}
+          <div
+            className="sticky top-0 z-20 flex border-b border-hairline bg-glass-fallback"
+            style={{ height: HEADER_HEIGHT }}
+          >
+            <div className="sticky left-0 z-10 shrink-0 bg-glass-fallback" style={{ width: LABEL_WIDTH }} />
+            <div className="relative shrink-0" style={{ width: TIMELINE_WIDTH }}>
+              {hourMarks(window).map((mark) => (
+                <span
+                  key={mark.at}
+                  className="absolute top-0 h-full border-l border-hairline pl-1 text-xs leading-8 text-custom-secondary"
+                  style={{ left: mark.x }}
+                >
+                  {hourLabel.format(mark.at)}
+                </span>
+              ))}
+            </div>
           </div>
-        </div>
-        {rows.getVirtualItems().map((row) => (
-          <EpgGridRow
-            key={row.key}
-            channel={channels[row.index]}
-            epgVersion={props.epgVersion}
-            now={now}
-            window={window}
-            xtreamCredentials={props.xtreamCredentials}
-            onSelectChannel={props.onSelectChannel}
-            onPlayCatchup={props.onPlayCatchup}
-            style={{ top: row.start }}
+          {rows.rows.map((row) => (
+            <EpgGridRow
+              key={rowKey(channels[row.index], row.index)}
+              channel={channels[row.index]}
+              epgVersion={props.epgVersion}
+              now={now}
+              window={window}
+              xtreamCredentials={props.xtreamCredentials}
+              onSelectChannel={props.onSelectChannel}
+              onPlayCatchup={props.onPlayCatchup}
+              style={{ top: row.start }}
+            />
+          ))}
+          <div
+            aria-hidden
+            className="pointer-events-none absolute top-0 z-10 w-px bg-red-500"
+            style={{ left: nowLineX(window, now), height: rows.height }}
           />
-        ))}
-        <div
-          aria-hidden
-          className="pointer-events-none absolute top-0 z-10 w-px bg-red-500"
-          style={{ left: nowLineX(window, now), height: rows.getTotalSize() }}
-        />
-      </div>
+        </div>
+      )}
     </div>
   )
 }

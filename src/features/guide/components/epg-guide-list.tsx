@@ -1,6 +1,6 @@
-import { useRef, useState } from 'react'
-import { useVirtualizer } from '@tanstack/react-virtual'
+import { useMemo, useRef, useState } from 'react'
 import type { Channel } from '@/domain/channel'
+import { rowGeometry, useRowWindow } from '@/lib/row-window'
 import { EpgGuideRow } from './epg-guide-row'
 
 const ROW_HEIGHT = 60
@@ -17,16 +17,8 @@ export function EpgGuideList({ channels, epgVersion, onSelect }: EpgGuideListPro
   const scrollRef = useRef<HTMLDivElement>(null)
   const term = search.toLowerCase()
   const shown = term === '' ? channels : channels.filter((channel) => channel.name.toLowerCase().includes(term))
-  // The virtualizer's own state drives the redraws; nothing here is memoised by the compiler.
-  // eslint-disable-next-line react-hooks/incompatible-library
-  const rows = useVirtualizer({
-    count: shown.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: () => ROW_HEIGHT,
-    overscan: 6,
-    useFlushSync: false,
-    getItemKey: (index) => `${index}\u0000${shown[index].url}\u0000${shown[index].id ?? ''}`,
-  })
+  const geometry = useMemo(() => rowGeometry(shown.length, [], ROW_HEIGHT), [shown.length])
+  const rows = useRowWindow(scrollRef, geometry, 6)
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-3">
       <input
@@ -37,14 +29,16 @@ export function EpgGuideList({ channels, epgVersion, onSelect }: EpgGuideListPro
         aria-label="Search channels"
         className="rounded-lg border border-hairline bg-fill-subtle px-3 py-2 text-sm text-custom-primary outline-none focus:border-primary"
       />
-      {shown.length === 0 ? (
-        <p className="p-6 text-sm text-custom-secondary">No channels found</p>
-      ) : (
-        <div ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto" aria-label="Guide channels">
-          <div className="relative" style={{ height: rows.getTotalSize() }}>
-            {rows.getVirtualItems().map((row) => (
+      {/* The box stays when a search finds nothing: its rows follow its scrolling from its first mount. */}
+      <div ref={scrollRef} className="min-h-0 flex-1 overflow-y-auto" aria-label="Guide channels">
+        {shown.length === 0 ? (
+          <p className="p-6 text-sm text-custom-secondary">No channels found</p>
+        ) : (
+          <div className={`relative ${rows.scaled ? 'overflow-clip' : ''}`} style={{ height: rows.height }}>
+            {rows.rows.map((row) => (
               <EpgGuideRow
-                key={row.key}
+                // By channel, so that a reused row never shows another channel's schedule.
+                key={`${row.index}\u0000${shown[row.index].url}\u0000${shown[row.index].id ?? ''}`}
                 channel={shown[row.index]}
                 epgVersion={epgVersion}
                 onSelect={onSelect}
@@ -52,8 +46,8 @@ export function EpgGuideList({ channels, epgVersion, onSelect }: EpgGuideListPro
               />
             ))}
           </div>
-        </div>
-      )}
+        )}
+      </div>
     </div>
   )
 }

@@ -5,6 +5,7 @@ import type { Channel, XtreamCredentials } from '@/domain/channel'
 import type { EpgProgramme } from '../lib/epg-programme'
 import { EpgGridView } from './epg-grid-view'
 import { EpgGuideList } from './epg-guide-list'
+import { GuideUpdateNotice } from './guide-update-notice'
 
 export interface EpgGuideModalProps {
   channels: Channel[]
@@ -62,6 +63,7 @@ export function EpgGuideModal(props: EpgGuideModalProps) {
               <X size={16} />
             </RadixDialog.Close>
           </div>
+          <GuideUpdateNotice />
           {viewMode === 'list' ? (
             <EpgGuideList channels={channels} epgVersion={epgVersion} onSelect={select} />
           ) : (

@@ -15,6 +15,7 @@ import { GuideWriter } from '../lib/guide-writer'
 import { FRESHNESS_WINDOW_MS, isFresh, refreshGuide } from '../lib/guide-refresh'
 import { XmltvError } from '../lib/xmltv-parser'
 import { GuideImport } from '../worker/guide-import'
+import { useGuideNotice } from '../store'
 import { useEpg } from './use-epg'
 
 // The worker's own code, run in this thread: jsdom has no workers. The import starts (claims its
@@ -146,6 +147,42 @@ describe('useEpg', () => {
     },
   )
 
+  it('says why an update failed and how old the guide shown is, also after a restart, until one succeeds', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {})
+    const notice = () => useGuideNotice.getState().notice
+    await saveProgrammes('old', [{ channelId: 'news', title: 'Kept', start: 1, stop: 2 }])
+    const { fetchedAt } = (await getMeta())!
+    const failed = renderHook(() => useEpg(address('truncated.xml')))
+    await waitFor(() => expect(notice()).not.toBeNull(), { timeout: 10_000 })
+    expect(notice()).toEqual({ reason: expect.stringMatching(/^Invalid XMLTV document: /), shownSince: fetchedAt })
+    // The console line and the single request stay.
+    expect(errors).toHaveBeenCalledWith('Failed to load EPG data:', expect.anything())
+    expect(requestsFor('truncated.xml')).toBe(1)
+    const said = notice()
+    failed.unmount()
+
+    // A restart: the notice is back from storage before the new attempt has an answer.
+    useGuideNotice.setState({ notice: null })
+    provider.current.failures.add({ mode: 'slow', match: 'truncated.xml', delayMs: 3000 })
+    const restarted = renderHook(() => useEpg(address('truncated.xml')))
+    await waitFor(() => expect(notice()).toEqual(said), { timeout: 1000 })
+    // Its attempt fails as well, and says so again.
+    await waitFor(() => expect(errors).toHaveBeenCalledTimes(2), { timeout: 10_000 })
+    expect(notice()).toEqual(said)
+    restarted.unmount()
+
+    // Another URL's guide is not this failure's, and a guide stored since ends it for good.
+    const other = renderHook(() => useEpg(address('news.xml')))
+    expect(notice()).toBeNull()
+    await waitFor(() => expect(other.result.current.version).toBe(1), { timeout: 10_000 })
+    other.unmount()
+    useGuideNotice.setState({ notice: null })
+    await setFetchedAt(address('truncated.xml'), Date.now())
+    const fresh = renderHook(() => useEpg(address('truncated.xml')))
+    await waitFor(() => expect(fresh.result.current.version).toBe(1))
+    expect(notice()).toBeNull()
+  })
+
   it('stores a well-formed guide without programmes as an empty guide', async () => {
     await saveProgrammes('old', [{ channelId: 'sport', title: 'Old', start: 1, stop: 2 }])
     await loadGuide('empty.xml')
@@ -265,4 +302,21 @@ describe('refreshGuide past its limits', () => {
       })
     },
   )
+
+  it('says the limit that stopped the update in the TV Guide dialog’s notice', async () => {
+    const { bytes } = GUIDE_LIMITS
+    GUIDE_LIMITS.bytes = 16 * 1024 ** 2
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    try {
+      renderHook(() => useEpg(`${endless.url}/guide.xml`))
+      await waitFor(
+        () =>
+          expect(useGuideNotice.getState().notice?.reason).toBe('The guide was not stored: it is larger than 16 MB.'),
+        { timeout: 30_000 },
+      )
+    } finally {
+      GUIDE_LIMITS.bytes = bytes
+    }
+    await waitFor(() => expect(endless.open()).toBe(0))
+  })
 })

@@ -18,6 +18,8 @@ export const DB_NAME = 'duvetrax-epg'
 export const DB_VERSION = 5
 export const META = 'meta'
 export const META_KEY = 'source'
+/** Beside the meta record: the last update of the guide that failed, kept over a restart. */
+export const FAILURE_KEY = 'failure'
 export const SCHEDULE_STORES = ['schedules-a', 'schedules-b'] as const
 export type ScheduleStore = (typeof SCHEDULE_STORES)[number]
 export const GUIDES = 'guides'
@@ -31,6 +33,13 @@ const SHARED_SCHEDULES = 'schedules'
 export interface EpgMeta {
   epgUrl: string
   fetchedAt: number
+}
+
+export interface GuideFailure {
+  epgUrl: string
+  /** Why, as shown to the user. */
+  reason: string
+  failedAt: number
 }
 
 /**
@@ -63,7 +72,7 @@ export interface EpgSchema extends DBSchema {
   'schedules-a': ScheduleStoreSchema
   'schedules-b': ScheduleStoreSchema
   guides: { key: string; value: GuidePointer }
-  meta: { key: string; value: EpgMeta }
+  meta: { key: string; value: EpgMeta | GuideFailure }
 }
 
 export type EpgDatabase = IDBPDatabase<EpgSchema>

@@ -4,9 +4,11 @@ import {
   database,
   GUIDES,
   META,
+  FAILURE_KEY,
   META_KEY,
   POINTER_KEY,
   type EpgMeta,
+  type GuideFailure,
   type GuidePointer,
 } from './epg-database'
 import type { EpgProgramme } from './epg-programme'
@@ -15,9 +17,10 @@ import { programmesOf } from './schedule-chunk'
 import { ScheduleChunker } from './schedule-chunker'
 import { chunksOf } from './schedule-record'
 
-export type { EpgMeta } from './epg-database'
+export type { EpgMeta, GuideFailure } from './epg-database'
 
 const MetaRecord = z.object({ epgUrl: z.string(), fetchedAt: z.number() })
+const FailureRecord = z.object({ epgUrl: z.string(), reason: z.string(), failedAt: z.number() })
 
 /** Replaces the stored guide with a list already in memory, and the guide before with it; on any failure the previous guide and meta stay. */
 export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgProgramme>): Promise<void> {
@@ -62,4 +65,21 @@ export async function getProgrammesForChannel(channelId: string): Promise<EpgPro
 export async function getMeta(): Promise<EpgMeta | undefined> {
   const parsed = MetaRecord.safeParse(await (await database()).get(META, META_KEY))
   return parsed.success ? parsed.data : undefined
+}
+
+/** The meta record and the last failed update, read together. */
+export async function getMetaAndFailure(): Promise<{ meta?: EpgMeta; failure?: GuideFailure }> {
+  const tx = (await database()).transaction(META, 'readonly')
+  const [meta, failure] = await Promise.all([tx.store.get(META_KEY), tx.store.get(FAILURE_KEY)])
+  const parsedMeta = MetaRecord.safeParse(meta)
+  const parsedFailure = FailureRecord.safeParse(failure)
+  return {
+    meta: parsedMeta.success ? parsedMeta.data : undefined,
+    failure: parsedFailure.success ? parsedFailure.data : undefined,
+  }
+}
+
+export async function putFailure(failure: GuideFailure | undefined): Promise<void> {
+  const db = await database()
+  await (failure ? db.put(META, failure, FAILURE_KEY) : db.delete(META, FAILURE_KEY))
 }

@@ -2,6 +2,7 @@ import { Download, Play } from 'lucide-react'
 import type { KeyboardEvent } from 'react'
 import type { Episode } from '@/domain/vod'
 import type { VodProgress } from '@/domain/vod-progress'
+import { RemoteImage } from '@/components/ui/remote-image'
 import { formatTime } from '@/lib/format-time'
 import { ResumeBar } from './resume-bar'
 
@@ -36,19 +37,13 @@ export function EpisodeTile({ episode, seriesPoster, progress, onPlay, onDownloa
       className="group flex w-40 shrink-0 cursor-pointer flex-col gap-1.5 rounded-xl text-left"
     >
       <div className="relative h-24 w-40 overflow-hidden rounded-xl border border-hairline bg-fill-subtle transition-colors group-hover:border-primary">
-        {image ? (
-          <>
-            <img
-              src={image}
-              alt=""
-              loading="lazy"
-              className="size-full object-cover opacity-70 transition-opacity group-hover:opacity-90"
-            />
-            <Play size={28} className="absolute inset-0 m-auto fill-white text-white" aria-hidden />
-          </>
-        ) : (
-          <Play size={28} className="absolute inset-0 m-auto text-custom-secondary" aria-hidden />
-        )}
+        <RemoteImage
+          src={image}
+          placeholder={<Play size={28} className="absolute inset-0 m-auto text-custom-secondary" aria-hidden />}
+          className="opacity-70 transition-opacity group-hover:opacity-90"
+        >
+          <Play size={28} className="absolute inset-0 m-auto fill-white text-white" aria-hidden />
+        </RemoteImage>
         <button
           type="button"
           aria-label={`Download ${episode.title}`}
