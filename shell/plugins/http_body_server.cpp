@@ -25,11 +25,6 @@ namespace {
 
 using webview::GRef;
 
-// The page reads a few bodies at once and keeps a connection per read; past the admission
-// time, or past the few that may wait for it, a connection without the secret is closed.
-constexpr webview::ListenLimits kLimits{
-    .max_connections = 256, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
-
 // In the form of parts, a body goes out in parts of a known length, each at its own address and
 // asked for once the head of the one before it is in: WebKit reads a body with a length of a few
 // megabytes in large pieces, but one without a length (chunked or ended by the close) in pieces
@@ -505,7 +500,8 @@ BodyServer::BodyServer(BodyForm form) : shared_(std::make_shared<Shared>(form)) 
         soup_server_add_handler(shared->server, nullptr, Shared::on_request, shared.get(), nullptr);
         bool serving = true;
         try {
-            listening.set_value(webview::listen_on_loopback(shared->server, 0, "127.0.0.1", kLimits));
+            listening.set_value(
+                webview::listen_on_loopback(shared->server, 0, "127.0.0.1", webview::kSecretClientsLimits));
         } catch (...) {
             listening.set_exception(std::current_exception());
             serving = false;
