@@ -99,13 +99,6 @@ bool same_name(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-// "Not Found" of "404 Not Found"; nothing for a code without a phrase.
-std::string reason_phrase(int status) {
-    const std::string display = http::status_display(status);
-    const std::string phrase = display.substr(display.find(' ') + 1);
-    return phrase.starts_with('<') ? std::string() : phrase;
-}
-
 class HttpFetchPlugin final : public Plugin {
 public:
     HttpFetchPlugin() { alive_->plugin = this; }
@@ -175,7 +168,7 @@ private:
             headers.push_back({header.name, header.value});
         }
         Json head = {{"status", response->status()},
-                     {"statusText", reason_phrase(response->status())},
+                     {"statusText", http::reason_phrase(response->status())},
                      {"url", response->url()},
                      {"headers", std::move(headers)},
                      {"rid", rid}};

@@ -147,6 +147,10 @@ private:
     std::shared_ptr<const Settings> settings_;
 };
 
+// The reason phrase of a status code ("Not Found"): the one table of them. Empty for a code it
+// does not name.
+std::string_view reason_phrase(int code);
+
 // "404 Not Found"; a code without a phrase in the table shows "<unknown status code>".
 std::string status_display(int code);
 
