@@ -2,9 +2,11 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <limits>
 #include <map>
@@ -42,6 +44,10 @@ constexpr std::size_t kPartSize = 2 << 20;
 constexpr auto kPartWait = std::chrono::milliseconds(100);
 // The part's header saying another part follows, at the same address with "/<n>" added.
 constexpr const char* kMoreHeader = "X-Body-More";
+// What a reader whose body broke off asks for, after the body's id, to learn why: its broken
+// connection says nothing. The last few failures are kept, each told once.
+constexpr std::string_view kFailureName = "/failure";
+constexpr std::size_t kFailuresKept = 16;
 // A reader asks for the next part once the head of the one before is in. One that has not asked
 // within this long after that part went out has gone (its page or worker ended between two
 // parts): the body is let go, and with it the source's connection and the request's turn.
@@ -121,6 +127,12 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     std::mutex mutex;
     bool stopped = false;  // the server's thread is ending: nothing more runs there
     std::map<std::string, std::shared_ptr<Body>, std::less<>> bodies;  // by id
+    struct Failure {
+        std::string id;
+        std::string origin;
+        std::string text;
+    };
+    std::deque<Failure> failures;  // the server's thread only; the latest last
 
     // Runs `task` on the server's thread, unless that is ending; whether it will.
     bool post(std::function<void()> task) {
@@ -199,6 +211,25 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             drop_task);
         g_source_attach(timeout, context);
         g_source_unref(timeout);
+    }
+
+    // Body `id` broke off, read by `origin`: `text` says why.
+    void remember_failure(std::string_view id, const std::string& origin, std::string text) {
+        if (failures.size() == kFailuresKept) failures.pop_front();
+        failures.push_back({std::string(id), origin, std::move(text)});
+    }
+
+    // Answers the question why body `id` broke off: its own page only, once.
+    void tell_failure(SoupServerMessage* message, std::string_view id, std::string_view origin) {
+        const auto found = std::ranges::find_if(failures, [&](const Failure& f) { return f.id == id; });
+        if (found == failures.end() || found->origin != origin) return refuse(message, SOUP_STATUS_NOT_FOUND);
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+        soup_message_headers_replace(headers, "Cache-Control", "no-store");
+        soup_message_headers_replace(headers, "Access-Control-Allow-Origin", found->origin.c_str());
+        soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, found->text.data(),
+                                         found->text.size());
+        soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+        failures.erase(found);
     }
 
     // "/<secret>/<name>": the name; nothing without the secret.
@@ -377,6 +408,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         std::string chunk = std::exchange(body.carried, std::string());
         std::uint64_t sent = 0;
         bool complete = true;
+        std::string failure;
         try {
             // The last part reads the source to its end: bytes past the announced length fail it.
             while (complete && (last || sent < part_length)) {
@@ -399,15 +431,19 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                         soup_server_message_unpause(self.message.get());
                     });
             }
-        } catch (const http::HttpError&) {
+        } catch (const http::HttpError& error) {
             complete = false;  // the source broke off
+            failure = error.what();
         }
         body.sent += sent;
         // A body cut short resets the connection: the reader sees a failure, never a shorter
         // body.
         const bool whole = complete && sent == part_length;
-        exchange->last_step(whole, [whole](Exchange& self) {
-            if (!whole) return self.cut(true);
+        exchange->last_step(whole, [whole, failure = std::move(failure)](Exchange& self) {
+            if (!whole) {
+                if (!failure.empty()) self.shared->remember_failure(self.id, self.body->offer.origin, failure);
+                return self.cut(true);
+            }
             soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
             soup_server_message_unpause(self.message.get());
         });
@@ -430,8 +466,9 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                 if (!first) first = std::chrono::steady_clock::now();
                 if (std::chrono::steady_clock::now() - *first >= kPartWait) break;
             }
-        } catch (const http::HttpError&) {
-            exchange->then([](Exchange& self) {
+        } catch (const http::HttpError& error) {
+            exchange->then([failure = std::string(error.what())](Exchange& self) {
+                self.shared->remember_failure(self.id, self.body->offer.origin, failure);
                 refuse(self.message.get(), SOUP_STATUS_BAD_GATEWAY);  // the source broke off
                 soup_server_message_unpause(self.message.get());
             });
@@ -470,6 +507,8 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
     const auto name = self->name_after_secret(message);
     if (!name || std::string_view(soup_server_message_get_method(message)) != "GET") return;  // refused already
     const char* origin = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
+    if (name->ends_with(kFailureName))
+        return self->tell_failure(message, name->substr(0, name->size() - kFailureName.size()), origin ? origin : "");
     const auto [id, part] = body_part(*name);
     Refusal refused = Refusal::None;
     bool queued = false;

@@ -17,6 +17,21 @@ describe('getErrorMessage', () => {
       new Error('load of http://h/live/joe/s3cret/1.ts?token=t failed'),
       'load of http://h/live/***/***/1.ts?token=*** failed',
     ],
+    [
+      'a request ended on a stalled server',
+      'error sending request for url (http://h/get.php?password=p): the server sent less than 1024 bytes a second for 30 s',
+      'The provider stopped sending data',
+    ],
+    [
+      'a body ended on a stalled server',
+      'error decoding response body: the server sent less than 1024 bytes a second for 30 s',
+      'The provider stopped sending data',
+    ],
+    [
+      'a body ended on a silent server',
+      'error decoding response body: the server sent nothing for 15 s',
+      'The provider stopped sending data',
+    ],
   ])('%s', (_case, value, expected) => {
     expect(getErrorMessage(value)).toBe(expected)
   })

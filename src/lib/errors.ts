@@ -1,11 +1,17 @@
 import { maskCredentialsInText } from './mask-credentials'
 
 const UNKNOWN_ERROR = 'Unknown error'
+const STALLED_PROVIDER_MESSAGE = 'The provider stopped sending data'
+
+// The shell's text for a request it ended because the server stalled: the page's requests end
+// below a floor rate (a provider that trickles), other clients on silence.
+const STALLED = /: the server sent (?:nothing|less than \d+ bytes a second) for \d+ s$/
 
 // Shell commands reject with bare texts, so a string is a reason in its own right.
 // Texts are shown to the user, so the account secrets in any address they quote are masked.
 export function getErrorMessage(error: unknown): string {
-  return maskCredentialsInText(rawErrorMessage(error))
+  const message = rawErrorMessage(error)
+  return STALLED.test(message) ? STALLED_PROVIDER_MESSAGE : maskCredentialsInText(message)
 }
 
 function rawErrorMessage(error: unknown): string {

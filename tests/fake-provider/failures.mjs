@@ -3,7 +3,20 @@
 const HTML_ERROR_PAGE =
   '<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n<body><center><h1>502 Bad Gateway</h1></center><hr><center>nginx</center></body></html>\n'
 
-export const FAILURE_MODES = ['401', '500', 'slow', 'malformed-json', 'json-error', 'auth-refused', 'html', 'reset']
+export const FAILURE_MODES = [
+  '401',
+  '500',
+  'slow',
+  'malformed-json',
+  'json-error',
+  'auth-refused',
+  'html',
+  'reset',
+  'trickle',
+]
+
+// How long a trickling answer goes on at most, a byte a second.
+const TRICKLE_SECONDS = 300
 
 export class FailureRules {
   #rules = []
@@ -59,6 +72,15 @@ export async function applyFailure(rule, res) {
       return true
     case 'reset':
       res.socket?.destroy()
+      return true
+    case 'trickle':
+      // A provider that answers at once, then sends its body a byte a second.
+      res.writeHead(200, { 'Content-Type': 'text/plain' })
+      for (let second = 0; second < TRICKLE_SECONDS && !res.destroyed; second++) {
+        res.write(' ')
+        await new Promise((resolve) => setTimeout(resolve, 1000))
+      }
+      res.end()
       return true
     default: {
       const status = Number(rule.mode)
