@@ -90,6 +90,54 @@ GBytes* bytes_of(std::unique_ptr<Piece> piece) {
         held->bytes.data(), held->bytes.size(), +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
 }
 
+// Where a body is between its parts.
+enum class BodyStage {
+    Idle,         // no part is read from the source: the next part may be asked for
+    Reading,      // a part is read from the source; the next may be asked for, and then waits
+    NextWaiting,  // a part is read from the source, and the request for the next one waits
+    Done,         // the last part is read, or the body is let go: no part follows
+};
+
+enum class BodyEvent {
+    Asked,         // the next part is asked for
+    PartRead,      // a part is read from the source, and another follows
+    LastPartRead,  // the last part is read from the source
+    LetGo,         // the body is sent, failed or its reader went away
+};
+
+// A body's stage after `event`: every change of it is here. Nothing where the event is refused
+// (a part asked for while the next one waits already, or after the last).
+std::optional<BodyStage> body_after(BodyStage stage, BodyEvent event) {
+    if (stage == BodyStage::Done) return event == BodyEvent::Asked ? std::nullopt : std::optional(stage);
+    switch (event) {
+        case BodyEvent::Asked:
+            if (stage == BodyStage::NextWaiting) return std::nullopt;
+            return stage == BodyStage::Idle ? BodyStage::Reading : BodyStage::NextWaiting;
+        case BodyEvent::PartRead: return stage == BodyStage::NextWaiting ? BodyStage::Reading : BodyStage::Idle;
+        case BodyEvent::LastPartRead:
+        case BodyEvent::LetGo: return BodyStage::Done;
+    }
+    return stage;
+}
+
+// Where one request for a part is.
+enum class ExchangeStage {
+    Answering,  // its part is read and sent (or waits for the part before it)
+    Sent,       // the whole answer went out, and its message has not finished yet
+    Over,       // its message finished: sent, refused, cut, or the reader went away
+};
+
+enum class ExchangeEvent {
+    WroteBody,  // the last byte of the answer went out
+    Ended,      // the message finished, or the server let its connection go
+};
+
+// An exchange's stage after `event`: every change of it is here.
+ExchangeStage exchange_after(ExchangeStage stage, ExchangeEvent event) {
+    if (stage == ExchangeStage::Over) return stage;
+    return event == ExchangeEvent::WroteBody ? ExchangeStage::Sent : ExchangeStage::Over;
+}
+
 }  // namespace
 
 struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
@@ -98,11 +146,11 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         BodyOffer offer;
         std::shared_ptr<http::Response> response;  // once claimed
         std::uint64_t next_part = 0;               // the part a request may ask for next
-        // A part's source is being read. The reader asks for the next part before this one is
-        // in, so that the source is read on without a pause: that request waits here.
-        bool reading = false;
-        std::shared_ptr<Exchange> waiting;
-        bool all_read = false;  // the last part is read: no part follows
+        // Changed only through body_after, under the mutex. The reader asks for the next part
+        // before the one it reads is in, so that the source is read on without a pause: while
+        // NextWaiting, that request waits here.
+        BodyStage stage = BodyStage::Idle;
+        std::shared_ptr<Exchange> waiting{};
         // A body of known length: what its parts sent so far, and the bytes read from the source
         // past the end of the last part. Touched by one exchange at a time.
         std::uint64_t sent = 0;
@@ -156,18 +204,20 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
                                bool& queued) {
         std::lock_guard lock(mutex);
         const auto found = bodies.find(id);
-        if (found == bodies.end() || found->second->waiting || found->second->all_read ||
-            found->second->next_part != part) {
+        const auto stage = found == bodies.end() ? std::nullopt : body_after(found->second->stage, BodyEvent::Asked);
+        if (!stage || found->second->next_part != part) {
             refusal = Refusal::NotFound;
             return nullptr;
         }
-        if (found->second->offer.origin != origin) {
+        Body& body = *found->second;
+        if (body.offer.origin != origin) {
             // Another page, or no page at all: the body stays with its own page's request.
             refusal = Refusal::Forbidden;
             return nullptr;
         }
-        ++found->second->next_part;
-        queued = std::exchange(found->second->reading, true);
+        ++body.next_part;
+        body.stage = *stage;
+        queued = *stage == BodyStage::NextWaiting;
         return found->second;
     }
 
@@ -180,8 +230,7 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     // waits, has its turn.
     std::shared_ptr<Exchange> next_in_line(Body& body, bool last) {
         std::lock_guard lock(mutex);
-        body.all_read = last;
-        body.reading = body.waiting != nullptr;
+        body.stage = *body_after(body.stage, last ? BodyEvent::LastPartRead : BodyEvent::PartRead);
         return std::move(body.waiting);
     }
 
@@ -275,9 +324,12 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // The server's thread only.
     std::shared_ptr<Exchange> holding;  // the message's hold on the exchange, until it is over
     std::array<gulong, 3> handlers{};
-    bool over = false;      // answered, or the reader is gone
-    bool sent_all = false;  // the whole answer went out
-    bool more = false;      // another part follows
+    ExchangeStage stage = ExchangeStage::Answering;  // changed only through advance
+    bool more = false;                               // the answer's head says another part follows
+
+    // Takes the exchange on by `event`; the stage it was in.
+    ExchangeStage advance(ExchangeEvent event) { return std::exchange(stage, exchange_after(stage, event)); }
+    bool over() const { return stage == ExchangeStage::Over; }
 
     // `queued`: the part waits for the one before it to be read from the source.
     static void start(std::shared_ptr<Shared> shared, SoupServer* server, SoupServerMessage* message, std::string id,
@@ -293,8 +345,9 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         soup_server_message_pause(message);
         soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
         exchange->handlers = {
-            g_signal_connect(message, "wrote-body",
-                             G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->sent_all = true; }),
+            g_signal_connect(message, "wrote-body", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) {
+                                 self->advance(ExchangeEvent::WroteBody);
+                             }),
                              exchange.get()),
             g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->end(); }),
                              exchange.get()),
@@ -334,7 +387,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
 
     // The part asked for does not come.
     void not_found() {
-        if (over) return;
+        if (over()) return;
         refuse(message.get(), SOUP_STATUS_NOT_FOUND);
         soup_server_message_unpause(message.get());
     }
@@ -343,21 +396,23 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // and the exchange let go of each other here, and pieces read ahead but not sent are
     // dropped, so nothing of the exchange outlives it but a source read finishing.
     void end() {
-        if (std::exchange(over, true)) return;
+        const ExchangeStage was = advance(ExchangeEvent::Ended);
+        if (was == ExchangeStage::Over) return;
         const std::shared_ptr<Exchange> self = std::move(holding);
         for (const gulong handler : handlers) g_signal_handler_disconnect(message.get(), handler);
         soup_message_body_truncate(soup_server_message_get_response_body(message.get()));
         message = {};
-        if (!sent_all) response->abort();
-        if (!more || !sent_all)
-            shared->finish(id, body);
-        else
+        const bool sent = was == ExchangeStage::Sent;
+        if (!sent) response->abort();
+        if (more && sent)
             shared->expect_next_part(id, body, part);
+        else
+            shared->finish(id, body);
     }
 
     // Ends the connection mid-answer; `reset` tells the reader it failed.
     void cut(bool reset) {
-        if (over) return;
+        if (over()) return;
         response->abort();
         webview::drop_connection(message.get(), reset);
         end();
@@ -366,7 +421,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // Runs `step` on the server's thread while the exchange goes on.
     void then(std::function<void(Exchange&)> step) {
         const bool queued = shared->post([self = shared_from_this(), step = std::move(step)] {
-            if (!self->over) step(*self);
+            if (!self->over()) step(*self);
         });
         if (!queued) response->abort();  // the server is gone: so is the reader
     }
@@ -376,7 +431,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // part of known length before this step).
     void last_step(bool whole, std::function<void(Exchange&)> step) {
         const bool queued = shared->post([self = shared_from_this(), whole, step = std::move(step)] {
-            if (!self->over) step(*self);
+            if (!self->over()) step(*self);
             if (whole) self->pass_on();
         });
         if (!queued) response->abort();
@@ -495,6 +550,7 @@ void BodyServer::Shared::finish(std::string_view id, const std::shared_ptr<Body>
         if (found != bodies.end() && found->second == body) bodies.erase(found);
         ended = std::exchange(body->offer.ended, nullptr);
         body->offer.claim = nullptr;  // with it the request, and its turn among those in flight
+        body->stage = *body_after(body->stage, BodyEvent::LetGo);
         waiting = std::move(body->waiting);
     }
     if (waiting) waiting->not_found();
