@@ -185,8 +185,14 @@ export function appFlowTests(current) {
   step('on Home the arrows change the channel and "d" the theme', shortcutsOnHome)
   step("a list's body is read off the page's thread", bodyReadOffThePage)
   step('a provider failure shows its text and keeps the list', failureKeepsTheList)
-  step('a provider that trickles is ended, said so, and the list stays', tricklingProviderKeepsTheList)
   step('Clear during a slow load: the late list is not installed', clearBeatsASlowLoad)
   test('a restart restores the last source from the cache, then refreshes it', () =>
     restartRestoresFromTheCache(current()))
+}
+
+/** The flows of a provider that stalls, as a session of their own: each waits out the stall. */
+export function stallFlowTests(current) {
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  step('an M3U address lands on Live TV', m3uLandsOnLiveTv)
+  step('a provider that trickles is ended, said so, and the list stays', tricklingProviderKeepsTheList)
 }
