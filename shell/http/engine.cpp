@@ -57,6 +57,9 @@ std::string timeout_detail(const Transfer& transfer, CURLcode result) {
     curl_off_t connected = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
     if (connected == 0) return "no connection within " + seconds_text(transfer.settings->connect_timeout);
+    if (const auto& floor = transfer.rate_floor)
+        return "the server sent less than " + std::to_string(floor->bytes_per_second) + " bytes a second for " +
+               seconds_text(floor->window);
     return "the server sent nothing for " + seconds_text(transfer.settings->silence_limit);
 }
 

@@ -5,7 +5,6 @@
 #include "shell/mask_credentials.hpp"
 
 namespace shell::http {
-namespace {
 
 std::string_view reason_phrase(int code) {
     switch (code) {
@@ -71,13 +70,14 @@ std::string_view reason_phrase(int code) {
         case 508: return "Loop Detected";
         case 510: return "Not Extended";
         case 511: return "Network Authentication Required";
-        default: return "<unknown status code>";
+        default: return {};
     }
 }
 
-}  // namespace
-
-std::string status_display(int code) { return std::to_string(code) + " " + std::string(reason_phrase(code)); }
+std::string status_display(int code) {
+    const std::string_view phrase = reason_phrase(code);
+    return std::to_string(code) + " " + std::string(phrase.empty() ? "<unknown status code>" : phrase);
+}
 
 std::string error_text(ErrorKind kind, std::string_view display_url) {
     std::string text;

@@ -42,6 +42,7 @@ struct Transfer {
           https_only(r.https_only),
           decompress(r.decompress),
           piece_size(r.buffer_size),
+          rate_floor(r.rate_floor),
           url(std::move(u)) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -59,6 +60,7 @@ struct Transfer {
     // libcurl reads at most this much at once, and hands it all over (in pieces) before it
     // stops for a pause; a streaming reader falls this far behind before its transfer pauses.
     const std::size_t piece_size;
+    const std::optional<RateFloor> rate_floor;
     Url url;  // without user name and password
     int redirects = 0;
     CURL* easy = nullptr;

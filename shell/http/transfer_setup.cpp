@@ -69,8 +69,12 @@ void configure_easy(Transfer& transfer) {
     const auto connect_ms = settings.connect_timeout.count();
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      connect_ms > 0 ? static_cast<long>(connect_ms) : static_cast<long>(INT_MAX));
-    if (settings.silence_limit.count() > 0) {
-        // Below one byte a second for the whole limit: a paused transfer is not checked.
+    // libcurl does not measure a paused transfer.
+    if (transfer.rate_floor) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(transfer.rate_floor->bytes_per_second));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(transfer.rate_floor->window.count()));
+    } else if (settings.silence_limit.count() > 0) {
+        // Silence: below one byte a second for the whole limit.
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                          static_cast<long>((settings.silence_limit.count() + 999) / 1000));

@@ -2,9 +2,11 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <limits>
 #include <map>
@@ -25,11 +27,6 @@ namespace {
 
 using webview::GRef;
 
-// The page reads a few bodies at once and keeps a connection per read; past the admission
-// time, or past the few that may wait for it, a connection without the secret is closed.
-constexpr webview::ListenLimits kLimits{
-    .max_connections = 256, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
-
 // In the form of parts, a body goes out in parts of a known length, each at its own address and
 // asked for once the head of the one before it is in: WebKit reads a body with a length of a few
 // megabytes in large pieces, but one without a length (chunked or ended by the close) in pieces
@@ -47,6 +44,10 @@ constexpr std::size_t kPartSize = 2 << 20;
 constexpr auto kPartWait = std::chrono::milliseconds(100);
 // The part's header saying another part follows, at the same address with "/<n>" added.
 constexpr const char* kMoreHeader = "X-Body-More";
+// What a reader whose body broke off asks for, after the body's id, to learn why: its broken
+// connection says nothing. The last few failures are kept, each told once.
+constexpr std::string_view kFailureName = "/failure";
+constexpr std::size_t kFailuresKept = 16;
 // A reader asks for the next part once the head of the one before is in. One that has not asked
 // within this long after that part went out has gone (its page or worker ended between two
 // parts): the body is let go, and with it the source's connection and the request's turn.
@@ -89,6 +90,54 @@ GBytes* bytes_of(std::unique_ptr<Piece> piece) {
         held->bytes.data(), held->bytes.size(), +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
 }
 
+// Where a body is between its parts.
+enum class BodyStage {
+    Idle,         // no part is read from the source: the next part may be asked for
+    Reading,      // a part is read from the source; the next may be asked for, and then waits
+    NextWaiting,  // a part is read from the source, and the request for the next one waits
+    Done,         // the last part is read, or the body is let go: no part follows
+};
+
+enum class BodyEvent {
+    Asked,         // the next part is asked for
+    PartRead,      // a part is read from the source, and another follows
+    LastPartRead,  // the last part is read from the source
+    LetGo,         // the body is sent, failed or its reader went away
+};
+
+// A body's stage after `event`: every change of it is here. Nothing where the event is refused
+// (a part asked for while the next one waits already, or after the last).
+std::optional<BodyStage> body_after(BodyStage stage, BodyEvent event) {
+    if (stage == BodyStage::Done) return event == BodyEvent::Asked ? std::nullopt : std::optional(stage);
+    switch (event) {
+        case BodyEvent::Asked:
+            if (stage == BodyStage::NextWaiting) return std::nullopt;
+            return stage == BodyStage::Idle ? BodyStage::Reading : BodyStage::NextWaiting;
+        case BodyEvent::PartRead: return stage == BodyStage::NextWaiting ? BodyStage::Reading : BodyStage::Idle;
+        case BodyEvent::LastPartRead:
+        case BodyEvent::LetGo: return BodyStage::Done;
+    }
+    return stage;
+}
+
+// Where one request for a part is.
+enum class ExchangeStage {
+    Answering,  // its part is read and sent (or waits for the part before it)
+    Sent,       // the whole answer went out, and its message has not finished yet
+    Over,       // its message finished: sent, refused, cut, or the reader went away
+};
+
+enum class ExchangeEvent {
+    WroteBody,  // the last byte of the answer went out
+    Ended,      // the message finished, or the server let its connection go
+};
+
+// An exchange's stage after `event`: every change of it is here.
+ExchangeStage exchange_after(ExchangeStage stage, ExchangeEvent event) {
+    if (stage == ExchangeStage::Over) return stage;
+    return event == ExchangeEvent::WroteBody ? ExchangeStage::Sent : ExchangeStage::Over;
+}
+
 }  // namespace
 
 struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
@@ -97,11 +146,11 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         BodyOffer offer;
         std::shared_ptr<http::Response> response;  // once claimed
         std::uint64_t next_part = 0;               // the part a request may ask for next
-        // A part's source is being read. The reader asks for the next part before this one is
-        // in, so that the source is read on without a pause: that request waits here.
-        bool reading = false;
-        std::shared_ptr<Exchange> waiting;
-        bool all_read = false;  // the last part is read: no part follows
+        // Changed only through body_after, under the mutex. The reader asks for the next part
+        // before the one it reads is in, so that the source is read on without a pause: while
+        // NextWaiting, that request waits here.
+        BodyStage stage = BodyStage::Idle;
+        std::shared_ptr<Exchange> waiting{};
         // A body of known length: what its parts sent so far, and the bytes read from the source
         // past the end of the last part. Touched by one exchange at a time.
         std::uint64_t sent = 0;
@@ -126,6 +175,12 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     std::mutex mutex;
     bool stopped = false;  // the server's thread is ending: nothing more runs there
     std::map<std::string, std::shared_ptr<Body>, std::less<>> bodies;  // by id
+    struct Failure {
+        std::string id;
+        std::string origin;
+        std::string text;
+    };
+    std::deque<Failure> failures;  // the server's thread only; the latest last
 
     // Runs `task` on the server's thread, unless that is ending; whether it will.
     bool post(std::function<void()> task) {
@@ -149,18 +204,20 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
                                bool& queued) {
         std::lock_guard lock(mutex);
         const auto found = bodies.find(id);
-        if (found == bodies.end() || found->second->waiting || found->second->all_read ||
-            found->second->next_part != part) {
+        const auto stage = found == bodies.end() ? std::nullopt : body_after(found->second->stage, BodyEvent::Asked);
+        if (!stage || found->second->next_part != part) {
             refusal = Refusal::NotFound;
             return nullptr;
         }
-        if (found->second->offer.origin != origin) {
+        Body& body = *found->second;
+        if (body.offer.origin != origin) {
             // Another page, or no page at all: the body stays with its own page's request.
             refusal = Refusal::Forbidden;
             return nullptr;
         }
-        ++found->second->next_part;
-        queued = std::exchange(found->second->reading, true);
+        ++body.next_part;
+        body.stage = *stage;
+        queued = *stage == BodyStage::NextWaiting;
         return found->second;
     }
 
@@ -173,8 +230,7 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     // waits, has its turn.
     std::shared_ptr<Exchange> next_in_line(Body& body, bool last) {
         std::lock_guard lock(mutex);
-        body.all_read = last;
-        body.reading = body.waiting != nullptr;
+        body.stage = *body_after(body.stage, last ? BodyEvent::LastPartRead : BodyEvent::PartRead);
         return std::move(body.waiting);
     }
 
@@ -204,6 +260,25 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
             drop_task);
         g_source_attach(timeout, context);
         g_source_unref(timeout);
+    }
+
+    // Body `id` broke off, read by `origin`: `text` says why.
+    void remember_failure(std::string_view id, const std::string& origin, std::string text) {
+        if (failures.size() == kFailuresKept) failures.pop_front();
+        failures.push_back({std::string(id), origin, std::move(text)});
+    }
+
+    // Answers the question why body `id` broke off: its own page only, once.
+    void tell_failure(SoupServerMessage* message, std::string_view id, std::string_view origin) {
+        const auto found = std::ranges::find_if(failures, [&](const Failure& f) { return f.id == id; });
+        if (found == failures.end() || found->origin != origin) return refuse(message, SOUP_STATUS_NOT_FOUND);
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+        soup_message_headers_replace(headers, "Cache-Control", "no-store");
+        soup_message_headers_replace(headers, "Access-Control-Allow-Origin", found->origin.c_str());
+        soup_server_message_set_response(message, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, found->text.data(),
+                                         found->text.size());
+        soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+        failures.erase(found);
     }
 
     // "/<secret>/<name>": the name; nothing without the secret.
@@ -249,9 +324,12 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // The server's thread only.
     std::shared_ptr<Exchange> holding;  // the message's hold on the exchange, until it is over
     std::array<gulong, 3> handlers{};
-    bool over = false;      // answered, or the reader is gone
-    bool sent_all = false;  // the whole answer went out
-    bool more = false;      // another part follows
+    ExchangeStage stage = ExchangeStage::Answering;  // changed only through advance
+    bool more = false;                               // the answer's head says another part follows
+
+    // Takes the exchange on by `event`; the stage it was in.
+    ExchangeStage advance(ExchangeEvent event) { return std::exchange(stage, exchange_after(stage, event)); }
+    bool over() const { return stage == ExchangeStage::Over; }
 
     // `queued`: the part waits for the one before it to be read from the source.
     static void start(std::shared_ptr<Shared> shared, SoupServer* server, SoupServerMessage* message, std::string id,
@@ -267,8 +345,9 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         soup_server_message_pause(message);
         soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
         exchange->handlers = {
-            g_signal_connect(message, "wrote-body",
-                             G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->sent_all = true; }),
+            g_signal_connect(message, "wrote-body", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) {
+                                 self->advance(ExchangeEvent::WroteBody);
+                             }),
                              exchange.get()),
             g_signal_connect(message, "finished", G_CALLBACK(+[](SoupServerMessage*, Exchange* self) { self->end(); }),
                              exchange.get()),
@@ -308,7 +387,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
 
     // The part asked for does not come.
     void not_found() {
-        if (over) return;
+        if (over()) return;
         refuse(message.get(), SOUP_STATUS_NOT_FOUND);
         soup_server_message_unpause(message.get());
     }
@@ -317,21 +396,23 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // and the exchange let go of each other here, and pieces read ahead but not sent are
     // dropped, so nothing of the exchange outlives it but a source read finishing.
     void end() {
-        if (std::exchange(over, true)) return;
+        const ExchangeStage was = advance(ExchangeEvent::Ended);
+        if (was == ExchangeStage::Over) return;
         const std::shared_ptr<Exchange> self = std::move(holding);
         for (const gulong handler : handlers) g_signal_handler_disconnect(message.get(), handler);
         soup_message_body_truncate(soup_server_message_get_response_body(message.get()));
         message = {};
-        if (!sent_all) response->abort();
-        if (!more || !sent_all)
-            shared->finish(id, body);
-        else
+        const bool sent = was == ExchangeStage::Sent;
+        if (!sent) response->abort();
+        if (more && sent)
             shared->expect_next_part(id, body, part);
+        else
+            shared->finish(id, body);
     }
 
     // Ends the connection mid-answer; `reset` tells the reader it failed.
     void cut(bool reset) {
-        if (over) return;
+        if (over()) return;
         response->abort();
         webview::drop_connection(message.get(), reset);
         end();
@@ -340,7 +421,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // Runs `step` on the server's thread while the exchange goes on.
     void then(std::function<void(Exchange&)> step) {
         const bool queued = shared->post([self = shared_from_this(), step = std::move(step)] {
-            if (!self->over) step(*self);
+            if (!self->over()) step(*self);
         });
         if (!queued) response->abort();  // the server is gone: so is the reader
     }
@@ -350,7 +431,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
     // part of known length before this step).
     void last_step(bool whole, std::function<void(Exchange&)> step) {
         const bool queued = shared->post([self = shared_from_this(), whole, step = std::move(step)] {
-            if (!self->over) step(*self);
+            if (!self->over()) step(*self);
             if (whole) self->pass_on();
         });
         if (!queued) response->abort();
@@ -382,6 +463,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
         std::string chunk = std::exchange(body.carried, std::string());
         std::uint64_t sent = 0;
         bool complete = true;
+        std::string failure;
         try {
             // The last part reads the source to its end: bytes past the announced length fail it.
             while (complete && (last || sent < part_length)) {
@@ -404,15 +486,19 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                         soup_server_message_unpause(self.message.get());
                     });
             }
-        } catch (const http::HttpError&) {
+        } catch (const http::HttpError& error) {
             complete = false;  // the source broke off
+            failure = error.what();
         }
         body.sent += sent;
         // A body cut short resets the connection: the reader sees a failure, never a shorter
         // body.
         const bool whole = complete && sent == part_length;
-        exchange->last_step(whole, [whole](Exchange& self) {
-            if (!whole) return self.cut(true);
+        exchange->last_step(whole, [whole, failure = std::move(failure)](Exchange& self) {
+            if (!whole) {
+                if (!failure.empty()) self.shared->remember_failure(self.id, self.body->offer.origin, failure);
+                return self.cut(true);
+            }
             soup_message_body_complete(soup_server_message_get_response_body(self.message.get()));
             soup_server_message_unpause(self.message.get());
         });
@@ -435,8 +521,9 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                 if (!first) first = std::chrono::steady_clock::now();
                 if (std::chrono::steady_clock::now() - *first >= kPartWait) break;
             }
-        } catch (const http::HttpError&) {
-            exchange->then([](Exchange& self) {
+        } catch (const http::HttpError& error) {
+            exchange->then([failure = std::string(error.what())](Exchange& self) {
+                self.shared->remember_failure(self.id, self.body->offer.origin, failure);
                 refuse(self.message.get(), SOUP_STATUS_BAD_GATEWAY);  // the source broke off
                 soup_server_message_unpause(self.message.get());
             });
@@ -463,6 +550,7 @@ void BodyServer::Shared::finish(std::string_view id, const std::shared_ptr<Body>
         if (found != bodies.end() && found->second == body) bodies.erase(found);
         ended = std::exchange(body->offer.ended, nullptr);
         body->offer.claim = nullptr;  // with it the request, and its turn among those in flight
+        body->stage = *body_after(body->stage, BodyEvent::LetGo);
         waiting = std::move(body->waiting);
     }
     if (waiting) waiting->not_found();
@@ -475,6 +563,8 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
     const auto name = self->name_after_secret(message);
     if (!name || std::string_view(soup_server_message_get_method(message)) != "GET") return;  // refused already
     const char* origin = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Origin");
+    if (name->ends_with(kFailureName))
+        return self->tell_failure(message, name->substr(0, name->size() - kFailureName.size()), origin ? origin : "");
     const auto [id, part] = body_part(*name);
     Refusal refused = Refusal::None;
     bool queued = false;
@@ -505,7 +595,8 @@ BodyServer::BodyServer(BodyForm form) : shared_(std::make_shared<Shared>(form)) 
         soup_server_add_handler(shared->server, nullptr, Shared::on_request, shared.get(), nullptr);
         bool serving = true;
         try {
-            listening.set_value(webview::listen_on_loopback(shared->server, 0, "127.0.0.1", kLimits));
+            listening.set_value(
+                webview::listen_on_loopback(shared->server, 0, "127.0.0.1", webview::kSecretClientsLimits));
         } catch (...) {
             listening.set_exception(std::current_exception());
             serving = false;

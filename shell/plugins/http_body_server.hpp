@@ -12,7 +12,8 @@
 //   parts;
 // - whole, in one answer with the body's length, the source read only a few pieces ahead of what
 //   the reader has taken; a body whose length is not known goes in parts all the same.
-// A body cut short reaches the page as a failure, never as a shorter body. A reader that goes
+// A body cut short reaches the page as a failure, never as a shorter body; "<address>/failure"
+// then answers why (once, while it is among the latest few). A reader that goes
 // away mid-body ends the transfer at once; one that does not ask for the next part within 30
 // seconds of the one before going out has gone too.
 //

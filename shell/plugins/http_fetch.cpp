@@ -26,9 +26,11 @@ using ipc::Reply;
 // Requests in flight, from their sending to the end of their body; the rest wait their turn,
 // so a burst of requests holds a bounded amount of memory.
 constexpr std::size_t kMaxFetchesInFlight = 64;
-// A page's request gives up on a server that cannot be reached or falls silent.
+// A page's request gives up on a server that cannot be reached, or that sends less than a
+// kibibyte a second for half a minute: no provider's list or reply comes that slowly, while one
+// that trickles a byte now and then would keep the page waiting for good.
 constexpr std::chrono::seconds kConnectTimeout{30};
-constexpr std::chrono::seconds kSilenceLimit{30};
+constexpr http::RateFloor kStalledBelow{.bytes_per_second = 1024, .window = std::chrono::seconds(30)};
 
 struct Fetch {
     std::shared_ptr<std::atomic<bool>> abort = std::make_shared<std::atomic<bool>>(false);
@@ -70,6 +72,7 @@ http::Request read_request(const Call& call) {
     http::Request request;
     // Providers compress large guides and catalogues; the page gets the decoded body.
     request.decompress = true;
+    request.rate_floor = kStalledBelow;
     request.url = config_text(call, config, "url");
     acl::check_url(call.scope, request.url);
     request.method = config_text(call, config, "method");
@@ -97,13 +100,6 @@ http::Request read_request(const Call& call) {
 
 bool same_name(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-// "Not Found" of "404 Not Found"; nothing for a code without a phrase.
-std::string reason_phrase(int status) {
-    const std::string display = http::status_display(status);
-    const std::string phrase = display.substr(display.find(' ') + 1);
-    return phrase.starts_with('<') ? std::string() : phrase;
 }
 
 class HttpFetchPlugin final : public Plugin {
@@ -159,8 +155,7 @@ private:
         std::optional<http::Response> response;
         try {
             // A client per request: it takes the proxy settings as they are now.
-            const http::Client client(
-                http::ClientOptions{.connect_timeout = kConnectTimeout, .silence_limit = kSilenceLimit});
+            const http::Client client(http::ClientOptions{.connect_timeout = kConnectTimeout});
             response.emplace(co_await client.send(std::move(*request)));
         } catch (...) {
             finish(rid);
@@ -175,7 +170,7 @@ private:
             headers.push_back({header.name, header.value});
         }
         Json head = {{"status", response->status()},
-                     {"statusText", reason_phrase(response->status())},
+                     {"statusText", http::reason_phrase(response->status())},
                      {"url", response->url()},
                      {"headers", std::move(headers)},
                      {"rid", rid}};

@@ -166,17 +166,4 @@ LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope, 
     return answer;
 }
 
-std::string_view reason_phrase(int status) {
-    switch (status) {
-        case 200: return "OK";
-        case 206: return "Partial Content";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 416: return "Range Not Satisfiable";
-        default: return "Error";
-    }
-}
-
 }  // namespace shell::webview

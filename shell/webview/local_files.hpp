@@ -52,6 +52,4 @@ std::vector<std::string> resolve_scope(const std::vector<std::string>& patterns,
 LocalFileAnswer open_local_file(const std::vector<std::string>& resolved_scope, std::string_view encoded_path,
                                 std::string_view range_header, std::string_view page_origin);
 
-std::string_view reason_phrase(int status);
-
 }  // namespace shell::webview

@@ -24,6 +24,13 @@ struct ListenLimits {
     unsigned max_unadmitted = 0;
 };
 
+// For a server whose own clients send its secret in their first request line: one that has not
+// within 2 s is closed, and few such wait at once, so that connections of other programs never
+// take the places its clients need (up to 256 at once: a page reads several bodies or media
+// files at a time, each on connections of its own).
+inline constexpr ListenLimits kSecretClientsLimits{
+    .max_connections = 256, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
+
 // Listens on `host`, a loopback address, on `port` or, for 0, a free one; returns the port.
 // Connections are served in the calling thread's default main context; the listener lives as
 // long as the server. Throws shell::Error when it cannot listen.

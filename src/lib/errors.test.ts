@@ -24,6 +24,21 @@ describe('getErrorMessage', () => {
         "U+DC00..U+DFFF; last read: '\"\\ud83c'",
       'The app could not read this request',
     ],
+    [
+      'a request ended on a stalled server',
+      'error sending request for url (http://h/get.php?password=p): the server sent less than 1024 bytes a second for 30 s',
+      'The provider stopped sending data',
+    ],
+    [
+      'a body ended on a stalled server',
+      'error decoding response body: the server sent less than 1024 bytes a second for 30 s',
+      'The provider stopped sending data',
+    ],
+    [
+      'a body ended on a silent server',
+      'error decoding response body: the server sent nothing for 15 s',
+      'The provider stopped sending data',
+    ],
   ])('%s', (_case, value, expected) => {
     expect(getErrorMessage(value)).toBe(expected)
   })

@@ -13,7 +13,11 @@ export const FAILURE_MODES = [
   'html',
   'reset',
   'cut-short',
+  'trickle',
 ]
+
+// How long a trickling answer goes on at most, a byte a second.
+const TRICKLE_SECONDS = 300
 
 export class FailureRules {
   #rules = []
@@ -75,6 +79,15 @@ export async function applyFailure(rule, res) {
       res.writeHead(200, { 'Content-Type': 'application/xml', 'Content-Length': '1000000' })
       res.write('<?xml version="1.0" encoding="UTF-8"?>\n<tv>\n')
       setTimeout(() => res.socket?.destroy(), 100)
+      return true
+    case 'trickle':
+      // A provider that answers at once, then sends its body a byte a second.
+      res.writeHead(200, { 'Content-Type': 'text/plain' })
+      for (let second = 0; second < TRICKLE_SECONDS && !res.destroyed; second++) {
+        res.write(' ')
+        await new Promise((resolve) => setTimeout(resolve, 1000))
+      }
+      res.end()
       return true
     default: {
       const status = Number(rule.mode)

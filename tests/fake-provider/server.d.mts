@@ -10,6 +10,7 @@ export type FailureMode =
   | 'html'
   | 'reset'
   | 'cut-short'
+  | 'trickle'
   | `${number}`
 
 export interface FailureRule {

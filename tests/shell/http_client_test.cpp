@@ -362,6 +362,27 @@ TEST_F(HttpClientTest, AServerSilentForTheLimitEndsTheRequestSayingSo) {
         40u);
 }
 
+TEST_F(HttpClientTest, ATransferBelowTheRequestsRateFloorEndsSayingSo) {
+    const auto floored = [&](const std::string& path) {
+        Request request{"GET", server->url(path), {}, "", nullptr};
+        request.rate_floor = RateFloor{.bytes_per_second = 1024, .window = std::chrono::seconds(2)};
+        return request;
+    };
+    // A byte a second, in the head and in the body.
+    const std::string trickled_head = "/drip?head=1&count=1&size=1&every=1000";
+    EXPECT_EQ(failure(client, floored(trickled_head)), "error sending request for url (" + server->url(trickled_head) +
+                                                           "): the server sent less than 1024 bytes a second for 2 s");
+    EXPECT_EQ(failure(client, floored("/drip?count=60&size=1&every=1000")),
+              "error decoding response body: the server sent less than 1024 bytes a second for 2 s");
+    // Faster than the floor, in small pieces with pauses, is no stall; nor is a client's
+    // silence limit one for a request without a floor.
+    EXPECT_EQ(fetch(client, floored("/drip?count=12&size=1024&every=250")).body.size(), 12u * 1024);
+    const Client silent_limit({.silence_limit = std::chrono::seconds(2)});
+    EXPECT_EQ(fetch(silent_limit, Request{"GET", server->url("/drip?count=4&size=1&every=1000"), {}, "", nullptr})
+                  .body.size(),
+              4u);
+}
+
 TEST_F(HttpClientTest, TakesTheProxyFromTheEnvironment) {
     setenv("HTTP_PROXY", server->origin().c_str(), 1);
     const Client proxied;

@@ -202,7 +202,7 @@ protected:
     // A body of known length comes as `sized`: in one answer, or in parts of 2 MiB each but the
     // last. One without a length comes in parts, cut by size (or by time on a slow source), each
     // one bounded. A source that breaks off, in the first part or a later one, with or without a
-    // length announced, fails the read.
+    // length announced, fails the read; the body's address then tells its page why, once.
     void expect_bodies_come(Comes sized) {
         constexpr std::size_t kSize = 9'000'000;
         const std::pair<std::string, Comes> cases[] = {
@@ -214,9 +214,15 @@ protected:
         };
         for (const auto& [path, comes] : cases) {
             std::vector<std::size_t> parts;
-            const auto body = read_parts(send(server->url(path))["body"], parts);
+            const std::string address = send(server->url(path))["body"];
+            const auto body = read_parts(address, parts);
             if (comes == Comes::NotAtAll) {
                 EXPECT_FALSE(body) << path << " gave " << body->size() << " bytes";
+                EXPECT_EQ(get_address(address + "/failure", "http://127.0.0.1:1").first, 404) << path;
+                EXPECT_EQ(get_address(address + "/failure", kelvo::testing::kAppOrigin),
+                          std::pair(200, std::string("error decoding response body")))
+                    << path;
+                EXPECT_EQ(get_address(address + "/failure", kelvo::testing::kAppOrigin).first, 404) << path;
                 continue;
             }
             ASSERT_TRUE(body) << path;
@@ -342,6 +348,16 @@ TEST_F(HttpFetch, NetworkFailuresRejectWithTheClientsText) {
     // A body cut short fails the read that meets the cut.
     const Json head = send(server->url("/cut"));
     EXPECT_THROW(read_body(head), std::runtime_error);
+}
+
+TEST_F(HttpFetch, ABodyThatTricklesEndsAfterHalfAMinuteSayingWhy) {
+    // A byte a second: far below what any provider sends.
+    const auto started = std::chrono::steady_clock::now();
+    const std::string address = send(server->url("/drip?count=120&size=1&every=1000"))["body"];
+    EXPECT_THROW(get_address(address, kelvo::testing::kAppOrigin), shell::http::HttpError);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(40));
+    EXPECT_EQ(get_address(address + "/failure", kelvo::testing::kAppOrigin).second,
+              "error decoding response body: the server sent less than 1024 bytes a second for 30 s");
 }
 
 TEST_F(HttpFetch, StreamsALargeBodyToItsReader) {

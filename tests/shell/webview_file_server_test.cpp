@@ -12,6 +12,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "webview/gtk/file_server.hpp"
@@ -24,15 +25,21 @@ namespace {
 // The server on a thread of its own, with its own main context.
 class ServerThread {
 public:
-    ServerThread(const fs::path& folder, shell::webview::ListenLimits limits) {
+    // Without `limits`: the server's own.
+    ServerThread(const fs::path& folder, std::optional<shell::webview::ListenLimits> limits) {
         std::promise<std::string> base;
         thread_ = std::thread([&, folder, limits] {
             GMainContext* context = g_main_context_new();
             g_main_context_push_thread_default(context);
             loop_ = g_main_loop_new(context, FALSE);
             {
-                shell::gtk::FileServer server({(folder / "*").string()}, "kelvo://localhost", limits);
-                base.set_value(server.base());
+                std::vector<std::string> scope{(folder / "*").string()};
+                std::optional<shell::gtk::FileServer> server;
+                if (limits)
+                    server.emplace(scope, "kelvo://localhost", *limits);
+                else
+                    server.emplace(scope, "kelvo://localhost");
+                base.set_value(server->base());
                 g_main_loop_run(loop_);
             }
             g_main_loop_unref(loop_);
@@ -106,7 +113,7 @@ protected:
 };
 
 TEST_F(FileServerLimits, ARequestWithoutTheSecretIsRefusedBeforeItsBodyIsRead) {
-    ServerThread server(folder, {});
+    ServerThread server(folder, std::nullopt);
     for (const std::string& start : {std::string("POST /wrong-secret/x"), "POST " + server.secret_path() + "x"}) {
         const int fd = connect_to(server.port());
         send_text(fd, start + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 400000000\r\n\r\n");
@@ -131,7 +138,7 @@ TEST_F(FileServerLimits, ARequestWithoutTheSecretIsRefusedBeforeItsBodyIsRead) {
 }
 
 TEST_F(FileServerLimits, IdleAndHalfSentConnectionsAreClosed) {
-    ServerThread server(folder, {.max_connections = 64, .idle_timeout_s = 1});
+    ServerThread server(folder, shell::webview::ListenLimits{.max_connections = 64, .idle_timeout_s = 1});
     const int idle = connect_to(server.port());
     const int half = connect_to(server.port());
     send_text(half, "GET " + server.secret_path() + "x HTTP/1.1\r\nHost: 127.");
@@ -142,7 +149,7 @@ TEST_F(FileServerLimits, IdleAndHalfSentConnectionsAreClosed) {
 }
 
 TEST_F(FileServerLimits, ConnectionsPastTheCapWaitAndAreServedWhenOthersEnd) {
-    ServerThread server(folder, {.max_connections = 4, .idle_timeout_s = 30});
+    ServerThread server(folder, shell::webview::ListenLimits{.max_connections = 4, .idle_timeout_s = 30});
     std::vector<int> holders;
     for (int i = 0; i < 4; ++i) holders.push_back(connect_to(server.port()));
     std::this_thread::sleep_for(200ms);
@@ -155,6 +162,28 @@ TEST_F(FileServerLimits, ConnectionsPastTheCapWaitAndAreServedWhenOthersEnd) {
     ASSERT_TRUE(answer);
     EXPECT_TRUE(answer->starts_with("HTTP/1.1 200")) << *answer;
     EXPECT_TRUE(answer->ends_with("0123456789"));
+}
+
+TEST_F(FileServerLimits, ConnectionsWithoutTheSecretCannotHoldTheServer) {
+    ServerThread server(folder, std::nullopt);
+    // Another local program holds more connections than the server serves at once: silent
+    // ones, and ones that sent half a request with a wrong secret.
+    std::vector<int> held;
+    for (int i = 0; i < 300; ++i) held.push_back(connect_to(server.port()));
+    for (int i = 0; i < 20; ++i) {
+        held.push_back(connect_to(server.port()));
+        send_text(held.back(), "GET /" + std::string(64, '0') + "/x HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    const int reader = connect_to(server.port());
+    send_text(reader, get_clip(server));
+    const auto answer = read_until_closed(reader, 5s);
+    ::close(reader);
+    ASSERT_TRUE(answer) << "not served while the others were held";
+    EXPECT_TRUE(answer->starts_with("HTTP/1.1 200")) << *answer;
+    // A connection that says nothing is closed after a short while.
+    held.push_back(connect_to(server.port()));
+    EXPECT_TRUE(read_until_closed(held.back(), 5s));
+    for (const int fd : held) ::close(fd);
 }
 
 }  // namespace

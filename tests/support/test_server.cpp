@@ -409,7 +409,14 @@ struct TestServer::State : std::enable_shared_from_this<State> {
         const Headers headers = {
             chunked ? std::pair<std::string, std::string>{"Transfer-Encoding", "chunked"}
                     : std::pair<std::string, std::string>{"Content-Length", std::to_string(count * size)}};
-        if (!connection.write(head(200, headers))) return false;
+        // "head=1": the head too goes a byte at a time, `every` apart.
+        const std::string answer_head = head(200, headers);
+        if (value_or(query, "head", "0") == "1") {
+            for (std::size_t at = 0; at < answer_head.size(); ++at)
+                if ((at > 0 && !pause(every)) || !connection.write(answer_head.substr(at, 1))) return false;
+        } else if (!connection.write(answer_head)) {
+            return false;
+        }
         for (int index = 0; index < count; ++index) {
             if (index > 0 && !pause(every)) return false;
             std::string piece(size, '\0');

@@ -1,8 +1,9 @@
 #pragma once
 // The HTTP client of the job tasks and the page's HTTP service: libcurl driven by one HTTP
 // thread, used from coroutines. Send a request, await the response head, then read the body
-// in chunks or whole. No time-out; at most 10 redirects; http and https only, also on a
-// redirect; the system proxy variables; the compiled-in root certificates.
+// in chunks or whole. No time-out unless the client or the request sets one; at most 10
+// redirects; http and https only, also on a redirect; the system proxy variables; the
+// compiled-in root certificates.
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -44,6 +45,14 @@ struct Header {
     std::string value;
 };
 
+// A transfer that moves fewer than `bytes_per_second` over a whole `window` (before its head or
+// within its body) has stalled: it ends with an error saying so. A transfer paused for a reader
+// that has not taken what came is not measured.
+struct RateFloor {
+    std::uint32_t bytes_per_second = 0;
+    std::chrono::seconds window{0};
+};
+
 struct Request {
     std::string method = "GET";
     std::string url;  // text; user name and password in it become a Basic authorization
@@ -60,6 +69,9 @@ struct Request {
     // most libcurl reads at once): larger moves a fast stream with fewer wake-ups, smaller keeps
     // many streams at once small.
     std::size_t buffer_size = kDefaultBufferSize;
+    // None: only the client's limits apply. When set, it takes the place of the client's
+    // silence limit.
+    std::optional<RateFloor> rate_floor;
 };
 
 namespace detail {
@@ -146,6 +158,10 @@ public:
 private:
     std::shared_ptr<const Settings> settings_;
 };
+
+// The reason phrase of a status code ("Not Found"): the one table of them. Empty for a code it
+// does not name.
+std::string_view reason_phrase(int code);
 
 // "404 Not Found"; a code without a phrase in the table shows "<unknown status code>".
 std::string status_display(int code);

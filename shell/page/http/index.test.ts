@@ -13,6 +13,8 @@ const host = vi.hoisted(() => ({
   head: { status: 200, statusText: 'OK', url: '', headers: [] as [string, string][] },
   sendFailure: undefined as string | undefined,
   readFailure: false,
+  // What "<address>/failure" answers (undefined: 404).
+  failureText: undefined as string | undefined,
   holdSend: false,
   releaseSend: () => {},
 }))
@@ -36,6 +38,8 @@ vi.mock('@shell/core', () => ({
 vi.stubGlobal('fetch', async (address: string, init: RequestInit) => {
   host.bodyReads.push(address)
   init.signal?.throwIfAborted()
+  if (address === `${BODY_ADDRESS}/failure`)
+    return new Response(host.failureText ?? null, { status: host.failureText ? 200 : 404 })
   const part = address === BODY_ADDRESS ? 0 : Number(address.slice(BODY_ADDRESS.length + 1))
   const pieces = part === 0 ? host.pieces : host.laterParts[part - 1]
   if (!pieces) return new Response(null, { status: 404 })
@@ -75,6 +79,7 @@ beforeEach(() => {
   host.sendFailure = undefined
   host.readFailure = false
   host.holdSend = false
+  host.failureText = undefined
 })
 
 describe('fetch', () => {
@@ -168,6 +173,11 @@ describe('fetch', () => {
     host.readFailure = true
     const response = await fetch('http://x.test/')
     await expect(response.text()).rejects.toBe('error decoding response body')
+    // Where the host tells why the body broke off, that is the text.
+    host.pieces = [text('part')]
+    host.failureText = 'error decoding response body: the server sent less than 1024 bytes a second for 30 s'
+    await expect((await fetch('http://x.test/')).text()).rejects.toBe(host.failureText)
+    expect(host.bodyReads.at(-1)).toBe(`${BODY_ADDRESS}/failure`)
   })
 
   it('cancels the host’s transfer when the body is cancelled or the signal aborts', async () => {

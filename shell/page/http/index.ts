@@ -18,7 +18,8 @@ interface ResponseHead {
   body: string // where the body is read, once
 }
 
-// What a body that breaks off says, as the host says it of its own reads.
+// What a body that breaks off says, as the host says it of its own reads, where the host does
+// not tell why.
 const BODY_FAILURE = 'error decoding response body'
 
 // Statuses whose responses carry no body (the Response constructor refuses one).
@@ -60,6 +61,17 @@ function endTransfer(rid: number): void {
   invoke('plugin:http|fetch_cancel_body', { rid }).catch(() => {})
 }
 
+/** Why the body at `address` broke off, as the host tells it once (its connection only broke). */
+async function failureOf(address: string): Promise<string> {
+  try {
+    const answer = await globalThis.fetch(`${address}/failure`, { cache: 'no-store' })
+    if (answer.ok) return await answer.text()
+  } catch {
+    // The host is gone, or tells nothing: the plain text says enough.
+  }
+  return BODY_FAILURE
+}
+
 /**
  * The body from its address, read with the fetch() of whoever calls (the page or a worker of
  * it): whole, or part after part while a part says another follows (the host sends parts to a
@@ -71,7 +83,7 @@ function endTransfer(rid: number): void {
  * host's transfer.
  */
 export async function readBody(head: BodyAddress, signal?: AbortSignal | null): Promise<ReadableStream<Uint8Array>> {
-  const failure = () => (signal?.aborted ? abortReason(signal) : BODY_FAILURE)
+  const failure = async () => (signal?.aborted ? abortReason(signal) : await failureOf(head.body))
   const ask = (part: number) => {
     const asked = globalThis.fetch(part === 0 ? head.body : `${head.body}/${part}`, { signal, cache: 'no-store' })
     asked.catch(() => {}) // a failure counts once the part is read, or not at all when it never is
@@ -89,7 +101,7 @@ export async function readBody(head: BodyAddress, signal?: AbortSignal | null): 
       reader = response.body.getReader()
     } catch {
       endTransfer(head.rid)
-      throw failure()
+      throw await failure()
     }
   }
   await openPart()
@@ -97,9 +109,9 @@ export async function readBody(head: BodyAddress, signal?: AbortSignal | null): 
     async pull(controller) {
       try {
         for (;;) {
-          const { done, value } = await reader!.read().catch(() => {
+          const { done, value } = await reader!.read().catch(async () => {
             endTransfer(head.rid)
-            throw failure()
+            throw await failure()
           })
           if (!done) return controller.enqueue(value)
           if (!next) return controller.close()

@@ -34,11 +34,14 @@ std::optional<std::string_view> FileServer::path_after_secret(SoupServerMessage*
     return path.substr(slash + 1);
 }
 
-// Decided from the request line alone: a file request carries the secret, reads, and has no body.
-void FileServer::on_headers(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+// Decided from the request line alone: a file request carries the secret (which admits its
+// connection), reads, and has no body.
+void FileServer::on_headers(SoupServer* server, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
     auto* self = static_cast<FileServer*>(data);
+    const bool secret = self->path_after_secret(message).has_value();
+    if (secret) webview::admit_connection(server, message);
     const std::string_view method = soup_server_message_get_method(message);
-    if (!self->path_after_secret(message) || (method != "GET" && method != "HEAD")) {
+    if (!secret || (method != "GET" && method != "HEAD")) {
         soup_server_message_set_status(message, 403, nullptr);
         soup_server_message_set_response(message, "text/plain", SOUP_MEMORY_STATIC, "Forbidden", 9);
         webview::answer_before_body(message);

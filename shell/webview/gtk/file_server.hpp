@@ -3,7 +3,9 @@
 // reads only http, https and blob addresses, so a recording could not play from a scheme of
 // the application's own. A file is at "http://127.0.0.1:<port>/<secret>/<percent-encoded
 // path>"; the secret, new at every launch, keeps other local programs out, and the scope
-// decides as for any local-file request.
+// decides as for any local-file request. A connection that has not sent a request line with
+// the secret within two seconds is closed, and only a few such are kept at once: other local
+// programs cannot hold the connections the page's media needs.
 #include <libsoup/soup.h>
 
 #include <optional>
@@ -18,7 +20,8 @@ namespace shell::gtk {
 class FileServer {
 public:
     // Listens at once; throws shell::Error when it cannot.
-    FileServer(std::vector<std::string> resolved_scope, std::string page_origin, webview::ListenLimits limits = {});
+    FileServer(std::vector<std::string> resolved_scope, std::string page_origin,
+               webview::ListenLimits limits = webview::kSecretClientsLimits);
     FileServer(const FileServer&) = delete;
     FileServer& operator=(const FileServer&) = delete;
     ~FileServer();

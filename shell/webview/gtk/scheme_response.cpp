@@ -1,7 +1,7 @@
 #include "webview/gtk/scheme_response.hpp"
 
+#include "shell/http.hpp"
 #include "webview/gobject_ref.hpp"
-#include "webview/local_files.hpp"
 
 namespace shell::gtk {
 
@@ -12,7 +12,7 @@ void finish_with_stream(WebKitURISchemeRequest* request, int status, const Heade
     auto owned_stream = GRef<GInputStream>::adopt(stream);
     auto response = GRef<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream, length));
     webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status),
-                                          std::string(webview::reason_phrase(status)).c_str());
+                                          std::string(http::reason_phrase(status)).c_str());
     SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : headers) soup_message_headers_replace(soup_headers, name.c_str(), value.c_str());
     // The headers replace the response's own, so the content type goes in both.

@@ -111,6 +111,29 @@ async function failureKeepsTheList(d, provider) {
   assert.match(await d.text(liveTvTile), /3 Channels$/)
 }
 
+/**
+ * A provider that trickles its answer (a byte a second) ends the load in half a minute, saying
+ * so, and the list before it stays: an M3U playlist's and an Xtream Codes login's.
+ */
+async function tricklingProviderKeepsTheList(d, provider) {
+  const stalled = `${ui.alert}[normalize-space(.)="Failed to load playlist: The provider stopped sending data"]`
+  await fetch(`${provider.url}/__control?failure=trickle&match=small&times=1`)
+  await openPlaylists(d)
+  await load(d, `${provider.url}/m3u/small.m3u`)
+  await d.waitFor(ui.text('Loading playlist...'))
+  await d.waitFor(stalled, 60_000)
+  await fetch(`${provider.url}/__control?failure=trickle&match=player_api&times=1`)
+  await d.click(ui.tab('Xtream Codes'))
+  await d.fill(ui.field('Server URL'), provider.url)
+  await d.fill(ui.field('Username'), 'user')
+  await d.fill(ui.field('Password'), 'pass')
+  await d.click(ui.button('Login'))
+  await d.waitFor(ui.button('Logging in...'))
+  await d.waitFor(stalled, 60_000)
+  await backHome(d)
+  assert.match(await d.text(liveTvTile), /3 Channels$/)
+}
+
 /** Clear while a slow load runs: the load, when it ends, installs nothing. */
 async function clearBeatsASlowLoad(d, provider) {
   await fetch(`${provider.url}/__control?failure=slow&delay=1500&match=small&times=1`)
@@ -165,4 +188,11 @@ export function appFlowTests(current) {
   step('Clear during a slow load: the late list is not installed', clearBeatsASlowLoad)
   test('a restart restores the last source from the cache, then refreshes it', () =>
     restartRestoresFromTheCache(current()))
+}
+
+/** The flows of a provider that stalls, as a session of their own: each waits out the stall. */
+export function stallFlowTests(current) {
+  const step = (name, flow) => test(name, () => flow(current().d, current().provider))
+  step('an M3U address lands on Live TV', m3uLandsOnLiveTv)
+  step('a provider that trickles is ended, said so, and the list stays', tricklingProviderKeepsTheList)
 }
