@@ -21,9 +21,9 @@ export default function App({ storageNotice = null }: { storageNotice?: string |
       <TitleBar />
       {storageNotice && <StorageNotice message={storageNotice} />}
       <Suspense fallback={null}>
-        <ScreenView c={controller} />
+        <ScreenView controller={controller} />
       </Suspense>
-      <Dialogs c={controller} />
+      <Dialogs controller={controller} />
     </div>
   )
 }
