@@ -14,6 +14,7 @@ import { GuideWriter } from './guide-writer'
 import { programmesOf } from './schedule-chunk'
 import { ScheduleChunker } from './schedule-chunker'
 import { chunksOf } from './schedule-record'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 export type { EpgMeta } from './epg-database'
 
@@ -28,7 +29,7 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
     chunker.flush()
     await writer.commit(epgUrl)
   } finally {
-    await writer.discard().catch(() => {})
+    await ignoreFailure(writer.discard(), 'cleanup')
   }
 }
 
