@@ -9,7 +9,7 @@ import { StorageNotice } from './layout/storage-notice'
 import { TitleBar } from './layout/title-bar'
 import { ScreenView } from './screen-view'
 
-/** `storageNotice`: what the start put back from the backup copy of local storage, if anything. */
+/** `storageNotice`: what the start says of the saved data (put back from its copy, or lost), if anything. */
 export default function App({ storageNotice = null }: { storageNotice?: string | null }) {
   const showSplash = useSplash()
   const controller = useController()
