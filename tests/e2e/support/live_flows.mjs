@@ -186,6 +186,7 @@ async function hiddenCategoriesStay(d, _provider, restart) {
 const hubLiveTv = `//button[.//span[normalize-space(.)="Your starred channels"]]`
 
 export async function openFavoritesLive(d) {
+  await d.waitFor(ui.homeTiles)
   await d.click(ui.buttonStarting('Favorites'))
   // Pressed once the hub shows: a press before it would open Home's Live TV.
   await d.click(hubLiveTv)
