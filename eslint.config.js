@@ -45,7 +45,7 @@ const featureUses = {
   profiles: [],
   recordings: ['app-state'],
   settings: ['app-state', 'updater'],
-  sources: ['account', 'app-state', 'navigation', 'parental', 'playback', 'profiles'],
+  sources: ['account', 'app-state', 'navigation', 'parental', 'playback', 'player', 'profiles'],
   sync: ['account', 'app-state', 'profiles'],
   updater: [],
   vod: ['app-state', 'channel-browser'],
@@ -80,6 +80,12 @@ const layerPolicies = [
   { from: { element: { type: 'testing' } }, allow: { to: { element: { type: '*' } } } },
   { from: { file: { categories: 'test' } }, allow: { to: { element: { type: '*' } } } },
 ]
+
+// A handler that does nothing with a failure: a function with an empty body, or one that only
+// gives undefined or null.
+const doesNothing =
+  ":function:matches([body.type='BlockStatement'][body.body.length=0], [body.type='Identifier'][body.name='undefined'], [body.type='Literal'][body.raw='null'], [body.type='UnaryExpression'][body.operator='void'])"
+const silentCatch = 'A failure is let go only through ignoreFailure (src/lib/ignore-failure.ts), which says why.'
 
 export default tseslint.config(
   { ignores: ['dist', 'build*', 'node_modules', 'public', 'bench', 'tools', 'host', 'tests/fixtures'] },
@@ -124,6 +130,16 @@ export default tseslint.config(
         { ignoreMiddleExtensions: true },
       ],
       'check-file/folder-naming-convention': ['error', { '**/': 'KEBAB_CASE' }],
+    },
+  },
+  {
+    files: ['src/**/*.{ts,tsx}'],
+    rules: {
+      'no-restricted-syntax': [
+        'error',
+        { selector: `CallExpression[callee.property.name='catch'] > ${doesNothing}`, message: silentCatch },
+        { selector: `CallExpression[callee.property.name='then'] > ${doesNothing}:nth-child(2)`, message: silentCatch },
+      ],
     },
   },
   {

@@ -9,7 +9,7 @@ import { StorageNotice } from './layout/storage-notice'
 import { TitleBar } from './layout/title-bar'
 import { ScreenView } from './screen-view'
 
-/** `storageNotice`: what the start put back from the backup copy of local storage, if anything. */
+/** `storageNotice`: what the start says of the saved data (put back from its copy, or lost), if anything. */
 export default function App({ storageNotice = null }: { storageNotice?: string | null }) {
   const showSplash = useSplash()
   const controller = useController()
@@ -21,9 +21,9 @@ export default function App({ storageNotice = null }: { storageNotice?: string |
       <TitleBar />
       {storageNotice && <StorageNotice message={storageNotice} />}
       <Suspense fallback={null}>
-        <ScreenView c={controller} />
+        <ScreenView controller={controller} />
       </Suspense>
-      <Dialogs c={controller} />
+      <Dialogs controller={controller} />
     </div>
   )
 }

@@ -1,5 +1,6 @@
 import { useAppStore } from '@/features/app-state'
 import { reloadProfiles } from '@/features/profiles'
+import { PRODUCT_NAME } from '@/lib/brand'
 import type { BackupRestore } from '@/lib/storage-backup'
 
 /**
@@ -7,7 +8,11 @@ import type { BackupRestore } from '@/lib/storage-backup'
  * before the copy was compared), and says on screen what happened; null when nothing did.
  */
 export function applyStorageRestore(restore: BackupRestore): string | null {
-  if ('failure' in restore) return null
+  if ('failure' in restore) {
+    return restore.lost
+      ? `Your saved playlists and settings could not be read. ${PRODUCT_NAME} started with none.`
+      : null
+  }
   if (restore.restored.length === 0) return null
   reloadProfiles()
   useAppStore.getState().reloadForProfile()

@@ -1,4 +1,5 @@
 import { getErrorMessage } from './errors'
+import { ignoreFailure } from './ignore-failure'
 import { log } from './log'
 
 // The host's text for a file that no longer exists.
@@ -18,7 +19,7 @@ interface JobFileRemoval {
 /** Deletes a recording's or download's file and then its row; a file already gone is no failure. */
 export async function removeJobFile(removal: JobFileRemoval): Promise<void> {
   removal.setError(null)
-  await removal.stopRunning?.().catch(() => {})
+  await ignoreFailure(removal.stopRunning?.(), 'cleanup')
   try {
     await removal.deleteFile()
   } catch (error) {

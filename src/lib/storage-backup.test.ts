@@ -62,3 +62,60 @@ describe('the backup copy of local storage', () => {
     expect(localStorage.getItem(LAST_SOURCE)).toBeNull()
   })
 })
+
+/** A factory whose first open fails as WebKit's does on a damaged database file; then `real`. */
+function damagedOnce(real: IDBFactory): IDBFactory {
+  let damaged = true
+  return {
+    open: (name: string, version?: number) => {
+      if (!damaged) return real.open(name, version)
+      damaged = false
+      const request = {} as IDBOpenDBRequest
+      setTimeout(() => {
+        Object.defineProperty(request, 'error', { value: new DOMException('Unable to open database file on disk') })
+        request.onerror?.(new Event('error'))
+      })
+      return request
+    },
+    deleteDatabase: (name: string) => real.deleteDatabase(name),
+  } as IDBFactory
+}
+
+/** A factory whose open never answers. */
+const silent = { open: () => ({}) } as unknown as IDBFactory
+
+describe('a backup copy that cannot be used', () => {
+  it.each([
+    ['an unreadable copy beside an emptied local storage is lost data', 'damaged', false, true],
+    ['an unreadable copy beside a readable local storage loses nothing', 'damaged', true, false],
+    ['a copy that is slow to answer is not taken for a lost one', 'silent', false, false],
+  ])('%s', async (_, copy, savedBefore, lost) => {
+    vi.useFakeTimers({ toFake: ['setTimeout'] })
+    try {
+      if (savedBefore) localStorage.setItem(PLAYLISTS, JSON.stringify(saved))
+      vi.stubGlobal('indexedDB', copy === 'damaged' ? damagedOnce(new IDBFactory()) : silent)
+      const page = await start()
+      // What a start on an emptied storage writes before it compares.
+      page.writeJson(PROFILES_KEY, [{ id: 'default', name: 'Default' }])
+      const restore = page.restoreFromBackup()
+      await vi.advanceTimersByTimeAsync(2_000)
+      expect(await restore).toEqual({ failure: expect.any(String), lost })
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+
+  it('is replaced by a fresh copy that brings back what is saved after it', async () => {
+    const real = new IDBFactory()
+    vi.stubGlobal('indexedDB', damagedOnce(real))
+    const first = await start()
+    expect(await first.restoreFromBackup()).toMatchObject({ lost: true })
+    first.writeJson(PLAYLISTS, saved)
+    await settle()
+
+    localStorage.clear()
+    vi.stubGlobal('indexedDB', real)
+    const second = await start()
+    expect(await second.restoreFromBackup()).toEqual({ restored: [PLAYLISTS] })
+  })
+})

@@ -20,7 +20,11 @@ function openBackup(): Promise<IDBDatabase> {
   database ??= new Promise((resolve, reject) => {
     const request = indexedDB.open(DATABASE, 1)
     request.onupgradeneeded = () => request.result.createObjectStore(STORE)
-    request.onsuccess = () => resolve(request.result)
+    request.onsuccess = () => {
+      // A removal of the database (an unreadable copy replaced) waits for no open connection.
+      request.result.onversionchange = () => request.result.close()
+      resolve(request.result)
+    }
     request.onerror = () => reject(request.error ?? new Error('IndexedDB refused the backup database'))
   })
   return database
@@ -94,8 +98,32 @@ async function readCopies(): Promise<Map<string, string>> {
   return new Map(keys.map((key, index) => [String(key), String(values[index])]))
 }
 
-/** What the start found: the keys put back from the copy, or the reason the copy could not be used. */
-export type BackupRestore = { restored: string[] } | { failure: string }
+/**
+ * What the start found: the keys put back from the copy, or the reason the copy could not be used.
+ * `lost`: the copy could not be read and local storage came back without what an earlier start
+ * saved, so the page starts with none of it.
+ */
+export type BackupRestore = { restored: string[] } | { failure: string; lost: boolean }
+
+const NO_ANSWER = 'the backup copy did not answer'
+
+/** The copies; the reason they could not be read; or NO_ANSWER when the database is slow to say. */
+function readCopiesInTime(): Promise<Map<string, string> | { unreadable: unknown } | typeof NO_ANSWER> {
+  return Promise.race([
+    readCopies().catch((reason: unknown) => ({ unreadable: reason })),
+    new Promise<typeof NO_ANSWER>((resolve) => setTimeout(() => resolve(NO_ANSWER), READ_LIMIT_MS)),
+  ])
+}
+
+// The copy's database cannot be opened or read (a damaged file): it is removed, and a fresh one
+// takes what local storage holds now, so that the next start reads a copy again.
+function replaceUnreadableCopy(local: Map<string, string>): void {
+  database = undefined
+  indexedDB.deleteDatabase(DATABASE)
+  for (const [key, text] of local) pending.set(key, text)
+}
+
+const reasonText = (reason: unknown) => (reason instanceof Error ? reason.message : String(reason))
 
 /**
  * Puts back every backed-up key local storage has lost, and copies the keys it holds (the first
@@ -105,15 +133,17 @@ export async function restoreFromBackup(): Promise<BackupRestore> {
   if (typeof indexedDB === 'undefined') return { restored: [] }
   try {
     // The first screen waits for this: a database that does not answer must not hold it.
-    const copies = await Promise.race([
-      readCopies(),
-      new Promise<never>((_, reject) =>
-        setTimeout(() => reject(new Error('the backup copy did not answer')), READ_LIMIT_MS),
-      ),
-    ])
+    const copies = await readCopiesInTime()
+    if (copies === NO_ANSWER) return { failure: NO_ANSWER, lost: false }
     const local = localKeys()
     // Lost: not in local storage, or only there as written by this start before the comparison.
-    const restored = [...copies].filter(([key]) => !local.has(key) || pending.has(key))
+    const isLost = (key: string) => !local.has(key) || pending.has(key)
+    if (!(copies instanceof Map)) {
+      const lost = [...local.keys()].every(isLost)
+      replaceUnreadableCopy(local)
+      return { failure: reasonText(copies.unreadable), lost }
+    }
+    const restored = [...copies].filter(([key]) => isLost(key))
     for (const [key, text] of restored) {
       localStorage.setItem(key, text)
       local.set(key, text)
@@ -122,7 +152,7 @@ export async function restoreFromBackup(): Promise<BackupRestore> {
     for (const [key, text] of local) if (copies.get(key) !== text) pending.set(key, text)
     return { restored: restored.map(([key]) => key) }
   } catch (failure) {
-    return { failure: failure instanceof Error ? failure.message : String(failure) }
+    return { failure: reasonText(failure), lost: false }
   } finally {
     compared = true
     if (pending.size > 0) void flush()

@@ -51,40 +51,82 @@ async function backupHolds({ key }) {
   return value !== null
 }
 
+const PLAYLISTS = 'duvetrax:profile:default:savedPlaylists'
+const SAVED = [
+  { id: 'p1', name: 'Kept playlist', source: { kind: 'url', url: 'http://127.0.0.1:9/list.m3u' }, createdAt: 1 },
+]
+
+/** Two starts: the first saves a playlist, the next keeps the backup copy of what it finds. */
+async function savedWithCopy(dataHome) {
+  await run(dataHome, (browser) => browser.execute(writeStorage, { key: PLAYLISTS, value: JSON.stringify(SAVED) }))
+  await run(dataHome, async (browser) => {
+    // Once the page shows, its start has made the copy's database.
+    await browser.waitUntil(() => browser.execute(() => document.querySelector('#root > *') !== null))
+    await browser.waitUntil(() => browser.execute(backupHolds, { key: PLAYLISTS }), { timeout: 10_000 })
+  })
+}
+
+/** Overwrites every file under the web view's `folder` of its data (as a damaged disk would). */
+function damage(dataHome, folder) {
+  const files = readdirSync(join(dataHome, identifier, 'webview', 'data', folder), {
+    recursive: true,
+    withFileTypes: true,
+  })
+  const damaged = files.filter((entry) => entry.isFile())
+  assert.ok(damaged.length > 0, `the web view keeps ${folder} in its folder`)
+  for (const file of damaged) writeFileSync(join(file.parentPath, file.name), randomBytes(4096))
+}
+
+// Runs in the page: once Home shows, the texts of the notices under the title bar and the saved
+// playlists.
+function startState(key) {
+  if (!document.querySelector('nav[aria-label="Home"]')) return null
+  return {
+    notices: [...document.querySelectorAll('[role="status"]')].map((notice) => notice.textContent),
+    playlists: localStorage.getItem(key),
+  }
+}
+
 test('saved playlists come back with a notice when the web view cannot read its local storage file', async () => {
   const data = makeDataHome('window-storage-lost')
   try {
-    const key = 'duvetrax:profile:default:savedPlaylists'
-    const saved = [
-      { id: 'p1', name: 'Kept playlist', source: { kind: 'url', url: 'http://127.0.0.1:9/list.m3u' }, createdAt: 1 },
-    ]
-    await run(data.path, (browser) => browser.execute(writeStorage, { key, value: JSON.stringify(saved) }))
-    // The next start keeps a copy of what it finds.
-    await run(data.path, async (browser) => {
-      // Once the page shows, its start has made the copy's database.
-      await browser.waitUntil(() => browser.execute(() => document.querySelector('#root > *') !== null))
-      await browser.waitUntil(() => browser.execute(backupHolds, { key }), { timeout: 10_000 })
-    })
-    const folder = join(data.path, identifier, 'webview', 'data', 'localstorage')
-    const files = readdirSync(folder)
-    assert.ok(files.length > 0, 'the web view keeps local storage in its folder')
-    for (const file of files) writeFileSync(join(folder, file), randomBytes(4096))
+    await savedWithCopy(data.path)
+    damage(data.path, 'localstorage')
 
     const shown = await run(data.path, async (browser) => {
-      await browser.waitUntil(
-        () => browser.execute(() => document.querySelector('[role="status"]')?.textContent ?? ''),
-        { timeout: 15_000 },
-      )
-      return browser.execute(
-        (name) => ({
-          notice: document.querySelector('[role="status"]').textContent,
-          playlists: localStorage.getItem(name),
-        }),
-        key,
-      )
+      await browser.waitUntil(() => browser.execute(startState, PLAYLISTS), { timeout: 15_000 })
+      return browser.execute(startState, PLAYLISTS)
     })
-    assert.match(shown.notice, /restored from the backup copy/)
-    assert.deepEqual(JSON.parse(shown.playlists), saved)
+    assert.equal(shown.notices.length, 1)
+    assert.match(shown.notices[0], /restored from the backup copy/)
+    assert.deepEqual(JSON.parse(shown.playlists), SAVED)
+  } finally {
+    data.remove()
+  }
+})
+
+test('local storage and its copy both unreadable: said once, and the next start has a copy again', async () => {
+  const data = makeDataHome('window-storage-unreadable')
+  try {
+    await savedWithCopy(data.path)
+    damage(data.path, 'localstorage')
+    damage(data.path, 'databases/indexeddb')
+
+    const shown = await run(data.path, async (browser) => {
+      await browser.waitUntil(() => browser.execute(startState, PLAYLISTS), { timeout: 15_000 })
+      return browser.execute(startState, PLAYLISTS)
+    })
+    assert.deepEqual(shown, {
+      notices: ['Your saved playlists and settings could not be read. Kelvo started with none.'],
+      playlists: null,
+    })
+
+    const next = await run(data.path, async (browser) => {
+      await browser.waitUntil(() => browser.execute(startState, PLAYLISTS), { timeout: 15_000 })
+      await browser.waitUntil(() => browser.execute(backupHolds, { key: 'duvetrax:profiles' }), { timeout: 10_000 })
+      return browser.execute(startState, PLAYLISTS)
+    })
+    assert.deepEqual(next.notices, [])
   } finally {
     data.remove()
   }

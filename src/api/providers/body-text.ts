@@ -1,3 +1,4 @@
+import { ignoreFailure } from '@/lib/ignore-failure'
 // Providers send playlists in UTF-16 (with a byte-order mark) or in a legacy charset they
 // name in Content-Type; reading everything as UTF-8 would turn those into garbage.
 const BYTE_ORDER_MARKS: [number[], string][] = [
@@ -86,7 +87,7 @@ export async function decodeBodyStream(
       if (done) return
     }
   } finally {
-    if (!finished) void reader.cancel().catch(() => {})
+    if (!finished) void ignoreFailure(reader.cancel(), 'cleanup')
   }
 }
 

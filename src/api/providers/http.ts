@@ -1,3 +1,4 @@
+import * as shell from '@shell/http'
 import type { BodyAddress, ResponseWithoutBody } from '@shell/http'
 
 export type { BodyAddress }
@@ -12,9 +13,7 @@ export function setHttpFetch(fetch: HttpFetch | undefined): void {
 }
 
 export async function httpFetch(url: string, init: RequestInit): Promise<Response> {
-  if (replacement) return replacement(url, init)
-  const shell = await import('@shell/http')
-  return shell.fetch(url, init)
+  return replacement ? replacement(url, init) : shell.fetch(url, init)
 }
 
 /**
@@ -23,14 +22,12 @@ export async function httpFetch(url: string, init: RequestInit): Promise<Respons
  */
 export function httpFetchHead(url: string, init: RequestInit): Promise<ResponseWithoutBody> | undefined {
   if (replacement) return undefined
-  return import('@shell/http').then((shell) => shell.fetchHead(url, init))
+  return shell.fetchHead(url, init)
 }
 
 /** Ends the transfer of a body left at its address that nobody will read. */
 export async function dropBody(body: BodyAddress | null): Promise<void> {
-  if (body === null) return
-  const shell = await import('@shell/http')
-  shell.dropBody(body)
+  if (body !== null) shell.dropBody(body)
 }
 
 /**
@@ -38,6 +35,5 @@ export async function dropBody(body: BodyAddress | null): Promise<void> {
  * readBody. The signal's abort ends the transfer, also while the body is being opened.
  */
 export async function readBodyAt(body: BodyAddress, signal?: AbortSignal): Promise<ReadableStream<Uint8Array>> {
-  const shell = await import('@shell/http')
   return shell.readBody(body, signal)
 }

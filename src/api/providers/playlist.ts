@@ -4,6 +4,7 @@ import { decodeWholeBodyStream } from './body-text'
 import { BodyReadFailure, type PlaylistBody } from './catalogue/catalogue-messages'
 import type { BodyAddress } from '@shell/http'
 import { dropBody, httpFetch, httpFetchHead } from './http'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 export const PLAYLIST_USER_AGENT = 'IPTVSmartersPro/3.1.5 (Linux; Android 12)'
 const PROXY_PATH = '/.netlify/functions/fetchPlaylist'
@@ -126,8 +127,7 @@ export function fetchPlaylistBody(url: string): Promise<StreamedBody | string> {
 
 /** Ends the transfer of a body nobody will read. */
 export function dropStreamedBody(body: StreamedBody): void {
-  if ('address' in body) void dropBody(body.address).catch(() => {})
-  else void body.stream?.cancel().catch(() => {})
+  void ignoreFailure('address' in body ? dropBody(body.address) : body.stream?.cancel(), 'cleanup')
 }
 
 async function fetchDirect(url: string, options: FetchPlaylistOptions): Promise<Response> {

@@ -141,4 +141,4 @@ export function useController() {
   }
 }
 
-export type Controller = ReturnType<typeof useController>
+export type AppController = ReturnType<typeof useController>

@@ -1,4 +1,5 @@
 import { useEffect, useRef, type RefObject } from 'react'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 export interface ShortcutHandlers {
   onPrevious: () => void
@@ -62,7 +63,7 @@ export function useKeyboardShortcuts(videoRef: RefObject<HTMLVideoElement | null
       event.preventDefault()
       const video = videoRef.current
       if (!video) return
-      if (video.paused) void video.play().catch(() => {})
+      if (video.paused) void ignoreFailure(video.play(), 'shown elsewhere')
       else video.pause()
     }
     document.addEventListener('keydown', onKeyDown)

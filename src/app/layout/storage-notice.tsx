@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { Info, X } from 'lucide-react'
 
-/** A line under the title bar about saved data put back at the start, until it is dismissed. */
+/** A line under the title bar about saved data put back or lost at the start, until it is dismissed. */
 export function StorageNotice({ message }: { message: string }) {
   const [shown, setShown] = useState(true)
   if (!shown) return null

@@ -1,11 +1,12 @@
 import { Minus, Square, X } from 'lucide-react'
 import { runWindowAction, type WindowAction } from '@/api/host/window'
 import { PRODUCT_NAME, PRODUCT_TAGLINE } from '@/lib/brand'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 // Nothing waits for or reports the outcome.
 function onCurrentWindow(action: WindowAction) {
   return () => {
-    runWindowAction(action).catch(() => {})
+    void ignoreFailure(runWindowAction(action), 'optional')
   }
 }
 

@@ -6,6 +6,7 @@ import { getErrorMessage } from '@/lib/errors'
 import { removeJobFile } from '@/lib/remove-job-file'
 import { useAppStore } from '@/features/app-state'
 import { showScreen } from '@/features/navigation'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 /** The download hook's two operations, as the controller uses them. */
 export interface DownloadJobs {
@@ -38,7 +39,7 @@ export function handleDownloadEpisode(jobs: DownloadJobs, episode: Episode): voi
 
 export function handleCancelDownload(jobs: DownloadJobs, download: Download): void {
   // A row left from an earlier run has no job any more; there is nothing to tell.
-  jobs.cancel(download.id).catch(() => {})
+  void ignoreFailure(jobs.cancel(download.id), 'cleanup')
 }
 
 export function handleDeleteDownload(jobs: DownloadJobs, download: Download): Promise<void> {

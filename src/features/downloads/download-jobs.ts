@@ -6,6 +6,7 @@ import { followJobs } from '@/lib/follow-jobs'
 import { createJobLedger } from '@/lib/job-ledger'
 import { downloadFileName } from '@/lib/media-file-name'
 import { useAppStore, type DownloadUpdates } from '@/features/app-state'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 const app = () => useAppStore.getState()
 
@@ -40,7 +41,7 @@ export async function startDownload(title: string, poster: string | undefined, u
     })
   } catch (error) {
     // Without its row nobody could cancel the job.
-    await downloadHost.end(id).catch(() => {})
+    await ignoreFailure(downloadHost.end(id), 'cleanup')
     throw error
   }
   return id

@@ -31,4 +31,3 @@ export {
   type Playable,
 } from './selection'
 export { usePlaybackStore, type PlaybackState } from './store'
-export { holdNextStreamForPaint } from '@/features/player'

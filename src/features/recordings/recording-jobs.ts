@@ -7,6 +7,7 @@ import { followJobs } from '@/lib/follow-jobs'
 import { createJobLedger } from '@/lib/job-ledger'
 import { recordingFileName } from '@/lib/media-file-name'
 import { useAppStore, type RecordingUpdates } from '@/features/app-state'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 /** The recording the Record control started and that has not reported its end. */
 export const useActiveRecordingStore = create<{ activeRecordingId: string | null }>(() => ({
@@ -45,7 +46,7 @@ export async function startRecording(channelName: string, channelLogo: string | 
     })
   } catch (error) {
     // Without its row nobody could stop the job.
-    await recordingHost.end(id).catch(() => {})
+    await ignoreFailure(recordingHost.end(id), 'cleanup')
     throw error
   }
   // An end heard before the row existed has been applied with it.

@@ -16,6 +16,7 @@ import { dropPackedChannels, takePackedChannels } from '@/api/providers/catalogu
 import { readCacheEntry, writeCacheEntry } from './cache-database'
 import type { CacheWriterReply, CacheWriterRequest } from './cache-writer'
 import { nextTask } from '@/lib/next-task'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 const KEY_SUFFIX = 'channelCache'
 
@@ -70,10 +71,7 @@ function writeInTurn(key: string, ticket: number, write: () => Promise<void>): P
     await write()
     return true
   })
-  lastTurn.set(
-    key,
-    turn.catch(() => {}),
-  )
+  lastTurn.set(key, ignoreFailure(turn, 'shown elsewhere'))
   return turn
 }
 

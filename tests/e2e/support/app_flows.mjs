@@ -33,6 +33,32 @@ export async function backHome(d) {
   await d.waitFor(ui.homeTiles)
 }
 
+// Runs in the page: one step towards Home (a dialog closed, a Back pressed); true on Home.
+function stepTowardsHome({ home, back }) {
+  const first = (xpath) =>
+    document.evaluate(xpath, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null).singleNodeValue
+  if (document.querySelector('[role="dialog"]')) {
+    const target = document.activeElement ?? document.body
+    target.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))
+    return false
+  }
+  if (first(home)) return true
+  first(back)?.click()
+  return false
+}
+
+/**
+ * Brings the page to Home from wherever the flow before left it, so that one failed flow does
+ * not fail the ones after it: closes a dialog, goes back until Home shows.
+ */
+export async function goHome(d) {
+  const way = { home: ui.homeTiles, back: `${ui.button('Back to Home')} | ${ui.button('Back')}` }
+  for (const until = Date.now() + 30_000; Date.now() < until; await new Promise((r) => setTimeout(r, 200))) {
+    if (await d.evaluate(stepTowardsHome, way)) return
+  }
+  assert.fail('the page did not come back to Home')
+}
+
 /** Loads the page again while the program runs on (as after a web process that was replaced), and goes Home. */
 export async function reloadPage(d) {
   await d.evaluate(() => {

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
-import { backHome } from './app_flows.mjs'
+import { backHome, goHome } from './app_flows.mjs'
 
 const FILLERS = Array.from({ length: 40 }, (_, i) => `Filler ${String(i + 1).padStart(2, '0')}`)
 const ENTRIES = [
@@ -207,18 +207,29 @@ async function hiddenCategoriesStay(d, _provider, restart) {
   await backHome(d)
 }
 
+// The Favorites hub's Live TV tile; Home has a "Live TV" tile of its own.
+const hubLiveTv = `//button[.//span[normalize-space(.)="Your starred channels"]]`
+
 export async function openFavoritesLive(d) {
+  await d.waitFor(ui.homeTiles)
   await d.click(ui.buttonStarting('Favorites'))
-  await d.click(ui.buttonStarting('Live TV'))
-  await d.waitFor(ui.heading('Favorites'))
+  // Pressed once the hub shows: a press before it would open Home's Live TV.
+  await d.click(hubLiveTv)
+  await d.waitGone(hubLiveTv)
+}
+
+/** From the favourites view back through the hub to Home, each step once the screen before shows. */
+async function favoritesLiveToHome(d) {
+  await d.click(ui.button('Back to Home'))
+  await d.waitFor(hubLiveTv)
+  await backHome(d)
 }
 
 /** The favourites view: its own empty text, then the starred channel, gone at once when un-starred. */
 async function favouritesView(d) {
   await openFavoritesLive(d)
   await waitForList(d, (s) => s.text === 'No favorites yet — star a channel to see it here', 'the no-favourites text')
-  await d.click(ui.button('Back to Home'))
-  await backHome(d)
+  await favoritesLiveToHome(d)
 
   await openLiveTv(d)
   await d.click(channelRow('Cnn'))
@@ -232,8 +243,7 @@ async function favouritesView(d) {
   assert.deepEqual(starred.channels, ['Cnn'])
   await d.click(ui.button('Toggle favorite'))
   await waitForList(d, (s) => s.text === 'No favorites yet — star a channel to see it here', 'the list emptied')
-  await d.click(ui.button('Back to Home'))
-  await backHome(d)
+  await favoritesLiveToHome(d)
 }
 
 /** Prev from the last channel, with the list scrolled to the top, brings the playing row into view. */
@@ -296,7 +306,12 @@ async function endOfAMillionChannels(d, provider) {
  * restart of the program.
  */
 export function liveFlowTests(current) {
-  const step = (name, flow) => test(name, () => flow(current().d, current().provider, current().restart))
+  // Each starts from Home, whatever the one before left.
+  const step = (name, flow) =>
+    test(name, async () => {
+      await goHome(current().d)
+      await flow(current().d, current().provider, current().restart)
+    })
   step('a loaded playlist lands in the list with "All Channels" open', loadsIntoTheList)
   step('group headers open and close their groups', groupsOpenAndClose)
   step('search expands every group; clearing it returns to "All Channels"', searchAndClear)

@@ -1,6 +1,6 @@
 import { z } from 'zod'
-import { readBody } from '@shell/http'
 import { decodeBodyStream, decodeBodyText, decodeWholeBodyStream } from '@/api/providers/body-text'
+import { readBodyAt } from '@/api/providers/http'
 import { GROUP_SPAN, m3uEntryReader, NAME_SPAN, spanText } from '@/api/providers/m3u/m3u-parser'
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
@@ -19,6 +19,7 @@ import {
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 import { textStretches } from '@/lib/text-stretches'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 // Records handed to the page at a time: each piece costs the page's thread about a millisecond in
 // Chromium and several in WebKit, where a piece of 2,000 took up to a hundred.
@@ -40,7 +41,7 @@ const RefusedLogin = z.object({ user_info: z.object({ auth: z.union([z.literal(0
 async function readJobText(body: PlaylistBody): Promise<string> {
   if ('text' in body) return body.text
   try {
-    if ('address' in body) return await decodeWholeBodyStream(await readBody(body.address), body.contentType)
+    if ('address' in body) return await decodeWholeBodyStream(await readBodyAt(body.address), body.contentType)
     return decodeBodyText(body.bytes, body.contentType)
   } catch (failure) {
     throw new BodyReadFailure(failure)
@@ -60,7 +61,7 @@ async function streamJobText(
 ): Promise<void> {
   if (!('address' in body)) return take(await readJobText(body))
   try {
-    await decodeBodyStream(await readBody(body.address), body.contentType, take, passOn)
+    await decodeBodyStream(await readBodyAt(body.address), body.contentType, take, passOn)
   } catch (failure) {
     throw new BodyReadFailure(failure)
   }
@@ -281,6 +282,6 @@ export async function answerCatalogueRequest(
   }
   if (!listsChannels(job)) return
   // A list the worker could not pack is packed by the page when it saves it.
-  const packed = await packForCache(id, pieces, order).catch(() => undefined)
+  const packed = await ignoreFailure(packForCache(id, pieces, order), 'optional')
   reply({ id, kind: 'packed', packed }, packed ? transferredBuffers(packed) : [])
 }

@@ -5,6 +5,7 @@ import { CATEGORY_FETCH_CONCURRENCY, runWithConcurrency } from '@/lib/map-with-c
 import { fetchPlaylistText } from '@/api/providers/playlist'
 import { compact, nonEmpty, ScalarMember, TextMember, textForm, VisibleName } from '@/api/providers/provider-values'
 import { decodeStalkerStreamUrl, encodeStalkerStreamUrl, portalUrl } from './stalker-urls'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 const UNEXPECTED_RESPONSE = 'Unexpected response from Stalker portal.'
 const NO_TOKEN = 'Stalker portal handshake did not return a token — check the portal URL and MAC address.'
@@ -81,7 +82,7 @@ export async function handshake(server: string, macAddress: string, signal?: Abo
 /** A fresh token for one operation; the profile call lets portals that ask for it bind the token to the device. */
 async function openSession(server: string, macAddress: string, signal?: AbortSignal): Promise<PortalHeaders> {
   const headers = authHeaders(macAddress, await handshake(server, macAddress))
-  await fetchPlaylistText(portalUrl(server, QUERIES.profile), { headers, signal }).catch(() => undefined)
+  await ignoreFailure(fetchPlaylistText(portalUrl(server, QUERIES.profile), { headers, signal }), 'optional')
   return headers
 }
 

@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react'
 import { getProgrammesForChannel } from '../lib/epg-db'
 import type { EpgProgramme } from '../lib/epg-programme'
 import { sortByStart } from '../lib/current-programme'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 /** Turns a channel's sorted schedule into the hook's value; may keep publishing and return a stop. */
 export type FollowSchedule<T> = (schedule: EpgProgramme[], publish: (value: T) => void) => (() => void) | void
@@ -23,13 +24,11 @@ export function useProgrammeLookup<T>(
     if (!channelId) return
     let current = true
     let stop: (() => void) | void
-    getProgrammesForChannel(channelId).then(
-      (programmes) => {
-        if (!current) return
-        stop = follow(sortByStart(programmes), (value) => setResult({ channelId, value }))
-      },
-      () => {},
-    )
+    // An unreadable guide shows as no guide.
+    void ignoreFailure(getProgrammesForChannel(channelId), 'unreported').then((programmes) => {
+      if (!current || !programmes) return
+      stop = follow(sortByStart(programmes), (value) => setResult({ channelId, value }))
+    })
     return () => {
       current = false
       stop?.()

@@ -16,6 +16,7 @@ import { GuideWriter } from './guide-writer'
 import { programmesOf } from './schedule-chunk'
 import { ScheduleChunker } from './schedule-chunker'
 import { chunksOf } from './schedule-record'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 export type { EpgMeta, GuideFailure } from './epg-database'
 
@@ -31,7 +32,7 @@ export async function saveProgrammes(epgUrl: string, programmes: Iterable<EpgPro
     chunker.flush()
     await writer.commit(epgUrl)
   } finally {
-    await writer.discard().catch(() => {})
+    await ignoreFailure(writer.discard(), 'cleanup')
   }
 }
 

@@ -14,6 +14,7 @@ import {
 } from './epg-database'
 import type { ChunkGroup } from './schedule-chunker'
 import type { ScheduleRecord } from './schedule-record'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 /** A group of chunks waiting to be written, numbered in writing order. */
 interface Queued {
@@ -108,7 +109,7 @@ export class GuideWriter implements GuideSink {
 
   constructor(private readonly transactionSize = TRANSACTION_SIZE) {
     // A failed start shows in the first write or the commit.
-    this.claimed.catch(() => {})
+    void ignoreFailure(this.claimed, 'shown elsewhere')
   }
 
   /** Queues each group as one record, after every record queued before it. */
@@ -199,16 +200,19 @@ export class GuideWriter implements GuideSink {
     // The switch has happened: readers need not wait for the clean-up, and a failed one is left to
     // the next import's claim. Stored: the guide before, in the other store, is no one's now.
     // Superseded: what this import wrote, in a store that a later import may already be stored in.
-    this.cleaning = removeRecords(
-      superseded ? store : otherStore(store),
-      superseded ? wholeGeneration(generation) : olderThan(generation),
-    ).catch(() => {})
+    this.cleaning = ignoreFailure(
+      removeRecords(
+        superseded ? store : otherStore(store),
+        superseded ? wholeGeneration(generation) : olderThan(generation),
+      ),
+      'cleanup',
+    )
     return !superseded
   }
 
   /** Drops what this import wrote unless it was stored (the stored guide stays); ends with the clean-up. */
   async discard(): Promise<void> {
-    await this.committing?.catch(() => {})
+    await ignoreFailure(this.committing, 'shown elsewhere')
     if (this.switched) return this.cleaning
     this.failure ??= { reason: new DOMException('The guide was not stored.', 'AbortError') }
     await this.settled()
@@ -229,12 +233,12 @@ export class GuideWriter implements GuideSink {
           chunks: group.chunks,
         }
         // A failed put fails the transaction: tx.done rejects with it.
-        tx.store.put(record, [generation, sequence]).catch(() => {})
+        void ignoreFailure(tx.store.put(record, [generation, sequence]), 'shown elsewhere')
       }
     } catch (failure) {
       // A put that could not be asked for (a value that cannot be stored): nothing of the batch stays.
       tx.abort()
-      void tx.done.catch(() => {})
+      void ignoreFailure(tx.done, 'cleanup')
       throw failure
     }
     await tx.done

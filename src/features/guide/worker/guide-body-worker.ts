@@ -1,6 +1,7 @@
 import { readBodyAt } from '@/api/providers/http'
 import type { BodyAddress } from '@/api/providers/http'
 import type { BodyReply, BodyRequest } from './body-messages'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 // The guide's body is read here: a thread that only reads takes each piece as soon as the web view
 // has it, while the guide worker parses the ones before. At most 8 MiB is read ahead.
@@ -25,7 +26,7 @@ function close(last: BodyReply): void {
 // Ends the body's transfer, then the worker.
 function cancel(): void {
   cancelled = true
-  void (reader?.cancel() ?? Promise.resolve()).catch(() => {}).finally(() => close({ kind: 'cancelled' }))
+  void ignoreFailure(reader?.cancel(), 'cleanup').finally(() => close({ kind: 'cancelled' }))
 }
 
 async function read(address: BodyAddress): Promise<void> {

@@ -5,6 +5,7 @@ import { ScheduleChunker } from '../lib/schedule-chunker'
 import { XmlUtf8Decoder } from '../lib/xml-text-decoder'
 import { XmltvStreamParser } from '../lib/xmltv-parser'
 import type { GuideBodyReader } from './guide-body-client'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 // A body piece is parsed this much at a time: the web view hands over pieces of up to several
 // megabytes, and a piece that large (or its text, for a guide not in UTF-8) lives in the engine's
@@ -56,12 +57,12 @@ export class GuideImport {
     // A body at its address is read in a worker of its own, ahead of the parse.
     this.reader = 'address' in body ? this.bodyReader?.open(body.address) : body.stream?.getReader()
     // Ended before the body was read.
-    if (this.disposed) void this.reader?.cancel().catch(() => {})
+    if (this.disposed) void ignoreFailure(this.reader?.cancel(), 'cleanup')
     let received = 0
     const read = () => {
       const piece = this.reader?.read()
       // Awaited below, or left once the import failed.
-      piece?.catch(() => {})
+      void ignoreFailure(piece, 'shown elsewhere')
       return piece
     }
     // The next piece is asked for before this one parses: it travels meanwhile.
@@ -89,7 +90,7 @@ export class GuideImport {
   /** Drops the import and ends the body's transfer: the previous guide stays. Resolves once both are done. */
   async dispose(): Promise<void> {
     this.disposed = true
-    await Promise.all([this.reader?.cancel().catch(() => {}), this.writer.discard()])
+    await Promise.all([ignoreFailure(this.reader?.cancel(), 'cleanup'), this.writer.discard()])
   }
 
   /** Ends the body after `rest` writes what is still held; throws XmltvError when it was not well-formed. */
@@ -117,7 +118,7 @@ export class GuideImport {
   }
 
   private fail(failure: unknown): never {
-    void this.dispose().catch(() => {})
+    void ignoreFailure(this.dispose(), 'cleanup')
     throw failure
   }
 }

@@ -8,6 +8,7 @@ import { slowGuideBody } from '../lib/slow-guide-body.testing'
 import { GuideImport } from './guide-import'
 import { GuideWriterClient } from './guide-writer-client'
 import { serveGuideWriter, type WorkerScope } from './writer-service'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 // Messages cloned (what is transferred moved) and delivered in a later task, as between threads.
 function deliver(message: unknown, transfer: Transferable[], to: (event: MessageEvent) => void): void {
@@ -105,7 +106,7 @@ describe('GuideImport with its writer in a worker', () => {
     const before = await storedGenerations()
     const guide = new GuideImport(GUIDE_LIMITS.programmes, new GuideWriterClient())
     const parsed = guide.parse(body(), GUIDE_LIMITS.bytes)
-    parsed.catch(() => {})
+    void ignoreFailure(parsed, 'shown elsewhere')
     await vi.waitFor(async () => expect(await storedGenerations()).toHaveLength(before.length + 1), {
       timeout: 10_000,
     })

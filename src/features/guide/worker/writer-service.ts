@@ -1,5 +1,6 @@
 import { GuideWriter } from '../lib/guide-writer'
 import type { WriterReply, WriterRequest } from './writer-messages'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 /** The side of a worker its code sees: what it is sent, and how it answers and ends. */
 export interface WorkerScope {
@@ -33,13 +34,10 @@ export function serveGuideWriter(scope: WorkerScope): void {
         writer.commit(request.epgUrl).then((stored) => reply({ kind: 'committed', stored }), fail)
         break
       case 'discard':
-        void writer
-          .discard()
-          .catch(() => {})
-          .finally(() => {
-            reply({ kind: 'discarded' })
-            scope.close()
-          })
+        void ignoreFailure(writer.discard(), 'cleanup').finally(() => {
+          reply({ kind: 'discarded' })
+          scope.close()
+        })
         break
     }
   }

@@ -16,6 +16,7 @@ import { useVideoControls } from '../hooks/use-video-controls'
 import { VideoSeekBar } from '../seek-bar/video-seek-bar'
 import { PlayerControls } from './player-controls'
 import { UP_NEXT_WINDOW_SECONDS, UpNextCard } from './up-next-card'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 export interface VideoPlayerProps {
   activeChannelUrl: string
@@ -111,15 +112,15 @@ export const VideoPlayer = memo(function VideoPlayer(props: VideoPlayerProps) {
   const { start: startRecording, stop: stopRecording } = recording
   const toggleRecording = useCallback(async () => {
     if (isRecording) {
-      await stopRecording().catch(() => {})
+      await ignoreFailure(stopRecording(), 'unreported')
       return
     }
-    const id = await startRecording(name, props.activeChannelLogo, url).catch(() => null)
+    const id = await ignoreFailure(startRecording(name, props.activeChannelLogo, url), 'unreported')
     if (id) setOwnRecordingId(id)
   }, [isRecording, startRecording, stopRecording, name, props.activeChannelLogo, url])
   const loadSubtitleFile = useCallback(async () => {
-    const file = await pickTextFile('Subtitles', ['srt', 'vtt']).catch(() => null)
-    if (file) await external.loadFromFile(file).catch(() => {})
+    const file = await ignoreFailure(pickTextFile('Subtitles', ['srt', 'vtt']), 'unreported')
+    if (file) await ignoreFailure(external.loadFromFile(file), 'unreported')
   }, [external])
 
   // A dismissal holds for the item it was made on, until the URL changes (also back to it).

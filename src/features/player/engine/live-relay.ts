@@ -1,5 +1,6 @@
 import { liveHost, type OpenedStream } from '@/api/host/live'
 import { isDesktopShell } from '@/lib/desktop-shell'
+import { ignoreFailure } from '@/lib/ignore-failure'
 import { webKitMediaStack } from './media-stack'
 import { log } from '@/lib/log'
 
@@ -21,5 +22,5 @@ export async function openRelay(url: string, variant?: number, small = false): P
 }
 
 export function closeRelay(address: string): void {
-  liveHost.close(address).catch(() => {})
+  void ignoreFailure(liveHost.close(address), 'cleanup')
 }

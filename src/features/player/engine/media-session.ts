@@ -1,4 +1,5 @@
 import { PRODUCT_NAME } from '@/lib/brand'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 const ARTWORK_SIZES = [96, 128, 192, 256, 384, 512]
 
@@ -43,7 +44,7 @@ export function installMediaKeys(who: object, video: HTMLVideoElement, actions: 
   const setState = (state: MediaSessionPlaybackState) => () => (media.playbackState = state)
   const handlers: Record<(typeof ACTIONS)[number], MediaSessionActionHandler> = {
     play: () => {
-      video.play().catch(() => {})
+      void ignoreFailure(video.play(), 'shown elsewhere')
       media.playbackState = 'playing'
     },
     pause: () => {

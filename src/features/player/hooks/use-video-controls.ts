@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useState, type RefObject } from 'react'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 export interface VideoControlsState {
   paused: boolean
@@ -81,7 +82,7 @@ export function useVideoControls(videoRef: RefObject<HTMLVideoElement | null>, l
 
   const [actions] = useState(() => ({
     togglePlay: withVideo((video) => {
-      if (video.paused) video.play().catch(() => {})
+      if (video.paused) void ignoreFailure(video.play(), 'shown elsewhere')
       else video.pause()
     }),
     seek: withVideo((video, time: number) => {

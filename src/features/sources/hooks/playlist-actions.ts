@@ -10,11 +10,13 @@ import { defaultPlaylistName, sourcesEqual } from '@/domain/stream-source'
 import { useAppStore } from '@/features/app-state'
 import { useAuthStore } from '@/features/account'
 import { afterScreenShown, showScreen } from '@/features/navigation'
-import { firstSelectableChannel, handleSelectChannel, holdNextStreamForPaint, resetPlayback } from '@/features/playback'
+import { firstSelectableChannel, handleSelectChannel, resetPlayback } from '@/features/playback'
+import { holdNextStreamForPaint } from '@/features/player'
 import { EMPTY_CATALOGUES, usePlaylistStore, type PlaylistSessionState } from '../store'
 import { invalidateCatalogues, invalidateLoads, isCurrent, startLoad, type LoadTicket } from './load-generation'
 import { signInLetsRestore } from './restore-conditions'
 import { nextTask } from '@/lib/next-task'
+import { ignoreFailure } from '@/lib/ignore-failure'
 
 const NO_CHANNELS = 'Error processing playlist: No valid channels found in the playlist'
 const FILE_NOT_REFRESHABLE = 'This playlist was loaded from a local file and can’t be refreshed automatically.'
@@ -155,11 +157,9 @@ export async function loadM3uPlaylistFromUrl(url: string, preserveSelection = fa
 export async function handleXtreamLogin({ server, username, password }: XtreamCredentials): Promise<void> {
   const ticket = await loadFromProvider({ kind: 'xtream', server, username, password }, 'load', false)
   if (ticket === null) return
-  fetchXtreamAccountInfo(server, username, password)
-    .then((info) => {
-      if (isCurrent(ticket)) setSession({ xtreamExpiresAt: info.expiresAt })
-    })
-    .catch(() => {})
+  void ignoreFailure(fetchXtreamAccountInfo(server, username, password), 'optional').then((info) => {
+    if (info && isCurrent(ticket)) setSession({ xtreamExpiresAt: info.expiresAt })
+  })
 }
 
 export async function handleStalkerLogin({ server, macAddress }: StalkerCredentials): Promise<void> {
