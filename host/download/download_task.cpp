@@ -24,10 +24,9 @@ const Outcome kCancelled{Status::Cancelled, std::nullopt};
 
 bool raised(const JobFlag& flag) { return flag->load(std::memory_order_relaxed); }
 
-// The body, written into the already created file by the HTTP thread as it arrives, in large
-// writes (no hand-over); this task only hears how far it got, for the progress events. The
-// transfer is aborted by the cancel flag, so a cancel ends the wait even while the server
-// sends nothing.
+// The body, handed by the HTTP thread as it arrives to the file's writes on the blocking pool,
+// in large pieces; this task only hears how far it got, for the progress events. The transfer
+// is aborted by the cancel flag, so a cancel ends the wait even while the server sends nothing.
 asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& response,
                                      std::optional<std::uint64_t> total) {
     jobs::Step<jobs::OutputFile> created = co_await jobs::create_output_file(*job.app, job.output_path, "downloads");
@@ -37,7 +36,8 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
 
     ProgressThrottle throttle;
     // Reports come a few times per event interval, so that the events keep to their spacing.
-    response.drain_into(jobs::gathering_writer(*file), ProgressThrottle::kInterval / 4);
+    response.drain_into(jobs::gathering_writer(*file, jobs::kGatherSize, response.resumer()),
+                        ProgressThrottle::kInterval / 4);
     std::uint64_t written = 0;
     for (;;) {
         std::optional<std::string> failure;

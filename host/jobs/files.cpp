@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/error.hpp"
+#include "shell/open_beneath.hpp"
 #include "shell/runtime.hpp"
 #include "shell/wait_until.hpp"
 
@@ -26,7 +27,28 @@ shell::Error os_error(int code) {
                         std::to_string(code) + ")");
 }
 
+#ifdef KELVO_TEST_BUILD
+std::mutex gate_mutex;
+std::function<void(int)> write_gate;
+
+void pass_write_gate(int fd) {
+    std::function<void(int)> gate;
+    {
+        std::lock_guard lock(gate_mutex);
+        gate = write_gate;
+    }
+    if (gate) gate(fd);
+}
+#endif
+
 }  // namespace
+
+#ifdef KELVO_TEST_BUILD
+void set_write_gate(std::function<void(int descriptor)> gate) {
+    std::lock_guard lock(gate_mutex);
+    write_gate = std::move(gate);
+}
+#endif
 
 struct FileWriter::State {
     explicit State(int descriptor) : fd(descriptor) {}
@@ -39,11 +61,18 @@ struct FileWriter::State {
     std::optional<shell::Error> failure;
     std::function<void()> waiter;     // the coroutine waiting for room or for the end
     std::vector<std::string> spares;  // emptied buffers of finished writes
-    // A gathering writer's bytes not yet written: touched by its thread, then by flush_file.
+    // A gathering writer's bytes not yet handed over: touched by the HTTP thread during a
+    // transfer, then by flush_file or truncate_file.
     std::string gathered;
+    // The transfer of a gathering writer, paused for a queue that is full; let go on below.
+    std::function<void()> resume;
+    bool holding = false;
 
     // Writes every byte; the system's failure otherwise (blocking pool).
     std::optional<shell::Error> write_all(std::string_view bytes) const {
+#ifdef KELVO_TEST_BUILD
+        pass_write_gate(fd);
+#endif
         while (!bytes.empty()) {
             const ssize_t n = ::write(fd, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
@@ -64,7 +93,7 @@ struct FileWriter::State {
         }
         for (;;) {
             std::optional<shell::Error> error = write_all(job);
-            std::function<void()> wake;
+            std::function<void()> wake, resume_now;
             bool more = false;
             {
                 std::lock_guard lock(mutex);
@@ -83,8 +112,13 @@ struct FileWriter::State {
                     more = true;
                 }
                 wake = std::exchange(waiter, nullptr);
+                if (holding && pending < kQueuedWrites) {
+                    holding = false;
+                    resume_now = resume;
+                }
             }
             if (wake) wake();
+            if (resume_now) resume_now();
             if (!more) return;
         }
     }
@@ -127,32 +161,37 @@ FileWriter::~FileWriter() = default;
 
 namespace {
 
-// The descriptor of `name` directly inside `folder`, opened for writing and emptied (blocking
-// pool). The folder is opened first and the name opened inside it without following a link, so
-// a name swapped for a link meanwhile cannot lead the write elsewhere; a FIFO or device in its
-// place neither blocks the thread nor is written to: only a regular file is kept.
-int open_regular_file(const std::filesystem::path& path) {
-    const int folder = ::open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) throw os_error(errno);
-    const int fd =
-        ::openat(folder, path.filename().c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// The descriptor of `relative` below `root`, opened for writing and emptied (blocking pool).
+// Every name below `root` is opened without following a link, so neither a folder nor the name
+// swapped for a link meanwhile can lead the write elsewhere; a FIFO or device in its place
+// neither blocks the thread nor is written to, and a file with other hard links (one that is
+// also elsewhere) is left as it is: only a regular file of its own is kept.
+int open_regular_file(const std::filesystem::path& root, const std::filesystem::path& relative) {
+    const int top = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (top < 0) throw os_error(errno);
+    const int folder = relative.has_parent_path()
+                           ? shell::open_beneath(top, relative.parent_path(), O_RDONLY | O_DIRECTORY)
+                           : ::dup(top);
+    const int folder_error = errno;
+    ::close(top);
+    if (folder < 0 && folder_error == ELOOP) throw shell::Error("the path leads through a link");
+    if (folder < 0) throw os_error(folder_error);
+    const int fd = shell::open_beneath(folder, relative.filename(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
     const int open_error = errno;
     ::close(folder);
     // ELOOP: a link; ENXIO: a FIFO without a reader or a device without its driver.
     if (fd < 0 && (open_error == ELOOP || open_error == ENXIO)) throw shell::Error("the path is not a regular file");
     if (fd < 0) throw os_error(open_error);
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const auto refuse = [fd](shell::Error error) {
         ::close(fd);
-        throw shell::Error("the path is not a regular file");
-    }
+        throw std::move(error);
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) refuse(shell::Error("the path is not a regular file"));
+    if (status.st_nlink > 1) refuse(shell::Error("the file has other hard links"));
     // An empty file is not truncated: on ext4 any truncate to 0 makes the close write out every
     // byte written since, in the closing thread (meant for files replaced in place).
-    if (::fcntl(fd, F_SETFL, 0) != 0 || (status.st_size != 0 && ::ftruncate(fd, 0) != 0)) {
-        const int error = errno;
-        ::close(fd);
-        throw os_error(error);
-    }
+    if (::fcntl(fd, F_SETFL, 0) != 0 || (status.st_size != 0 && ::ftruncate(fd, 0) != 0)) refuse(os_error(errno));
     return fd;
 }
 
@@ -160,9 +199,11 @@ int open_regular_file(const std::filesystem::path& path) {
 
 FileWriter writer_on(int descriptor) { return FileWriter(std::make_shared<FileWriter::State>(descriptor)); }
 
-asio::awaitable<FileWriter> create_file(std::filesystem::path path) {
+asio::awaitable<FileWriter> create_file(std::filesystem::path root, std::filesystem::path relative) {
     // A named job: g++ 12 destroys a lambda temporary inside co_await twice.
-    auto open_file = [path = std::move(path)] { return open_regular_file(path); };
+    auto open_file = [root = std::move(root), relative = std::move(relative)] {
+        return open_regular_file(root, relative);
+    };
     co_return writer_on(co_await shell::runtime::run_blocking(std::move(open_file)));
 }
 
@@ -220,6 +261,7 @@ asio::awaitable<void> flush_file(FileWriter& file) {
 
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     auto state = file.state_;
+    state->gathered.clear();
     co_await wait_idle(*state);
     auto cut = [state, size] {
         if (::ftruncate(state->fd, static_cast<off_t>(size)) != 0 ||
@@ -231,30 +273,33 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
 
 std::string reusable_buffer(FileWriter& file) { return take_spare(*file.state_); }
 
-std::function<bool(std::string_view)> gathering_writer(FileWriter& file) {
-    return [state = file.state_](std::string_view bytes) {
+shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume) {
+    using shell::http::SinkAnswer;
+    {
+        std::lock_guard lock(file.state_->mutex);
+        file.state_->resume = std::move(resume);
+    }
+    return [state = file.state_, gather_size](std::string_view bytes) {
         std::string& gathered = state->gathered;
-        while (!bytes.empty()) {
-            std::string_view out;
-            if (gathered.empty() && bytes.size() >= kGatherSize) {
-                out = std::exchange(bytes, {});  // large enough as it is
-            } else {
-                if (gathered.capacity() < kGatherSize) gathered.reserve(kGatherSize);
-                const std::size_t taken = std::min(bytes.size(), kGatherSize - gathered.size());
-                gathered.append(bytes.substr(0, taken));
-                bytes.remove_prefix(taken);
-                if (gathered.size() < kGatherSize) break;
-                out = gathered;
-            }
-            std::optional<shell::Error> error = state->write_all(out);
-            gathered.clear();
-            if (error) {
-                std::lock_guard lock(state->mutex);
-                if (!state->failure) state->failure = std::move(error);
-                return false;
+        if (gathered.capacity() < gather_size) gathered.reserve(gather_size);
+        gathered.append(bytes);
+        if (gathered.size() < gather_size) return SinkAnswer::Taken;
+        bool start, hold;
+        {
+            std::lock_guard lock(state->mutex);
+            if (state->failure) return SinkAnswer::Failed;
+            state->queue.push_back(std::exchange(gathered, std::string()));
+            start = state->pending++ == 0;
+            hold = state->pending >= kQueuedWrites;
+            // Left for the pool to clear: the transfer may still be paused from before.
+            if (hold) state->holding = true;
+            if (!state->spares.empty()) {
+                gathered = std::move(state->spares.back());
+                state->spares.pop_back();
             }
         }
-        return true;
+        if (start) asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
+        return hold ? SinkAnswer::TakenPause : SinkAnswer::Taken;
     };
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/http.hpp"
+
 namespace kelvo::jobs {
 
 // A job's output file. Each write hands at most 2 MiB to the blocking pool and returns at
@@ -31,21 +33,23 @@ private:
     friend asio::awaitable<void> flush_file(FileWriter&);
     friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
     friend std::string reusable_buffer(FileWriter&);
-    friend std::function<bool(std::string_view)> gathering_writer(FileWriter&);
+    friend shell::http::BodySink gathering_writer(FileWriter&, std::size_t, std::function<void()>);
     static void queue_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
 };
 
 inline constexpr std::size_t kMaxWriteJob = 2 * 1024 * 1024;
 inline constexpr std::size_t kQueuedWrites = 2;
-// The size of a gathering writer's writes: the page cache takes a large write in large pieces,
-// at a fraction of the cost of the 16 KiB pieces libcurl hands over; beyond this it gains little.
+// The size of a download's writes: the page cache takes a large write in large pieces, at a
+// fraction of the cost of the 16 KiB pieces libcurl hands over; beyond this it gains little.
 inline constexpr std::size_t kGatherSize = 256 * 1024;
 
-// Opens the regular file at `path` for writing, created or truncated to empty. The file written
-// is the one checked, whatever is swapped into its folder meanwhile: a link, a FIFO or a device
-// in its place throws shell::Error("the path is not a regular file").
-asio::awaitable<FileWriter> create_file(std::filesystem::path path);
+// Opens the regular file `relative` below the folder `root` for writing, created or truncated
+// to empty. No link below `root` is followed, so the file written is the one checked, whatever
+// is swapped in meanwhile: a folder on the way that is a link throws shell::Error("the path
+// leads through a link"); a link, a FIFO or a device in the file's place "the path is not a
+// regular file"; a file with other hard links "the file has other hard links".
+asio::awaitable<FileWriter> create_file(std::filesystem::path root, std::filesystem::path relative);
 // A writer on a descriptor already open for writing; it closes the descriptor.
 FileWriter writer_on(int descriptor);
 // Takes up to 2 MiB of `bytes` (returns how many) once the queue has room.
@@ -66,11 +70,20 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
 // takes its next buffer this way allocates nothing once the buffers in turn have grown.
 std::string reusable_buffer(FileWriter& file);
 
-// Gathers what it is given and writes it kGatherSize at a time, at once, on the calling thread:
-// for a thread that may block briefly (the HTTP thread handing over a download's body as it
-// arrives). The rest goes out with flush_file; the file has no other writer meanwhile.
-// False once a write failed; the failure surfaces at the next call that waits (flush_file).
-std::function<bool(std::string_view)> gathering_writer(FileWriter& file);
+// A sink for a transfer's body (on the HTTP thread): gathers what it is given and hands it to
+// the blocking pool `gather_size` at a time, in the file's queue of writes, so that neither
+// the HTTP thread nor the transfers it shares with wait for the disk. When the queue is full
+// the transfer pauses until a write has ended, then `resume` lets it go on: the bytes held stay
+// bounded however slow the disk. The rest goes out with flush_file; the file has no other
+// writer meanwhile. Once a write failed it fails the transfer; the failure surfaces at the
+// next call that waits (flush_file).
+shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume);
+
+#ifdef KELVO_TEST_BUILD
+// Test builds only: runs on the blocking pool before each write of a job file, with the file's
+// descriptor, so that a test can hold one file's writes as a stalled disk would.
+void set_write_gate(std::function<void(int descriptor)> gate);
+#endif
 
 asio::awaitable<void> delete_file(std::filesystem::path path);
 // Creates the folder and its missing parents; an existing folder is success.

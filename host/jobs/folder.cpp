@@ -6,9 +6,9 @@ namespace kelvo::jobs {
 
 namespace fs = std::filesystem;
 
-fs::path job_folder(const shell::AppHandle& app, std::string_view name) {
-    return shell::app_local_data_dir(app.config().identity) / name;
-}
+fs::path data_folder(const shell::AppHandle& app) { return shell::app_local_data_dir(app.config().identity); }
+
+fs::path job_folder(const shell::AppHandle& app, std::string_view name) { return data_folder(app) / name; }
 
 fs::path resolve_job_folder(const shell::AppHandle& app, std::string_view name) {
     try {

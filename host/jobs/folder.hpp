@@ -8,6 +8,8 @@
 
 namespace kelvo::jobs {
 
+// "<local data>/<identifier>", where the job folders lie. Throws shell::Error("unknown path").
+std::filesystem::path data_folder(const shell::AppHandle& app);
 // "<local data>/<identifier>/<name>", not created. Throws shell::Error("unknown path").
 std::filesystem::path job_folder(const shell::AppHandle& app, std::string_view name);
 // The same, its failure as the commands report it: "Could not resolve app data directory: …".

@@ -8,14 +8,16 @@ namespace kelvo::jobs {
 asio::awaitable<Step<OutputFile>> create_output_file(const shell::AppHandle& app, std::string_view text,
                                                      std::string_view folder_name) {
     constexpr std::string_view kFailure = "Could not create output file: ";
-    std::filesystem::path path;
+    std::filesystem::path data, path;
     try {
-        path = file_directly_inside(text, job_folder(app, folder_name), folder_name);
+        data = data_folder(app).lexically_normal();
+        path = file_directly_inside(text, data / folder_name, folder_name);
     } catch (const shell::Error& error) {
         co_return failed(kFailure, error.what());
     }
     try {
-        FileWriter writer = co_await create_file(path);
+        // Walked from the data folder, so a job folder swapped for a link cannot lead elsewhere.
+        FileWriter writer = co_await create_file(data, path.lexically_relative(data));
         co_return OutputFile{std::move(path), std::move(writer)};
     } catch (const shell::Error& error) {
         co_return failed(kFailure, error.what());

@@ -25,6 +25,8 @@ using jobs::Status;
 // Segments stream through small buffers: recordings often run many at once, and a segment is
 // small anyway.
 constexpr std::size_t kSegmentBufferSize = 64 * 1024;
+// A segment's transfer wakes the task only at its end or failure.
+constexpr std::chrono::hours kNoReports{24};
 
 const Outcome kStopped{Status::Stopped, std::nullopt};
 const Outcome kCompleted{Status::Completed, std::nullopt};
@@ -121,8 +123,9 @@ private:
         co_return std::nullopt;
     }
 
-    // The segment, written to the file piece by piece as it arrives. A segment that fails on
-    // the way (or is stopped) is cut off again, so the file holds only whole segments.
+    // The segment, handed by the HTTP thread to the file's writes as it arrives (no hand-over
+    // to this task per piece). A segment that fails on the way (or is stopped) is cut off
+    // again, so the file holds only whole segments.
     asio::awaitable<Ending> append_segment(const std::string& url) {
         http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", job_.stop};
         request.buffer_size = kSegmentBufferSize;
@@ -138,28 +141,41 @@ private:
         const auto declared = response->content_length();
         if (declared && *declared > kMaxSegmentBytes) co_return too_large();
 
+        // Touched by the HTTP thread until the body's end or failure is reported.
+        auto too_long = std::make_shared<bool>(false);
+        response->drain_into(
+            [sink = jobs::gathering_writer(file_, kSegmentBufferSize, response->resumer()), too_long,
+             taken = std::uint64_t{0}](std::string_view bytes) mutable {
+                taken += bytes.size();
+                if (taken <= kMaxSegmentBytes) return sink(bytes);
+                *too_long = true;
+                return http::SinkAnswer::Failed;
+            },
+            kNoReports);
         std::uint64_t segment_bytes = 0;
         Ending ending;
         try {
-            while (!ending && co_await response->read_chunk_into(chunk_)) {
-                segment_bytes += chunk_.size();
-                if (segment_bytes > kMaxSegmentBytes) {
-                    ending = too_large();
-                } else {
-                    co_await jobs::write_all_to_file(file_, std::move(chunk_));
-                    chunk_ = jobs::reusable_buffer(file_);
-                }
+            for (http::DrainReport report; !report.ended;) {
+                report = co_await response->next_report();
+                segment_bytes = report.bytes;
             }
         } catch (const http::HttpError& error) {
-            ending = http_ending(error, "Failed to download segment: ");
-        } catch (const shell::Error& error) {
-            ending = failed("Failed to write segment: ", error.what());
+            ending = *too_long ? too_large() : http_ending(error, "Failed to download segment: ");
+        }
+        // The segment's last bytes go out now, not with the next segment's. A write that failed
+        // also ends the transfer: then that failure is the reason.
+        if (!ending || ending->status == Status::Error) {
+            try {
+                co_await jobs::flush_file(file_);
+            } catch (const shell::Error& error) {
+                ending = failed("Failed to write segment: ", error.what());
+            }
         }
         if (!ending) {
             bytes_written_ += segment_bytes;
             co_return std::nullopt;
         }
-        response.reset();  // the transfer ends now, not after the cut
+        response.reset();
         try {
             co_await jobs::truncate_file(file_, bytes_written_);
         } catch (const shell::Error&) {
@@ -177,7 +193,6 @@ private:
     jobs::FileWriter file_;
     const http::Client client_;
     std::unordered_set<std::string> seen_;
-    std::string chunk_;  // the piece of a segment being read; its buffer is reused
     std::uint32_t segment_count_ = 0;
     std::uint64_t bytes_written_ = 0;
 };

@@ -123,6 +123,12 @@ void Response::drain_into(BodySink sink, std::chrono::milliseconds report_every)
     detail::drain_transfer(transfer_, std::move(sink), report_every);
 }
 
+std::function<void()> Response::resumer() const {
+    return [weak = std::weak_ptr<Transfer>(transfer_)] {
+        if (auto transfer = weak.lock()) detail::resume_transfer(std::move(transfer));
+    };
+}
+
 asio::awaitable<DrainReport> Response::next_report() {
     Transfer& transfer = *transfer_;
     co_await wait_until(transfer, [&] {

@@ -113,7 +113,8 @@ public:
             std::lock_guard lock(t.mutex);
             early.swap(t.buffer);
         }
-        const bool taken = early.empty() || t.sink(early);
+        const SinkAnswer answer = early.empty() ? SinkAnswer::Taken : t.sink(early);
+        const bool taken = answer != SinkAnswer::Failed;
         if (taken) t.sunk += early.size();
         early.clear();
         {
@@ -127,8 +128,13 @@ public:
             fail(t, ErrorKind::Body);
             return;
         }
-        // Paused for a reader that no longer reads: what libcurl held back goes to the sink now.
-        resume(transfer);
+        // Paused for a reader that no longer reads: what libcurl held back goes to the sink now,
+        // unless the sink itself asks for a pause.
+        if (answer == SinkAnswer::TakenPause) {
+            if (active_.contains(t.easy)) curl_easy_pause(t.easy, CURLPAUSE_RECV);
+        } else {
+            resume(transfer);
+        }
         t.notify();
     }
 

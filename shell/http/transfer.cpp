@@ -145,9 +145,12 @@ size_t on_body_data(char* data, size_t size, size_t count, void* user) {
     const size_t length = size * count;
     if (transfer.redirect_to) return length;
     if (transfer.sink) {
+        const SinkAnswer answer = transfer.sink(std::string_view(data, length));
         // Anything but `length` makes libcurl end the transfer with a write error.
-        if (!transfer.sink(std::string_view(data, length))) return 0;
+        if (answer == SinkAnswer::Failed) return 0;
         transfer.sunk += length;
+        // libcurl may still hand over the rest of what it read; the sink takes that too.
+        if (answer == SinkAnswer::TakenPause) curl_easy_pause(transfer.easy, CURLPAUSE_RECV);
         return length;
     }
     bool refuse, pause_after = false;

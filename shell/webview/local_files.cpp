@@ -7,9 +7,9 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <iterator>
 
 #include "shell/acl.hpp"
+#include "shell/open_beneath.hpp"
 #include "webview/byte_range.hpp"
 #include "webview/percent_decode.hpp"
 
@@ -64,22 +64,17 @@ bool admitted(const std::vector<std::string>& resolved_scope, std::string_view p
     return false;
 }
 
-// Opens the absolute, resolved `path` one name at a time from "/", following no symbolic link on the
-// way: a folder swapped for a link after the path was checked fails to open instead of
-// leading elsewhere. Non-blocking, so a FIFO or device cannot hold the caller. Sets errno.
+// Opens the absolute, resolved `path` from "/" with no link followed on the way (a folder
+// swapped for a link after the check fails to open), non-blocking, so a FIFO or device cannot
+// hold the caller. Sets errno.
 FileHandle open_without_links(const std::filesystem::path& path) {
-    const auto names = path.relative_path();
-    FileHandle at(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (auto name = names.begin(); name != names.end() && at.get() >= 0; ++name) {
-        const bool last = std::next(name) == names.end();
-        const int flags = last ? O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC
-                               : O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-        const int fd = ::openat(at.get(), name->c_str(), flags);
-        const int error = errno;
-        at = FileHandle(fd);
-        errno = error;
-    }
-    return at;
+    const int root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) return FileHandle();
+    FileHandle file(open_beneath(root, path.relative_path(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    const int error = errno;
+    ::close(root);
+    errno = error;
+    return file;
 }
 
 }  // namespace

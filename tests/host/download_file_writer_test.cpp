@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "../support/run_sync.hpp"
@@ -39,7 +40,7 @@ TEST(JobFileWriter, TakesAtMostTwoMebibytesPerCallAndWritesInOrder) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
 
     const auto taken = run_sync([&]() -> asio::awaitable<std::vector<std::size_t>> {
-        auto file = co_await jobs::create_file(path);
+        auto file = co_await jobs::create_file(path.parent_path(), path.filename());
         std::vector<std::size_t> counts;
         std::string_view rest = bytes;
         while (!rest.empty()) {
@@ -59,7 +60,7 @@ TEST(JobFileWriter, AnExistingFileIsEmptiedBeforeTheFirstWrite) {
     const fs::path path = fs::temp_directory_path() / "kelvo-writer-emptied.bin";
     std::ofstream(path) << "old content, longer than the new";
     run_sync([&]() -> asio::awaitable<void> {
-        auto file = co_await jobs::create_file(path);
+        auto file = co_await jobs::create_file(path.parent_path(), path.filename());
         co_await jobs::write_all_to_file(file, std::string("new"));
         co_await jobs::flush_file(file);
     }());
@@ -86,7 +87,7 @@ TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
               }()),
               full);
     EXPECT_EQ(
-        failure_of([]() -> asio::awaitable<void> { co_await jobs::create_file("/nonexistent-folder/file.bin"); }()),
+        failure_of([]() -> asio::awaitable<void> { co_await jobs::create_file("/nonexistent-folder", "file.bin"); }()),
         "No such file or directory (os error 2)");
 }
 
@@ -136,34 +137,34 @@ TEST(JobOutputFile, WritesTheFileItCheckedWhileTheNameIsSwappedForALinkOrAFifo) 
 }
 
 TEST(JobFileWriter, AGatheringWriterWritesEveryPieceInOrderAndAFailureSurfacesAtTheFlush) {
+    using shell::http::SinkAnswer;
     const fs::path path = fs::temp_directory_path() / "kelvo-writer-gathering.bin";
     std::string bytes(3 * jobs::kGatherSize + 12345, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 4096);
-    const std::string failure = failure_of([&]() -> asio::awaitable<void> {
-        auto file = co_await jobs::create_file(path);
-        const auto write = jobs::gathering_writer(file);
-        // A piece written as it is, libcurl's 16 KiB pieces, single bytes, and pieces that fill
-        // more than one write.
+    std::string failure = failure_of([&]() -> asio::awaitable<void> {
+        auto file = co_await jobs::create_file(path.parent_path(), path.filename());
+        const auto write = jobs::gathering_writer(file, jobs::kGatherSize, [] {});
+        // A piece larger than a write, libcurl's 16 KiB pieces, single bytes, and pieces that
+        // fill more than one write.
         const std::size_t pieces[] = {jobs::kGatherSize + 3, 16 * 1024, 1, 70'000};
         std::string_view rest = bytes;
         for (std::size_t turn = 0; !rest.empty(); ++turn) {
             const std::size_t length = std::min(rest.size(), pieces[turn % std::size(pieces)]);
-            EXPECT_TRUE(write(rest.substr(0, length)));
+            EXPECT_NE(write(rest.substr(0, length)), SinkAnswer::Failed);
             rest.remove_prefix(length);
         }
         co_await jobs::flush_file(file);
-
-        // The first full write fails at once; the failure comes again at the flush.
-        auto full = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-        const auto write_full = jobs::gathering_writer(full);
-        const std::string piece(16 * 1024, 'x');
-        std::size_t taken = 0;
-        while (write_full(piece)) taken += piece.size();
-        EXPECT_EQ(taken + piece.size(), jobs::kGatherSize);
-        co_await jobs::flush_file(full);
     }());
-    EXPECT_EQ(failure, "No space left on device (os error 28)");
+    EXPECT_EQ(failure, "");
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
     fs::remove(path);
+
+    // A write that fails on the pool surfaces at the flush, and the sink fails the transfer after it.
+    std::optional<jobs::FileWriter> full(jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
+    const auto write_full = jobs::gathering_writer(*full, jobs::kGatherSize, [] {});
+    EXPECT_NE(write_full(std::string(jobs::kGatherSize, 'x')), SinkAnswer::Failed);
+    failure = failure_of([&]() -> asio::awaitable<void> { co_await jobs::flush_file(*full); }());
+    EXPECT_EQ(failure, "No space left on device (os error 28)");
+    EXPECT_EQ(write_full(std::string(jobs::kGatherSize, 'x')), SinkAnswer::Failed);
 }

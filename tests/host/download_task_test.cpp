@@ -1,11 +1,23 @@
 // The download task against a real HTTP server on 127.0.0.1, started through start_download.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
 #include <thread>
 
+#include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
 #include "download_harness.hpp"
+#include "jobs/files.hpp"
+#include "shell/http.hpp"
 
 using kelvo::testing::Clock;
 using kelvo::testing::DownloadApp;
@@ -172,10 +184,66 @@ TEST_F(DownloadTask, ABodyThatEndsEarlyIsAnErrorAndKeepsThePartialFile) {
     }
 }
 
-TEST_F(DownloadTask, AMissingFolderFailsAtFileCreation) {
-    fs::remove_all(app.folder());
-    const std::string id = app.start(server->url("/big?size=10"), output());
-    EXPECT_EQ(app.finished(id)["error"], "Could not create output file: No such file or directory (os error 2)");
+TEST_F(DownloadTask, WritesOnlyAFileOfItsOwnInsideTheFolder) {
+    // A file outside the folder, and a folder outside holding nothing.
+    const fs::path outside = app.data_home() / "outside.txt", elsewhere = app.data_home() / "elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        std::string name;
+        std::function<void()> arrange;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing folder", [&] { fs::remove_all(app.folder()); },
+         "Could not create output file: No such file or directory (os error 2)"},
+        {"hard link at the name", [&] { fs::create_hard_link(outside, output()); },
+         "Could not create output file: the file has other hard links"},
+        {"folder is a link",
+         [&] {
+             fs::remove_all(app.folder());
+             fs::create_directory_symlink(elsewhere, app.folder());
+         },
+         "Could not create output file: the path leads through a link"},
+    };
+    for (const Case& c : cases) {
+        write_file(outside, "keep me");
+        fs::remove_all(app.folder());
+        fs::create_directories(app.folder());
+        c.arrange();
+        const std::string id = app.start(server->url("/big?size=1000"), output());
+        EXPECT_EQ(app.finished(id)["error"], c.error) << c.name;
+        EXPECT_EQ(read_file(outside), "keep me") << c.name;
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << c.name;
+    }
+}
+
+TEST_F(DownloadTask, AFolderSwappedForALinkMeanwhileLeadsNoDownloadOutside) {
+    // Another process swaps the folder for a link to a folder outside and back, each swap one
+    // atomic exchange, while downloads run one after the other.
+    const fs::path elsewhere = app.data_home() / "elsewhere", link = app.data_home() / "link";
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, link);
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done) ::renameat2(AT_FDCWD, link.c_str(), AT_FDCWD, app.folder().c_str(), RENAME_EXCHANGE);
+    });
+    int completed = 0;
+    for (int download = 0; download < 100; ++download) {
+        const std::string name = "movie" + std::to_string(download) + ".mp4";
+        const std::string id = app.start(server->url("/big?size=1000"), output(name));
+        const Json finished = app.finished(id);
+        // A link swapped back between the refused open and the look at what refused it reads
+        // as not a folder.
+        if (finished["status"] == "completed") {
+            ++completed;
+        } else if (finished["error"] != "Could not create output file: Not a directory (os error 20)") {
+            EXPECT_EQ(finished["error"], "Could not create output file: the path leads through a link");
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_GT(completed, 0);
 }
 
 TEST_F(DownloadTask, CancelAbortsAStalledTransferAndDeletesThePartialFile) {
@@ -219,4 +287,73 @@ TEST_F(DownloadTask, ACancelAfterTheEndChangesNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(read_file(output()), pattern(1000));
     EXPECT_EQ(app.events_of(id, "download-finished").size(), 1u);
+}
+
+TEST_F(DownloadTask, AStalledDiskHoldsOnlyItsOwnDownload) {
+    // One download's writes block for up to 10 s, as on a disk that stalls. Meanwhile other
+    // downloads and provider fetches, more than there are HTTP threads so that some share the
+    // stalled download's thread, run to their end; the stalled transfer pauses instead of
+    // gathering its body in memory, and completes once its disk moves again.
+    using namespace std::chrono_literals;
+    constexpr std::size_t kStalledSize = 64 << 20, kOtherSize = 4 << 20;
+    const fs::path stalled = output("stalled.mp4");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false, released = false;
+    kelvo::jobs::set_write_gate([&](int fd) {
+        struct stat written {
+        }, target{};
+        if (::fstat(fd, &written) != 0 || ::stat(stalled.c_str(), &target) != 0 || written.st_ino != target.st_ino)
+            return;
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait_for(lock, 10s, [&] { return released; });
+    });
+    const auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    const std::string stalled_id =
+        app.start(server->url("/big?id=stalled&size=" + std::to_string(kStalledSize)), stalled);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return held; }));
+    }
+
+    std::vector<std::string> others;
+    for (int download = 0; download < 4; ++download)
+        others.push_back(app.start(server->url("/big?size=" + std::to_string(kOtherSize)),
+                                   output("other" + std::to_string(download) + ".mp4")));
+    auto fetches = std::async(std::launch::async, [&] {
+        return kelvo::testing::run_sync([&]() -> asio::awaitable<std::size_t> {
+            std::size_t bytes = 0;
+            for (int fetch = 0; fetch < 4; ++fetch) {
+                const shell::http::Client client;
+                shell::http::Request request{"GET", server->url("/big?size=1048576"), {}, "", nullptr};
+                auto response = co_await client.send(std::move(request));
+                bytes += (co_await response.read_all()).size();
+            }
+            co_return bytes;
+        }());
+    });
+    const bool fetched = fetches.wait_for(5s) == std::future_status::ready;
+    EXPECT_TRUE(fetched) << "a provider fetch waited for the stalled disk";
+    for (const std::string& id : others) EXPECT_EQ(app.finished(id, 5s)["status"], "completed");
+    EXPECT_EQ(app.events_of(stalled_id, "download-finished").size(), 0u);
+    const std::string sent = shell::Json::parse(kelvo::testing::run_sync([&]() -> asio::awaitable<std::string> {
+        shell::http::Request request{"GET", server->url("/__sent?id=stalled"), {}, "", nullptr};
+        auto response = co_await shell::http::Client().send(std::move(request));
+        co_return co_await response.read_all();
+    }()))["state"];
+    EXPECT_EQ(sent, "sending") << "the stalled download's body was taken in whole";
+
+    release();
+    if (fetched) {
+        EXPECT_EQ(fetches.get(), 4u << 20);
+    }
+    EXPECT_EQ(app.finished(stalled_id)["status"], "completed");
+    EXPECT_EQ(fs::file_size(stalled), kStalledSize);
+    kelvo::jobs::set_write_gate(nullptr);
 }

@@ -230,7 +230,7 @@ TEST_F(HttpClientTest, ADrainedBodyReachesTheSinkWholeAndInOrderWithSpacedReport
             response.drain_into(
                 [&sunk](std::string_view bytes) {
                     sunk.append(bytes);
-                    return true;
+                    return SinkAnswer::Taken;
                 },
                 std::chrono::milliseconds(100));
             do {
@@ -267,9 +267,9 @@ TEST_F(HttpClientTest, ASinkThatRefusesEndsTheTransferWithABodyError) {
                 Response response = co_await client.send(std::move(request));
                 response.drain_into(
                     [&](std::string_view bytes) {
-                        if (sunk >= refuse_after) return false;
+                        if (sunk >= refuse_after) return SinkAnswer::Failed;
                         sunk += bytes.size();
-                        return true;
+                        return SinkAnswer::Taken;
                     },
                     std::chrono::milliseconds(100));
                 while (!(co_await response.next_report()).ended) {}
@@ -296,7 +296,7 @@ TEST_F(HttpClientTest, ABodyCutBeforeTheDrainReachesTheSinkBeforeTheFailure) {
                         // A slow sink: a disk that takes its time.
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
                         sunk.append(bytes);
-                        return true;
+                        return SinkAnswer::Taken;
                     },
                     std::chrono::milliseconds(100));
                 while (!(co_await response.next_report()).ended) {}

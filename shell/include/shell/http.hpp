@@ -78,9 +78,16 @@ namespace detail {
 struct Transfer;
 }
 
-// Takes body bytes on the HTTP thread as they arrive; false ends the transfer with HttpError
-// (Body).
-using BodySink = std::function<bool(std::string_view bytes)>;
+// What a sink did with the bytes it was given.
+enum class SinkAnswer {
+    Taken,
+    TakenPause,  // taken, and the transfer pauses until the response's resumer is called
+    Failed,      // the transfer ends with HttpError (Body)
+};
+
+// Takes body bytes on the HTTP thread as they arrive. It must not block: a sink that cannot
+// keep up pauses the transfer (it still takes what libcurl has read already).
+using BodySink = std::function<SinkAnswer(std::string_view bytes)>;
 
 struct DrainReport {
     std::uint64_t bytes = 0;  // handed to the sink so far
@@ -114,10 +121,12 @@ public:
     void abort();
 
     // From now on the HTTP thread hands the rest of the body to `sink` itself, each piece as
-    // libcurl reads it (what arrived before goes first): no copy, no hand-over to another
-    // thread, no wake-up of the reader per piece. The sink runs on the HTTP thread, so it may
-    // block only briefly (a write to a regular file). No reads after this.
+    // libcurl reads it (what arrived before goes first): no hand-over to another thread, no
+    // wake-up of the reader per piece. The sink runs on the HTTP thread, which other transfers
+    // share, so it never blocks. No reads after this.
     void drain_into(BodySink sink, std::chrono::milliseconds report_every);
+    // For any thread: lets a transfer that its sink paused go on (nothing once it has ended).
+    std::function<void()> resumer() const;
     // After drain_into: the bytes handed over so far, once `report_every` has passed since the
     // last report and more came, or at the end of the body. Throws HttpError (Body, Aborted).
     // The end and a failure come once the sink has taken what arrived before it: the sink is
