@@ -1,9 +1,10 @@
 import type { Channel } from '@/domain/channel'
 import { nextTask } from '@/lib/next-task'
 import { forEachInSlices } from '@/lib/time-slices'
+import { FIELD_KINDS, FIELDS } from './channel-fields'
 
 /**
- * A channel list as one text: every field of every channel in a fixed order, joined by NUL.
+ * A channel list as one text: every field of every channel in the order of FIELDS, joined by NUL.
  * Joining and splitting one string is far cheaper than writing and parsing JSON for a hundred
  * thousand objects, or than the database cloning them one by one. Each value is written as the
  * length of what it shares with the value before it in its field (one character) and the rest:
@@ -18,20 +19,6 @@ export interface PackedChannels {
   order?: Uint32Array
 }
 
-type Kind = 'text' | 'number' | 'flag'
-
-// Every field of a channel (the type check keeps this complete), in the order they are written.
-const KINDS: Record<keyof Channel, Kind> = {
-  name: 'text',
-  url: 'text',
-  id: 'text',
-  logo: 'text',
-  group: 'text',
-  tvArchive: 'flag',
-  tvArchiveDuration: 'number',
-  addedAt: 'number',
-}
-const FIELDS = Object.keys(KINDS) as (keyof Channel)[]
 const SEPARATOR = '\0'
 // The shared length is one character from U+0001 to U+00FF, so the text stays one byte a
 // character; an absent value is empty.
@@ -183,7 +170,7 @@ export function unpackChannels({ count, text }: PackedChannels): Channel[] | nul
       if (shared > previous[i].length) return null
       const value = previous[i].slice(0, shared) + part.slice(1)
       previous[i] = value
-      const kind = KINDS[FIELDS[i]]
+      const kind = FIELD_KINDS[FIELDS[i]]
       const read = kind === 'text' ? value : kind === 'flag' ? value === 'true' : Number(value)
       if (kind === 'number' && !Number.isFinite(read)) valid = false
       channel[FIELDS[i]] = read
