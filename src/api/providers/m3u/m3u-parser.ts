@@ -1,5 +1,6 @@
 import type { Channel } from '@/domain/channel'
-import { SPAN_AT } from '@/api/providers/catalogue/channel-fields'
+// Relative: the benchmarks load this reader in Node without the page's aliases.
+import { SPAN_AT } from '../catalogue/channel-fields'
 
 const EXTINF = '#EXTINF:'
 const HEADER = '#EXTM3U'
