@@ -1,4 +1,4 @@
-import { sortedOnce } from '@/domain/channel-order'
+import { sortedOnce } from '@/api/providers/catalogue/list-memo'
 import type { Channel } from '@/domain/channel'
 import { channelLockedNow, type LockView } from './locks'
 

@@ -1,3 +1,4 @@
+import { sortedOnce } from '@/api/providers/catalogue/list-memo'
 import { findFirstSelectableChannel } from '@/domain/channel-order'
 import type { Channel } from '@/domain/channel'
 import type { SeriesItem, VodItem } from '@/domain/vod'
@@ -68,7 +69,13 @@ export function guardedSelectSeries(item: SeriesItem): void {
 export function firstSelectableChannel(channels: readonly Channel[]): Channel | null {
   const { hiddenLiveCategories } = useAppStore.getState()
   const lock = currentLock()
-  const first = findFirstSelectableChannel(channels, hiddenLiveCategories, lock.isUnlocked, isChannelLockedNow)
+  const first = findFirstSelectableChannel(
+    channels,
+    hiddenLiveCategories,
+    lock.isUnlocked,
+    isChannelLockedNow,
+    sortedOnce,
+  )
   if (first === null || lock.isUnlocked || !isChannelLockedNow(first)) return first
   return null
 }

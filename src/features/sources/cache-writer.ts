@@ -1,4 +1,4 @@
-import { packedChannels, packedFromTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import { packedChannels, packedFromTransfer, type PackedTransfer } from '@/api/providers/catalogue/packed-channels'
 import { writeCacheEntry } from './cache-database'
 
 /**

@@ -4,9 +4,9 @@ import { openDB } from 'idb'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { useProfileStore } from '@/features/profiles'
 import type { Channel } from '@/domain/channel'
-import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/domain/packed-channels'
+import { packChannelsInSlices, packedTransfer, type PackedTransfer } from '@/api/providers/catalogue/packed-channels'
 import { dropPackedChannels, takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
-import { sortedOnce } from '@/domain/channel-order'
+import { sortedOnce } from '@/api/providers/catalogue/list-memo'
 import { clearCachedChannels, readCachedChannels, saveCachedChannels } from './channel-cache'
 
 vi.mock('@/api/providers/catalogue/catalogue-client', () => ({

@@ -1,7 +1,7 @@
 import { z } from 'zod'
 import { profileKey } from '@/features/profiles'
 import { ChannelSchema, type Channel } from '@/domain/channel'
-import { rememberAlphabeticalOrder } from '@/domain/channel-order'
+import { withAlphabeticalOrder } from '@/api/providers/catalogue/list-memo'
 import {
   isPackedChannels,
   packChannelsInSlices,
@@ -11,7 +11,7 @@ import {
   transferredBuffers,
   unpackChannels,
   type PackedTransfer,
-} from '@/domain/packed-channels'
+} from '@/api/providers/catalogue/packed-channels'
 import { dropPackedChannels, takePackedChannels } from '@/api/providers/catalogue/catalogue-client'
 import { readCacheEntry, writeCacheEntry } from './cache-database'
 import type { CacheWriterReply, CacheWriterRequest } from './cache-writer'
@@ -133,8 +133,7 @@ export async function readCachedChannels(): Promise<Channel[] | null> {
   const channels = channelsFrom(stored)
   // Sorting a restored list of 100,000 would hold the page's thread for a good part of a second.
   const order = channels && isPackedChannels(stored) ? storedOrder(stored, channels.length) : undefined
-  if (channels && order) await rememberAlphabeticalOrder(channels, order, nextTask)
-  return channels
+  return channels && order ? withAlphabeticalOrder(channels, order, nextTask) : channels
 }
 
 // A packed list, a list stored as JSON text or as a list of objects (as earlier versions wrote

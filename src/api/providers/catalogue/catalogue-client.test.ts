@@ -1,8 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { Channel } from '@/domain/channel'
-import { sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
-import { packChannelsInSlices, packedChannels, packedFromTransfer } from '@/domain/packed-channels'
-import { channelRecords, plainChannel } from '@/domain/channel-records'
+import { sortChannelsFlat } from '@/domain/channel-order'
+import { sortedOnce } from './list-memo'
+import { packChannelsInSlices, packedChannels, packedFromTransfer } from './packed-channels'
+import { channelRecords, plainChannel } from './channel-records'
 import { parseM3u } from '@/api/providers/m3u/m3u-parser'
 import { bodyTextDecoder } from '@/api/providers/body-text'
 import {
@@ -12,11 +13,13 @@ import {
   dropPacking,
   ITEMS_PER_PIECE,
 } from './catalogue-jobs'
-import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest } from './catalogue-messages'
+import type { CataloguePackingDrop, CatalogueReply, CatalogueRequest, PieceForm } from './catalogue-messages'
 
 /** A worker that runs the real job and answers piece by piece, each piece a task of its own. */
 class FakeWorker {
   static started: FakeWorker[] = []
+  // The form the worker's engine takes records in.
+  static form: PieceForm = 'json'
   readonly posted: { request: CatalogueRequest; transfer: Transferable[] }[] = []
   onmessage: ((event: MessageEvent<CatalogueReply>) => void) | null = null
   onerror: ((event: ErrorEvent) => void) | null = null
@@ -29,7 +32,7 @@ class FakeWorker {
   postMessage(request: CatalogueRequest | CataloguePackingDrop, transfer: Transferable[] = []) {
     if ('drop' in request) return dropPacking(request.drop)
     this.posted.push({ request, transfer })
-    void answerCatalogueRequest(request, (reply) =>
+    void answerCatalogueRequest(request, FakeWorker.form, (reply) =>
       setTimeout(() => this.onmessage?.(new MessageEvent('message', { data: reply }))),
     )
   }
@@ -44,19 +47,19 @@ function playlist(entries: number): Uint8Array {
 
 afterEach(() => {
   FakeWorker.started = []
-  Reflect.deleteProperty(navigator, 'userAgentData')
+  FakeWorker.form = 'json'
 })
 
 describe('mapCatalogue', () => {
-  // Channels come as pieces of text in every web view; other lists come cloned in Chromium (it
-  // alone has userAgentData), as JSON text elsewhere.
+  // Channels come as pieces of text in every web view; other lists come cloned where the worker
+  // takes that form (Chromium), as JSON text elsewhere.
   it.each([
-    { engine: 'WebKit', userAgentData: undefined, movieForm: 'items' },
-    { engine: 'Chromium', userAgentData: {}, movieForm: 'records' },
-  ])(
+    { engine: 'WebKit', form: 'json', movieForm: 'items' },
+    { engine: 'Chromium', form: 'cloned', movieForm: 'records' },
+  ] as const)(
     'reads a playlist in one worker ($engine), its bytes handed over, and joins the pieces in order',
-    async ({ userAgentData, movieForm }) => {
-      if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
+    async ({ form, movieForm }) => {
+      FakeWorker.form = form
       vi.stubGlobal('Worker', FakeWorker)
       vi.resetModules()
       const { mapCatalogue } = await import('./catalogue-client')
@@ -99,7 +102,7 @@ describe('mapCatalogue', () => {
   )
 
   it('cuts the pieces of a playlist read at an address from the bytes the worker passes on (Chromium)', async () => {
-    Object.defineProperty(navigator, 'userAgentData', { value: {}, configurable: true })
+    FakeWorker.form = 'cloned'
     // Parts cut inside entries, inside lines and inside the bytes of one character.
     const text = ['#EXTM3U', '#EXTINF:-1 group-title="Новости",Первый канал', 'http://h/1.ts']
       .concat(
@@ -138,12 +141,12 @@ describe('mapCatalogue', () => {
 
   // The worker packs from the texts it sent, or from the records where they went cloned.
   it.each([
-    { engine: 'WebKit', userAgentData: undefined },
-    { engine: 'Chromium', userAgentData: {} },
-  ])(
+    { engine: 'WebKit', form: 'json' },
+    { engine: 'Chromium', form: 'cloned' },
+  ] as const)(
     'packs a list of channels for the cache after its hand-over as the page would, handed out once ($engine)',
-    async ({ userAgentData }) => {
-      if (userAgentData) Object.defineProperty(navigator, 'userAgentData', { value: userAgentData, configurable: true })
+    async ({ form }) => {
+      FakeWorker.form = form
       vi.stubGlobal('Worker', FakeWorker)
       vi.resetModules()
       const { mapCatalogue, takePackedChannels } = await import('./catalogue-client')
@@ -190,7 +193,8 @@ describe('mapCatalogue', () => {
     const replies: CatalogueReply[] = []
     const answer = (id: number) =>
       answerCatalogueRequest(
-        { id, job: { kind: 'm3u', body: { bytes: playlist(entries), contentType: null } }, form: 'json' },
+        { id, job: { kind: 'm3u', body: { bytes: playlist(entries), contentType: null } } },
+        'json',
         (reply) => {
           replies.push(reply)
           // The page drops the first list as soon as it has it.
@@ -239,8 +243,8 @@ describe('mapCatalogue', () => {
       const replies: CatalogueReply[] = []
       const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
       const job = { kind: 'm3u', body: { address, contentType: null } } as const
-      const request = { id: 1, job, form: 'cloned' } as const
-      return { replies, answered: answerCatalogueRequest(request, (reply) => replies.push(reply)) }
+      const request = { id: 1, job } as const
+      return { replies, answered: answerCatalogueRequest(request, 'cloned', (reply) => replies.push(reply)) }
     }
 
     const whole = answer()
@@ -277,8 +281,8 @@ describe('mapCatalogue', () => {
     vi.stubGlobal('fetch', () => Promise.resolve(new Response(bytes.slice())))
     const replies: CatalogueReply[] = []
     const address = { body: 'http://127.0.0.1:1/body/1', rid: 1 }
-    const request = { id: 1, job: { kind: 'm3u', body: { address, contentType: null } }, form: 'cloned' } as const
-    await answerCatalogueRequest(request, (reply) => replies.push(reply))
+    const request = { id: 1, job: { kind: 'm3u', body: { address, contentType: null } } } as const
+    await answerCatalogueRequest(request, 'cloned', (reply) => replies.push(reply))
     const parts = replies.flatMap((reply) => (reply.kind === 'body' && reply.bytes ? [reply.bytes] : []))
     expect(Math.max(...parts.map((part) => part.length))).toBeLessThanOrEqual(BODY_PART_BYTES)
     expect(Buffer.concat(parts).equals(bytes)).toBe(true)

@@ -1,7 +1,8 @@
 import type { Channel } from '@/domain/channel'
-import { channelRecords } from '@/domain/channel-records'
-import { alphabeticalOrderInSlices, rememberAlphabeticalOrder, rememberCategoryCounts } from '@/domain/channel-order'
-import type { PackedTransfer } from '@/domain/packed-channels'
+import { alphabeticalOrderInSlices } from './alphabetical-order'
+import { channelRecords } from './channel-records'
+import { rememberCategoryCounts, withAlphabeticalOrder } from './list-memo'
+import type { PackedTransfer } from './packed-channels'
 import { listsChannels, runCatalogueJob } from './catalogue-jobs'
 import {
   BodyReadFailure,
@@ -9,8 +10,7 @@ import {
   type CatalogueJob,
   type CataloguePackingDrop,
   type CatalogueReply,
-  passesBytes,
-  type PieceForm,
+  type CatalogueRequest,
 } from './catalogue-messages'
 import { nextTask } from '@/lib/next-task'
 import { textStretches } from '@/lib/text-stretches'
@@ -24,8 +24,9 @@ export interface MappedCatalogue<T> {
 interface PendingJob {
   items: unknown[]
   packs: boolean
-  // A body whose bytes the worker passes on (see passesBytes): its text as they come, and the
-  // A–Z order of the channels as they come.
+  contentType: string | null
+  // A body whose bytes the worker passes on (see passesBytes), from its first bytes on: its text
+  // as they come, and the A–Z order of the channels as they come.
   body?: {
     decoder: ReturnType<typeof bodyTextDecoder>
     text: ReturnType<typeof textStretches>
@@ -68,9 +69,8 @@ export function dropPackedChannels(list: readonly unknown[]): void {
 async function mapped(items: unknown[], extras: CatalogueExtras): Promise<MappedCatalogue<unknown>> {
   // Channels come sorted A–Z (by the worker, or by the page in slices as they came) and counted
   // by the worker: the page never sorts or counts a whole list in one go.
-  const channels = items as Channel[]
-  if (extras.order) await rememberAlphabeticalOrder(channels, extras.order, nextTask)
-  if (extras.categories) rememberCategoryCounts(channels, extras.categories)
+  if (extras.order) await withAlphabeticalOrder(items as Channel[], extras.order, nextTask)
+  if (extras.categories) rememberCategoryCounts(items as Channel[], extras.categories)
   return { items, extras }
 }
 
@@ -83,7 +83,12 @@ function receive(reply: CatalogueReply): void {
   const job = pending.get(reply.id)
   if (job === undefined) return
   if (reply.kind === 'body') {
-    const { decoder, text } = job.body!
+    job.body ??= {
+      decoder: bodyTextDecoder(job.contentType),
+      text: textStretches(),
+      order: alphabeticalOrderInSlices(job.items as Channel[]),
+    }
+    const { decoder, text } = job.body
     text.push(reply.bytes ? decoder.push(reply.bytes) : decoder.end())
     return
   }
@@ -149,10 +154,6 @@ export function startCatalogueWorker(): void {
   if (typeof Worker !== 'undefined') catalogueWorker()
 }
 
-// Chromium takes records cloned (see PieceForm); it alone of the web views has
-// navigator.userAgentData.
-const pieceForm = (): PieceForm => ('userAgentData' in navigator ? 'cloned' : 'json')
-
 /** The same job on the page's own thread, where there is no Worker (the unit tests' jsdom). */
 async function mapHere(job: CatalogueJob): Promise<MappedCatalogue<unknown>> {
   const items: unknown[] = []
@@ -172,19 +173,19 @@ export function mapCatalogue<T>(job: CatalogueJob, signal?: AbortSignal): Promis
   const id = nextId++
   return new Promise<MappedCatalogue<T>>((resolve, reject) => {
     if (signal?.aborted) return reject(signal.reason)
-    const items: unknown[] = []
-    const form = pieceForm()
-    const body =
-      passesBytes(job, form) && 'address' in job.body
-        ? {
-            decoder: bodyTextDecoder(job.body.contentType),
-            text: textStretches(),
-            order: alphabeticalOrderInSlices(items as Channel[]),
-          }
-        : undefined
-    pending.set(id, { items, packs: listsChannels(job), body, resolve: resolve as PendingJob['resolve'], reject })
+    const contentType = 'contentType' in job.body ? job.body.contentType : null
+    pending.set(id, {
+      items: [],
+      packs: listsChannels(job),
+      contentType,
+      resolve: resolve as PendingJob['resolve'],
+      reject,
+    })
     // A load that was cancelled stops waiting; the worker's answer is then dropped.
     signal?.addEventListener('abort', () => pending.delete(id) && reject(signal.reason), { once: true })
-    catalogueWorker().postMessage({ id, job, form }, 'bytes' in job.body ? [job.body.bytes.buffer] : [])
+    catalogueWorker().postMessage(
+      { id, job } satisfies CatalogueRequest,
+      'bytes' in job.body ? [job.body.bytes.buffer] : [],
+    )
   })
 }

@@ -5,15 +5,17 @@ import { GROUP_SPAN, m3uEntryReader, NAME_SPAN, spanText } from '@/api/providers
 import { LOGIN_REFUSED_MESSAGE, NOT_A_LIST_MESSAGE, parseJsonReply } from '@/api/providers/provider-values'
 import { readChannel, readSeriesItem, readVodItem } from '@/api/providers/xtream/xtream-records'
 import type { Channel } from '@/domain/channel'
-import { channelPiece, channelPieceBuilder, channelRecords, type ChannelPiece } from '@/domain/channel-records'
-import { alphabeticalSorter, groupNameOf } from '@/domain/channel-order'
-import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from '@/domain/packed-channels'
+import { groupNameOf } from '@/domain/channel-order'
+import { alphabeticalSorter } from './alphabetical-order'
+import { channelPiece, channelPieceBuilder, channelRecords, type ChannelPiece } from './channel-records'
+import { channelPacker, packedTransfer, transferredBuffers, type PackedTransfer } from './packed-channels'
 import {
   BodyReadFailure,
   type CatalogueExtras,
   type CatalogueJob,
   type CatalogueReply,
   type CatalogueRequest,
+  type PieceForm,
   type PlaylistBody,
   passesBytes,
 } from './catalogue-messages'
@@ -231,9 +233,10 @@ export const BODY_PART_BYTES = 1 << 20
 
 const textOf = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
 
-/** One request of the catalogue worker, answered through `reply` (its buffers handed over). */
+/** One request of the catalogue worker, its records in `form`, answered through `reply` (its buffers handed over). */
 export async function answerCatalogueRequest(
-  { id, job, form }: CatalogueRequest,
+  { id, job }: CatalogueRequest,
+  form: PieceForm,
   reply: (message: CatalogueReply, transfer: Transferable[]) => void,
 ): Promise<void> {
   const pieces: ChannelPiece[] = []

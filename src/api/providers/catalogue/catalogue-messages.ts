@@ -1,7 +1,16 @@
 import type { BodyAddress } from '@shell/http'
 import type { XtreamCredentials } from '@/domain/channel'
-import type { ChannelPiece } from '@/domain/channel-records'
-import type { PackedTransfer } from '@/domain/packed-channels'
+import type { ChannelPiece } from './channel-records'
+import type { PackedTransfer } from './packed-channels'
+
+// The words of a list's way from the provider to the page, each for one thing:
+// - part: bytes of a body as one read or one message hands them on (see BODY_PART_BYTES);
+// - stretch: text as it arrives, decoded from the parts read so far (see textStretches);
+// - piece: the records one message hands the page, a task of its own there; channels go as a
+//   ChannelPiece, one text with the spans of their values;
+// - span: where one value lies in a text, its start and its end;
+// - slice: the work one task does before it lets its thread go on to others (see
+//   forEachInSlices), and the packed text one such task makes (see channelPacker).
 
 /**
  * A provider reply as fetched: the address the shell holds its body at (read by the worker), its
@@ -40,13 +49,32 @@ export interface CatalogueExtras {
  */
 export type PieceForm = 'json' | 'cloned'
 
-export type CatalogueRequest = { id: number; job: CatalogueJob; form: PieceForm }
+/**
+ * The form for this engine, tested where the worker starts. Which form costs the page less is the
+ * engine's cost, which no feature shows: Chromium builds cloned records and takes handed-over
+ * bytes cheaply, while WebKit reads JSON text faster than clones and copies texts cheaply (see the
+ * catalogue-stall benchmark). On this road the two differ in one capability, which picks the
+ * form: Chromium hands a byte stream over to another thread (a transferred ReadableStream),
+ * WebKit cannot.
+ */
+export function engineForm(): PieceForm {
+  try {
+    const stream = new ReadableStream()
+    structuredClone(stream, { transfer: [stream] })
+    return 'cloned'
+  } catch {
+    return 'json'
+  }
+}
+
+export type CatalogueRequest = { id: number; job: CatalogueJob }
 
 /**
- * Whether the worker passes a job's bytes on to the page as it reads them (see 'body'): in
- * Chromium, for a playlist whose body waits at the shell's address. The page then decodes them
- * and cuts each piece's text itself, and works out the list's A–Z order itself as well: the
- * worker is the one that keeps the list waiting, the page's thread is mostly idle meanwhile.
+ * Whether the worker passes a job's bytes on to the page as it reads them (see 'body'): where
+ * records go cloned, for a playlist whose body waits at the shell's address. The page then
+ * decodes them and cuts each piece's text itself, and works out the list's A–Z order itself as
+ * well: the worker is the one that keeps the list waiting, the page's thread is mostly idle
+ * meanwhile.
  */
 export const passesBytes = (job: CatalogueJob, form: PieceForm): boolean =>
   form === 'cloned' && job.kind === 'm3u' && 'address' in job.body

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { channelPieceBuilder, channelRecords, plainChannel } from '@/domain/channel-records'
-import { m3uEntryReader, m3uReader, parseM3u, readM3uPlaylist } from './m3u-parser'
+import { channelPieceBuilder, channelRecords, plainChannel } from '@/api/providers/catalogue/channel-records'
+import { extractTvgUrl, m3uEntryReader, m3uReader, parseM3u, readM3uPlaylist } from './m3u-parser'
 import type { Channel } from '@/domain/channel'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
 import { textStretches } from '@/lib/text-stretches'
@@ -192,19 +192,19 @@ describe('parseM3u on real playlists', () => {
   })
 })
 
-describe('m3uReader', () => {
-  /** The playlist read in stretches of the given lengths, taken in turn. */
-  function readInStretches(text: string, lengths: number[]) {
-    const channels: Channel[] = []
-    const reader = m3uReader((channel) => channels.push(channel))
-    for (let at = 0, turn = 0; at < text.length; turn++) {
-      const length = lengths[turn % lengths.length]
-      reader.read(text.slice(at, at + length))
-      at += length
-    }
-    return { channels, ...reader.end() }
+/** The playlist read in stretches of the given lengths, taken in turn. */
+function readInStretches(text: string, lengths: number[]) {
+  const channels: Channel[] = []
+  const reader = m3uReader((channel) => channels.push(channel))
+  for (let at = 0, turn = 0; at < text.length; turn++) {
+    const length = lengths[turn % lengths.length]
+    reader.read(text.slice(at, at + length))
+    at += length
   }
+  return { channels, ...reader.end() }
+}
 
+describe('m3uReader', () => {
   // CRLF split between its two characters, lines split anywhere, a header after the entries,
   // a last line without its line end, stretches without any line end.
   const headerLast = '#EXTINF:-1,A\r\nhttp://h/1\r\n#EXTM3U url-tvg="http://g/e.xml"\r\n#EXTINF:-1,B\r\nhttp://h/2'
@@ -295,19 +295,27 @@ describe('the reason a playlist gave no channel', () => {
   })
 })
 
-describe('the guide address', () => {
+describe('extractTvgUrl', () => {
+  // The readers give the same address as the text's own, read whole or cut anywhere.
+  const expectGuide = (text: string, expected: string | undefined) => {
+    expect(extractTvgUrl(text)).toBe(expected)
+    expect(readM3uPlaylist(text).guideUrl).toBe(expected)
+    for (const lengths of [[1], [5, 2]]) expect(readInStretches(text, lengths).guideUrl).toBe(expected)
+  }
+
   it.each([
     ['#EXTM3U url-tvg="http://a/e.xml" x-tvg-url="http://b/e.xml"', 'http://a/e.xml'],
     ['#EXTM3U x-tvg-url="http://b/e.xml" url-tvg="http://a/e.xml"', 'http://b/e.xml'],
     ['#EXTM3U URL-TVG=" http://a/1.xml.gz , http://a/2.xml.gz"', 'http://a/1.xml.gz'],
+    ['\uFEFF  #EXTM3U url-tvg="http://a/e.xml"\r\n#EXTINF:-1,A\r\nhttp://h/1', 'http://a/e.xml'],
+    ['#EXTINF:-1,A\nhttp://h/1\n#EXTM3U url-tvg="http://a/late.xml"', 'http://a/late.xml'],
+    ['#EXTM3U\n#EXTM3U url-tvg="http://a/second.xml"', undefined],
     ['#EXTM3U tvg-url="http://a/e.xml"', undefined],
     ['#EXTM3U url-tvg=""', undefined],
     ['#EXTM3U url-tvg=", http://a/2.xml"', undefined],
     ['#EXTINF:-1 url-tvg="http://a/e.xml",N', undefined],
     ['', undefined],
-  ])('%j -> %j', (text, expected) => {
-    expect(readM3uPlaylist(text).guideUrl).toBe(expected)
-  })
+  ])('%j -> %j', expectGuide)
 
   it.each([
     ['m3u/iptvru_catchup_shift.m3u', 'http://epg.it999.ru/ru2.xml.gz'],
@@ -315,7 +323,5 @@ describe('the guide address', () => {
     ['m3u/beijing_unicom_multicast.m3u', 'http://epg.51zmt.top:8000/e.xml.gz'],
     ['m3u/iptvru_film_bom_crlf.m3u', undefined],
     ['m3u/jamesnetherton_playlist_no_header.m3u', undefined],
-  ])('%s', (file, expected) => {
-    expect(readM3uPlaylist(readRealFixture(file)).guideUrl).toBe(expected)
-  })
+  ])('%s', (file, expected) => expectGuide(readRealFixture(file), expected))
 })

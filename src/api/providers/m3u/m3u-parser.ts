@@ -1,20 +1,24 @@
 import type { Channel } from '@/domain/channel'
+// Relative: the benchmarks load this reader in Node without the page's aliases.
+import { SPAN_AT } from '../catalogue/channel-fields'
 
 const EXTINF = '#EXTINF:'
 const HEADER = '#EXTM3U'
 
 /**
  * Where an entry's values lie in the text it was read from: a start and an end for each of
- * name, url, id, logo and group, in that order (see ENTRY_SPANS); a start of -1 for one it lacks.
- * Each value is already trimmed.
+ * name, url, id, logo and group, where a channel piece keeps them (see SPAN_AT), so that the
+ * catalogue hands them on as they are; a start of -1 for one it lacks. Each value is already
+ * trimmed.
  */
 export type EntrySpans = Int32Array
-export const NAME_SPAN = 0
-export const URL_SPAN = 2
-const ID_SPAN = 4
-const LOGO_SPAN = 6
-export const GROUP_SPAN = 8
-export const ENTRY_SPANS = 10
+export const NAME_SPAN = SPAN_AT.name
+export const URL_SPAN = SPAN_AT.url
+const ID_SPAN = SPAN_AT.id
+const LOGO_SPAN = SPAN_AT.logo
+export const GROUP_SPAN = SPAN_AT.group
+// Up to the last span read; the fields between that the reader never finds stay -1.
+const ENTRY_SPANS = Math.max(NAME_SPAN, URL_SPAN, ID_SPAN, LOGO_SPAN, GROUP_SPAN) + 2
 
 const ATTRIBUTE_SPANS = [
   ['tvg-id', ID_SPAN],
@@ -238,7 +242,7 @@ export function m3uEntryReader(take: (source: string, spans: EntrySpans, placed:
     end() {
       visit(unfinished, consumed - unfinished.length, 0, unfinished.length)
       unfinished = ''
-      const guideUrl = header === undefined ? undefined : headerGuideUrl(header)
+      const guideUrl = header === undefined ? undefined : extractTvgUrl(header)
       const looksLikeM3u = header !== undefined || sawEntry
       return {
         ...(guideUrl !== undefined && { guideUrl }),
@@ -288,8 +292,22 @@ export function readM3uPlaylist(content: string): M3uEnd & { channels: Channel[]
   return { channels, ...reader.end() }
 }
 
-/** The first guide address the playlist header names, if any. */
-function headerGuideUrl(header: string): string | undefined {
-  const first = firstQuotedValue(header, 'x-tvg-url', 'url-tvg')?.split(',')[0].trim()
-  return first ? first : undefined
+/**
+ * The guide address a playlist names: on its first line that begins with #EXTM3U once trimmed,
+ * the first of `x-tvg-url` or `url-tvg`, its value's first comma-separated address, trimmed.
+ */
+export function extractTvgUrl(content: string): string | undefined {
+  for (let start = 0; start <= content.length;) {
+    const newline = content.indexOf('\n', start)
+    const end = newline === -1 ? content.length : newline
+    const from = trimmedStart(content, start, end)
+    if (content.startsWith(HEADER, from)) {
+      const header = content.slice(from, trimmedEnd(content, from, end))
+      const first = firstQuotedValue(header, 'x-tvg-url', 'url-tvg')?.split(',')[0].trim()
+      return first ? first : undefined
+    }
+    if (newline === -1) break
+    start = newline + 1
+  }
+  return undefined
 }

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { useFakeProvider } from '@/api/providers/testing/fake-provider'
 import { readRealFixture } from '@/api/providers/testing/fixtures'
-import { plainChannel } from '@/domain/channel-records'
+import { plainChannel } from '@/api/providers/catalogue/channel-records'
 import {
   buildXtreamEpgUrl,
   fetchXtreamAccountInfo,

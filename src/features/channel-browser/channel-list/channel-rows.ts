@@ -1,5 +1,6 @@
 import type { Channel } from '@/domain/channel'
-import { categoryCounts, groupChannelsByCategory, sortChannelsFlat, sortedOnce } from '@/domain/channel-order'
+import { categoryCounts, sortedOnce } from '@/api/providers/catalogue/list-memo'
+import { groupChannelsByCategory, sortChannelsFlat } from '@/domain/channel-order'
 
 export const ALL_CHANNELS_LABEL = 'All Channels'
 export const FAVORITES_LABEL = 'Favorites'

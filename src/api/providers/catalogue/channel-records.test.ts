@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import type { Channel } from './channel'
+import type { Channel } from '@/domain/channel'
 import { channelPiece, channelRecords, plainChannel } from './channel-records'
 import { packChannelsInSlices } from './packed-channels'
 

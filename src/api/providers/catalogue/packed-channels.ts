@@ -1,9 +1,10 @@
 import type { Channel } from '@/domain/channel'
 import { nextTask } from '@/lib/next-task'
 import { forEachInSlices } from '@/lib/time-slices'
+import { FIELD_KINDS, FIELDS } from './channel-fields'
 
 /**
- * A channel list as one text: every field of every channel in a fixed order, joined by NUL.
+ * A channel list as one text: every field of every channel in the order of FIELDS, joined by NUL.
  * Joining and splitting one string is far cheaper than writing and parsing JSON for a hundred
  * thousand objects, or than the database cloning them one by one. Each value is written as the
  * length of what it shares with the value before it in its field (one character) and the rest:
@@ -18,20 +19,6 @@ export interface PackedChannels {
   order?: Uint32Array
 }
 
-type Kind = 'text' | 'number' | 'flag'
-
-// Every field of a channel (the type check keeps this complete), in the order they are written.
-const KINDS: Record<keyof Channel, Kind> = {
-  name: 'text',
-  url: 'text',
-  id: 'text',
-  logo: 'text',
-  group: 'text',
-  tvArchive: 'flag',
-  tvArchiveDuration: 'number',
-  addedAt: 'number',
-}
-const FIELDS = Object.keys(KINDS) as (keyof Channel)[]
 const SEPARATOR = '\0'
 // The shared length is one character from U+0001 to U+00FF, so the text stays one byte a
 // character; an absent value is empty.
@@ -43,29 +30,29 @@ const MAX_SHARED = 0xfe
  * packedChannels() joins.
  */
 export function channelPacker() {
-  // Each slice joins its own parts: one array of every value of a million channels would take
+  // Each slice joins its own values: one array of every value of a million channels would take
   // the page's thread for long moments each time it grows, and again for its join.
-  let parts: string[] = []
+  let values: string[] = []
   const previous = FIELDS.map(() => '')
   return {
     add(channel: Channel): boolean {
       for (let i = 0; i < FIELDS.length; i++) {
         const value = channel[FIELDS[i]]
         if (value === undefined) {
-          parts.push('')
+          values.push('')
           continue
         }
         const text = String(value)
         if (text.includes(SEPARATOR)) return false
         const shared = sharedLength(previous[i], text)
-        parts.push(String.fromCharCode(shared + 1) + text.slice(shared))
+        values.push(String.fromCharCode(shared + 1) + text.slice(shared))
         previous[i] = text
       }
       return true
     },
     take(): string {
-      const slice = parts.join(SEPARATOR)
-      parts = []
+      const slice = values.join(SEPARATOR)
+      values = []
       return slice
     },
   }
@@ -169,21 +156,21 @@ export function isPackedChannels(stored: unknown): stored is PackedChannels {
  * the one before it. An entry with a number that is no number is dropped.
  */
 export function unpackChannels({ count, text }: PackedChannels): Channel[] | null {
-  const parts = count === 0 ? [] : text.split(SEPARATOR)
-  if (parts.length !== count * FIELDS.length) return null
+  const values = count === 0 ? [] : text.split(SEPARATOR)
+  if (values.length !== count * FIELDS.length) return null
   const previous = FIELDS.map(() => '')
   const channels: Channel[] = []
-  for (let at = 0; at < parts.length; at += FIELDS.length) {
+  for (let at = 0; at < values.length; at += FIELDS.length) {
     const channel: Record<string, unknown> = {}
     let valid = true
     for (let i = 0; i < FIELDS.length; i++) {
-      const part = parts[at + i]
-      if (part === '') continue
-      const shared = part.charCodeAt(0) - 1
+      const written = values[at + i]
+      if (written === '') continue
+      const shared = written.charCodeAt(0) - 1
       if (shared > previous[i].length) return null
-      const value = previous[i].slice(0, shared) + part.slice(1)
+      const value = previous[i].slice(0, shared) + written.slice(1)
       previous[i] = value
-      const kind = KINDS[FIELDS[i]]
+      const kind = FIELD_KINDS[FIELDS[i]]
       const read = kind === 'text' ? value : kind === 'flag' ? value === 'true' : Number(value)
       if (kind === 'number' && !Number.isFinite(read)) valid = false
       channel[FIELDS[i]] = read

@@ -1,8 +1,9 @@
 import type { Channel } from '@/domain/channel'
+import { FIELDS, SPAN_AT, SPANS_PER_CHANNEL } from './channel-fields'
 
 /**
  * A piece of a channel list as one text and a table of where each value lies in it: for every
- * channel, each field in a fixed order (see FIELD_AT) as its start and end; a start of -1 for an
+ * channel, each field in the order of FIELDS as its start and end; a start of -1 for an
  * absent one. The text may hold more than the values (a piece of a playlist is that playlist's
  * text, read once). The page keeps the piece and reads each channel's fields from it when asked
  * (see channelRecords): a million channels as plain objects are some six million objects that
@@ -12,21 +13,6 @@ export interface ChannelPiece {
   text: string
   spans: Int32Array
 }
-
-// Every field of a channel (the type check keeps this complete), in the order of their spans.
-const FIELD_AT: Record<keyof Channel, number> = {
-  name: 0,
-  url: 1,
-  id: 2,
-  logo: 3,
-  group: 4,
-  tvArchive: 5,
-  tvArchiveDuration: 6,
-  addedAt: 7,
-}
-const FIELDS = Object.keys(FIELD_AT) as (keyof Channel)[]
-const FIELD_COUNT = FIELDS.length
-const SPANS_PER_CHANNEL = 2 * FIELD_COUNT
 
 export function channelPiece(channels: readonly Channel[]): ChannelPiece {
   const parts: string[] = []
@@ -59,7 +45,7 @@ export interface PlacedPiece {
 
 /**
  * Pieces cut from one text that arrives a stretch at a time, without copying each value: `add`
- * takes a channel as the spans of its first fields (in FIELD_AT order) in that whole text, each
+ * takes a channel as the spans of its first fields (in the order of FIELDS) in that whole text, each
  * channel after the one before, and `take` hands the piece of those added since, its text
  * `cut(from, to)` of the whole text: from the first value's start to the last one's end.
  */
@@ -107,41 +93,41 @@ class ChannelRecord {
   declare private readonly piece: ChannelPiece
   declare private readonly base: number
 
-  private text(field: number): string | undefined {
+  private text(span: number): string | undefined {
     const { spans, text } = this.piece
-    const at = this.base + 2 * field
+    const at = this.base + span
     const start = spans[at]
     return start === -1 ? undefined : text.slice(start, spans[at + 1])
   }
 
   get name(): string {
-    return this.text(FIELD_AT.name) as string
+    return this.text(SPAN_AT.name) as string
   }
   get url(): string {
-    return this.text(FIELD_AT.url) as string
+    return this.text(SPAN_AT.url) as string
   }
   get id() {
-    return this.text(FIELD_AT.id)
+    return this.text(SPAN_AT.id)
   }
   get logo() {
-    return this.text(FIELD_AT.logo)
+    return this.text(SPAN_AT.logo)
   }
   get group() {
-    return this.text(FIELD_AT.group)
+    return this.text(SPAN_AT.group)
   }
   get tvArchive() {
-    const value = this.text(FIELD_AT.tvArchive)
+    const value = this.text(SPAN_AT.tvArchive)
     return value === undefined ? undefined : value === 'true'
   }
   get tvArchiveDuration() {
-    return this.number(FIELD_AT.tvArchiveDuration)
+    return this.number(SPAN_AT.tvArchiveDuration)
   }
   get addedAt() {
-    return this.number(FIELD_AT.addedAt)
+    return this.number(SPAN_AT.addedAt)
   }
 
-  private number(field: number): number | undefined {
-    const value = this.text(field)
+  private number(span: number): number | undefined {
+    const value = this.text(span)
     return value === undefined ? undefined : Number(value)
   }
 
