@@ -226,7 +226,9 @@ describe('mapCatalogue', () => {
     // The first part ends inside an entry; the rest waits until the test lets it go.
     const first = `#EXTM3U\n${lines(0, CHANNELS_PER_PIECE)}#EXTINF:-1,Chan`
     let release!: (rest: string | Error) => void
-    vi.stubGlobal('fetch', () => {
+    vi.stubGlobal('fetch', (address: string) => {
+      // The host tells nothing of why a body broke off.
+      if (address.endsWith('/failure')) return Promise.resolve(new Response(null, { status: 404 }))
       const rest = new Promise<string | Error>((resolve) => (release = resolve))
       const body = new ReadableStream<Uint8Array>({
         start: (controller) => controller.enqueue(new TextEncoder().encode(first)),
