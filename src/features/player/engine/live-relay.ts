@@ -22,3 +22,17 @@ export async function openRelay(url: string, variant?: number, small = false): P
 export function closeRelay(address: string): void {
   liveHost.close(address).catch(() => {})
 }
+
+/** Calls `handler` with each variant "Auto" moves the relayed stream at `address` to; the returned function stops. */
+export function watchRelayLevel(address: string, handler: (level: number) => void): () => void {
+  let watching = true
+  const stop = liveHost
+    .onLevelSwitched((event) => {
+      if (watching && event.address === address) handler(event.level)
+    })
+    .catch(() => undefined)
+  return () => {
+    watching = false
+    void stop.then((unlisten) => unlisten?.())
+  }
+}

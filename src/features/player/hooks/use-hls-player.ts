@@ -5,7 +5,7 @@ import { STALKER_URL_PREFIX } from '@/api/providers/stalker/stalker-urls'
 import { getErrorMessage } from '@/lib/errors'
 import { nextTask } from '@/lib/next-task'
 import { isHlsUrl } from '../engine/classify'
-import { closeRelay, openRelay, relaysLive } from '../engine/live-relay'
+import { closeRelay, openRelay, relaysLive, watchRelayLevel } from '../engine/live-relay'
 import { installMediaKeys, releaseMediaKeys, writeNowPlaying } from '../engine/media-session'
 import { detachStream } from '../engine/detach-stream'
 import { playbackFailedMessage } from '../engine/element-error'
@@ -227,9 +227,12 @@ export function useHlsPlayer(
 
     // The relay's stream: the element plays its address; a failure or an end reopens it.
     let relayAddress: string | undefined
+    let stopLevelWatch: (() => void) | undefined
     const dropRelay = () => {
       video.removeEventListener('error', onRelayLost)
       video.removeEventListener('ended', onRelayLost)
+      stopLevelWatch?.()
+      stopLevelWatch = undefined
       if (relayAddress) closeRelay(relayAddress)
       relayAddress = undefined
     }
@@ -264,11 +267,14 @@ export function useHlsPlayer(
       dropRelay()
       relayAddress = opened.address
       setStatus((s) => ({ ...s, live: true, levels: opened.variants, currentLevel: opened.chosen }))
+      // Under "Auto" the menu shows the variant playing now.
+      stopLevelWatch = watchRelayLevel(opened.address, (level) => setStatus((s) => ({ ...s, currentLevel: level })))
       load.chooseVariant = (index) => {
-        if (load.cancelled || index === relayVariant) return
+        const variant = index < 0 ? undefined : index
+        if (load.cancelled || variant === relayVariant) return
         dropRelay()
         video.removeEventListener('loadedmetadata', succeed)
-        void startRelay(url, Math.max(index, 0))
+        void startRelay(url, variant)
       }
       video.addEventListener('error', onRelayLost)
       video.addEventListener('ended', onRelayLost)
