@@ -4,19 +4,21 @@
 #include <atomic>
 #include <map>
 #include <mutex>
-#include <random>
 
+#include "hls/fetch.hpp"
 #include "jobs/user_agent.hpp"
-#include "recording/playlist.hpp"
+#include "live/variant_choice.hpp"
 #include "shell/http.hpp"
 #include "shell/runtime.hpp"
+#include "shell/stream_server.hpp"
 
 namespace kelvo::live {
 namespace {
 
 namespace http = shell::http;
-using asio::ip::tcp;
+using hls::MediaWindow;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // Where a new answer starts: this many segments before the live edge, so the element has
 // something in hand while the next segment is made, and its first frame comes at once.
@@ -25,230 +27,158 @@ constexpr std::size_t kEdgeSegments = 2;
 // reports the end, and the page reconnects).
 constexpr int kMaxFailures = 4;
 constexpr std::size_t kMaxStreams = 32;
-constexpr std::size_t kMaxConnections = 32;
-constexpr std::size_t kMaxHeadBytes = 8192;
 constexpr std::size_t kSegmentBufferSize = 256 * 1024;
 
 using Flag = std::shared_ptr<std::atomic<bool>>;
 
 struct Stream {
-    std::string media_url;
+    std::string address;
+    std::string media_url;               // without a master
+    std::vector<hls::Variant> variants;  // of the master; empty without one
+    bool automatic = false;              // "Auto": the variant follows the line
+    std::uint64_t ceiling = UINT64_MAX;  // the most bits per second "Auto" may choose
+    std::atomic<int> playing{-1};        // the variant sent now
+    VariantSwitched switched;
     Flag closed = std::make_shared<std::atomic<bool>>(false);
     // The list as opening read it: the first answer starts from it while it is fresh, which
     // spares the element a second read of the playlist before its first bytes.
     std::shared_ptr<const MediaWindow> opened_window;
-    std::chrono::steady_clock::time_point opened_at;
+    Clock::time_point opened_at;
+
+    std::string playlist_url(int variant) const { return variants.empty() ? media_url : variants[variant].url; }
 };
 
-std::string random_hex(std::size_t bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::random_device source;
-    std::string text;
-    for (std::size_t i = 0; i < bytes; ++i) {
-        const auto byte = static_cast<unsigned>(source()) & 0xFFU;
-        text.push_back(kDigits[byte >> 4U]);
-        text.push_back(kDigits[byte & 0xFU]);
-    }
-    return text;
-}
-
-bool same_text(std::string_view offered, std::string_view secret) {
-    if (offered.size() != secret.size()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < secret.size(); ++i) difference |= static_cast<unsigned char>(offered[i] ^ secret[i]);
-    return difference == 0;
-}
-
-struct Fetched {
-    int status = 0;  // 0: no answer came
-    std::string text;
-    std::string url;  // after redirects: the base of the playlist's lines
-    std::string reason;
-};
-
-asio::awaitable<Fetched> fetch_text(const http::Client& client, const std::string& url, const Flag& stop) {
-    Fetched fetched;
+// The playlist at `url`, or nothing when it did not come.
+asio::awaitable<std::optional<hls::PlaylistText>> try_fetch(const http::Client& client, const std::string& url,
+                                                            const Flag& stop) {
     try {
-        http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", stop};
-        http::Response response = co_await client.send(std::move(request));
-        fetched.status = response.status();
-        fetched.url = response.url();
-        if (fetched.status < 200 || fetched.status > 299)
-            fetched.reason = "Server returned status " + http::status_display(fetched.status);
-        else
-            fetched.text = co_await response.read_all(recording::kMaxPlaylistBytes);
-    } catch (const http::HttpError& error) {
-        fetched.status = fetched.status >= 200 && fetched.status <= 299 ? 0 : fetched.status;
-        fetched.reason = error.what();
-    }
-    co_return fetched;
+        co_return co_await hls::fetch_playlist_text(client, url, stop);
+    } catch (const hls::PlaylistError&) {
+    } catch (const http::HttpError&) {}
+    co_return std::nullopt;
 }
-
-bool fetched_ok(const Fetched& fetched) { return fetched.status >= 200 && fetched.status <= 299; }
 
 std::chrono::milliseconds poll_pause(const MediaWindow& window) {
     return std::clamp<std::chrono::milliseconds>(window.target_duration / 2, 500ms, 2000ms);
 }
 
-}  // namespace
-
-struct LiveRelay::Shared : std::enable_shared_from_this<Shared> {
-    const http::Client client{{.connect_timeout = 10s, .silence_limit = 15s}};
-    const std::string secret = random_hex(32);
-    std::mutex lock;
-    std::map<std::string, Stream> streams;  // by id; guarded by `lock`
-    std::vector<std::string> order;         // ids, oldest first; guarded by `lock`
-    std::unique_ptr<tcp::acceptor> acceptor;
-    std::string base;  // "http://127.0.0.1:<port>/<secret>/"; set with the acceptor
-    std::atomic<std::size_t> connections{0};
-
-    // Listens on first use; the port stays for the program's run.
-    void listen() {
-        std::lock_guard guard(lock);
-        if (acceptor) return;
-        acceptor =
-            std::make_unique<tcp::acceptor>(shell::runtime::io(), tcp::endpoint(asio::ip::address_v4::loopback(), 0));
-        base = "http://127.0.0.1:" + std::to_string(acceptor->local_endpoint().port()) + "/" + secret + "/";
-        asio::co_spawn(shell::runtime::io(), accept_loop(shared_from_this()), asio::detached);
+// Picture sent ahead of what the element has played, as far as the relay can tell: what it sent
+// less the time since it began; the element's own start only adds to it.
+class Lead {
+public:
+    void sent(std::chrono::milliseconds duration) {
+        if (!began_) began_ = Clock::now();
+        sent_ += duration;
+    }
+    std::chrono::milliseconds now() const {
+        if (!began_) return {};
+        const auto played = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *began_);
+        return std::max(sent_ - played, std::chrono::milliseconds(0));
     }
 
-    std::string add(std::string media_url, MediaWindow window) {
+private:
+    std::optional<Clock::time_point> began_;
+    std::chrono::milliseconds sent_{};
+};
+
+enum class Sent { Whole, Failed, ReaderGone };
+
+struct Transfer {
+    Sent sent = Sent::Failed;
+    std::uint64_t bytes = 0;
+    Clock::duration reading{};  // the time spent waiting for the source, not for the reader
+};
+
+}  // namespace
+
+struct LiveRelay::Shared {
+    const http::Client client{{.connect_timeout = 10s, .silence_limit = 15s}};
+    std::mutex lock;
+    std::unique_ptr<shell::StreamServer> server;             // made on first use; guarded by `lock`
+    std::map<std::string, std::shared_ptr<Stream>> streams;  // by address; guarded by `lock`
+    std::vector<std::string> order;                          // addresses, oldest first; guarded by `lock`
+
+    std::string add(const std::shared_ptr<Shared>& self, std::shared_ptr<Stream> stream) {
         std::lock_guard guard(lock);
-        std::string id = random_hex(16);
-        Stream stream{std::move(media_url)};
-        stream.opened_window = std::make_shared<const MediaWindow>(std::move(window));
-        stream.opened_at = std::chrono::steady_clock::now();
-        streams.emplace(id, std::move(stream));
-        order.push_back(id);
+        if (!server) server = std::make_unique<shell::StreamServer>("video/mp2t");
+        stream->address = server->offer(
+            [weak = std::weak_ptr<Shared>(self), stream](shell::StreamSink& sink) -> asio::awaitable<void> {
+                if (const auto shared = weak.lock()) co_await shared->follow(sink, stream);
+            },
+            ".ts");
+        streams.emplace(stream->address, stream);
+        order.push_back(stream->address);
         if (order.size() > kMaxStreams) {
             drop(order.front());
             order.erase(order.begin());
         }
-        return base + id + ".ts";
+        return stream->address;
     }
 
-    void drop(const std::string& id) {
-        if (auto found = streams.find(id); found != streams.end()) {
-            found->second.closed->store(true);
+    void drop(const std::string& address) {
+        if (auto found = streams.find(address); found != streams.end()) {
+            found->second->closed->store(true);
             streams.erase(found);
+            server->withdraw(address);
         }
     }
-
-    std::optional<Stream> find(std::string_view id) {
-        std::lock_guard guard(lock);
-        if (auto found = streams.find(std::string(id)); found != streams.end()) return found->second;
-        return std::nullopt;
-    }
-
-    // Each connection on a strand of its own: its time-out and its transfer never run at once.
-    static asio::awaitable<void> accept_loop(std::shared_ptr<Shared> self) {
-        for (;;) {
-            tcp::socket socket(asio::make_strand(shell::runtime::io()));
-            std::error_code error;
-            co_await self->acceptor->async_accept(socket, asio::redirect_error(asio::use_awaitable, error));
-            if (error == asio::error::operation_aborted || !self->acceptor->is_open()) co_return;
-            if (error) {
-                co_await shell::runtime::sleep_for(100ms);  // out of descriptors, most likely
-                continue;
-            }
-            if (self->connections.load() >= kMaxConnections) continue;  // closed as it goes
-            const auto executor = socket.get_executor();
-            asio::co_spawn(executor, serve_with(self, std::move(socket)), asio::detached);
-        }
-    }
-
-    static asio::awaitable<void> serve_with(std::shared_ptr<Shared> self, tcp::socket socket) {
-        co_await self->serve(std::move(socket));
-    }
-
-    // One request: the head within 10 s, then the stream it names until either side ends.
-    asio::awaitable<void> serve(tcp::socket socket) {
-        ++connections;
-        struct Count {
-            std::atomic<std::size_t>& count;
-            ~Count() { --count; }
-        } count{connections};
-        asio::steady_timer deadline(socket.get_executor(), 10s);
-        deadline.async_wait([&socket](std::error_code error) {
-            if (!error) socket.close(error);
-        });
-        std::string head;
-        std::error_code error;
-        co_await asio::async_read_until(socket, asio::dynamic_buffer(head, kMaxHeadBytes), "\r\n\r\n",
-                                        asio::redirect_error(asio::use_awaitable, error));
-        deadline.cancel();
-        if (error) co_return;
-        const std::optional<Stream> stream = stream_of(head);
-        const bool get = head.starts_with("GET ");
-        if (!stream || (!get && !head.starts_with("HEAD "))) {
-            co_await write(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-            co_return;
-        }
-        if (!co_await write(socket,
-                            "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nCache-Control: no-store\r\n"
-                            "Connection: close\r\n\r\n") ||
-            !get)
-            co_return;
-        co_await follow(socket, *stream);
-        socket.shutdown(tcp::socket::shutdown_both, error);
-    }
-
-    // The stream named by the request line "<method> /<secret>/<id>.ts[?…] HTTP/1.1".
-    std::optional<Stream> stream_of(std::string_view head) {
-        const std::size_t space = head.find(' ');
-        if (space == std::string_view::npos) return std::nullopt;
-        std::string_view target = head.substr(space + 1, head.find(' ', space + 1) - space - 1);
-        target = target.substr(0, target.find('?'));
-        if (!target.starts_with('/') || !target.ends_with(".ts")) return std::nullopt;
-        target.remove_prefix(1);
-        target.remove_suffix(3);
-        const std::size_t slash = target.find('/');
-        if (slash == std::string_view::npos || !same_text(target.substr(0, slash), secret)) return std::nullopt;
-        return find(target.substr(slash + 1));
-    }
-
-    static asio::awaitable<bool> write(tcp::socket& socket, std::string_view bytes) {
-        std::error_code error;
-        co_await asio::async_write(socket, asio::buffer(bytes), asio::redirect_error(asio::use_awaitable, error));
-        co_return !error;
-    }
-
-    enum class Sent { Whole, Failed, ReaderGone };
 
     // One segment, written as it arrives; a segment that fails is left out (cut short, the
     // demuxer finds the next packet boundary on its own).
-    asio::awaitable<Sent> send_segment(tcp::socket& socket, const std::string& url, const Flag& stop,
-                                       std::string& chunk) {
+    asio::awaitable<Transfer> send_segment(shell::StreamSink& sink, const std::string& url, const Flag& stop,
+                                           std::string& chunk) const {
         http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", stop};
         request.buffer_size = kSegmentBufferSize;
+        Transfer transfer;
         try {
+            Clock::time_point asked = Clock::now();
             http::Response response = co_await client.send(std::move(request));
-            if (response.status() < 200 || response.status() > 299) co_return Sent::Failed;
-            while (co_await response.read_chunk_into(chunk))
-                if (!co_await write(socket, chunk)) co_return Sent::ReaderGone;
+            if (response.status() < 200 || response.status() > 299) co_return transfer;
+            while (co_await response.read_chunk_into(chunk)) {
+                transfer.reading += Clock::now() - asked;
+                transfer.bytes += chunk.size();
+                if (!co_await sink.write(std::exchange(chunk, std::string()))) {
+                    transfer.sent = Sent::ReaderGone;
+                    co_return transfer;
+                }
+                asked = Clock::now();
+            }
         } catch (const http::HttpError&) {
-            co_return Sent::Failed;
+            co_return transfer;
         }
-        co_return Sent::Whole;
+        transfer.sent = Sent::Whole;
+        co_return transfer;
+    }
+
+    // Tells of a switch once the picture sent before the new variant has played.
+    static asio::awaitable<void> announce(std::shared_ptr<Stream> stream, int variant,
+                                          std::chrono::milliseconds after) {
+        co_await shell::runtime::sleep_for(after);
+        if (!stream->closed->load() && stream->playing.load() == variant && stream->switched)
+            stream->switched(stream->address, variant);
     }
 
     // Sends the segments of the media playlist as they are listed, from a little before the
     // live edge, until the list ends, the playlist stays unreadable, the reader goes or the
-    // stream is closed.
-    asio::awaitable<void> follow(tcp::socket& socket, const Stream& stream) {
+    // stream is closed. "Auto" weighs the line after each segment, and a switch takes the next
+    // segment by its sequence number from the other variant's list.
+    asio::awaitable<void> follow(shell::StreamSink& sink, std::shared_ptr<Stream> stream) const {
         std::optional<std::uint64_t> next;
         int failures = 0;
         std::string chunk;
-        std::shared_ptr<const MediaWindow> opened = stream.opened_window;
-        if (opened && std::chrono::steady_clock::now() - stream.opened_at > poll_pause(*opened)) opened.reset();
-        while (!stream.closed->load()) {
+        ThroughputEstimate line;
+        Lead lead;
+        int variant = stream->playing.load();
+        std::shared_ptr<const MediaWindow> opened = stream->opened_window;
+        if (opened && Clock::now() - stream->opened_at > poll_pause(*opened)) opened.reset();
+        while (!stream->closed->load()) {
             std::optional<MediaWindow> window;
             if (opened) {
                 window = *std::exchange(opened, nullptr);
-            } else if (const Fetched playlist = co_await fetch_text(client, stream.media_url, stream.closed);
-                       fetched_ok(playlist)) {
+            } else if (const auto playlist =
+                           co_await try_fetch(client, stream->playlist_url(variant), stream->closed)) {
                 try {
-                    window = read_media_window(playlist.text, http::Url(playlist.url));
+                    window = hls::read_media_window(playlist->text, http::Url(playlist->url));
                 } catch (const http::UrlError&) {}
             }
             // A reply that lists nothing (cut off, or caught while the server rewrote it) is a
@@ -267,13 +197,29 @@ struct LiveRelay::Shared : std::enable_shared_from_this<Shared> {
                 next = end - std::min<std::uint64_t>(window->segments.size(), kEdgeSegments);
             next = std::max(*next, first);  // fell behind the window: its oldest segment
             const bool fresh = *next < end;
-            for (; *next < end && !stream.closed->load(); ++*next) {
-                if (co_await send_segment(socket, window->segments[*next - first], stream.closed, chunk) ==
-                    Sent::ReaderGone)
-                    co_return;
+            bool switched = false;
+            while (*next < end && !switched && !stream->closed->load()) {
+                const hls::Segment& segment = window->segments[*next - first];
+                const auto length = segment.duration.count() > 0 ? segment.duration : window->target_duration;
+                const bool first_of_variant = variant != stream->playing.load();
+                if (first_of_variant) {
+                    stream->playing.store(variant);
+                    asio::co_spawn(shell::runtime::io(), announce(stream, variant, lead.now()), asio::detached);
+                }
+                const Transfer transfer = co_await send_segment(sink, segment.url.text(), stream->closed, chunk);
+                if (transfer.sent == Sent::ReaderGone) co_return;
+                ++*next;
+                if (transfer.sent != Sent::Whole) continue;
+                lead.sent(length);
+                line.add(transfer.bytes, transfer.reading);
+                if (!stream->automatic) continue;
+                const int chosen =
+                    next_variant(stream->variants, variant, {*line.value(), lead.now(), length}, stream->ceiling);
+                switched = chosen != variant;
+                variant = chosen;
             }
             if (window->ended && *next >= end) co_return;
-            if (!fresh) co_await shell::runtime::sleep_for(poll_pause(*window));
+            if (!fresh && !switched) co_await shell::runtime::sleep_for(poll_pause(*window));
         }
     }
 };
@@ -281,59 +227,72 @@ struct LiveRelay::Shared : std::enable_shared_from_this<Shared> {
 LiveRelay::LiveRelay() : shared_(std::make_shared<Shared>()) {}
 
 LiveRelay::~LiveRelay() {
-    std::lock_guard guard(shared_->lock);
-    for (auto& [id, stream] : shared_->streams) stream.closed->store(true);
-    if (shared_->acceptor) {
-        std::error_code ignored;
-        shared_->acceptor->close(ignored);
+    std::unique_ptr<shell::StreamServer> server;
+    {
+        std::lock_guard guard(shared_->lock);
+        for (auto& [address, stream] : shared_->streams) stream->closed->store(true);
+        server = std::move(shared_->server);
     }
+    // Ends every answer still open, here and not on a thread of the answers.
+    server.reset();
 }
 
-asio::awaitable<Opened> LiveRelay::open(std::string url, std::optional<int> variant, bool small) {
+asio::awaitable<Opened> LiveRelay::open(std::string url, std::optional<int> variant, bool small,
+                                        VariantSwitched switched) {
     Opened opened;
-    const Flag never = std::make_shared<std::atomic<bool>>(false);
-    Fetched playlist = co_await fetch_text(shared_->client, url, never);
-    const auto failed = [&](const Fetched& fetched) {
+    const auto failed = [&](int status, std::string reason) {
         opened.kind = Opened::Kind::Failed;
-        opened.status = fetched.status;
-        opened.reason = fetched.reason.empty() ? "Unreadable playlist" : fetched.reason;
+        opened.status = status;
+        opened.reason = std::move(reason);
         return opened;
     };
-    if (!fetched_ok(playlist)) co_return failed(playlist);
+    auto stream = std::make_shared<Stream>();
+    const Flag never = std::make_shared<std::atomic<bool>>(false);
     try {
-        if (is_master_playlist(playlist.text)) {
-            opened.variants = read_variants(playlist.text, http::Url(playlist.url));
-            if (opened.variants.empty()) co_return failed({0, "", "", "Master playlist listed no variant streams."});
-            const int fallback = small ? smallest_variant(opened.variants) : 0;
+        hls::PlaylistText playlist = co_await hls::fetch_playlist_text(shared_->client, url, never);
+        if (hls::is_master_playlist(playlist.text)) {
+            opened.variants = hls::read_variants(playlist.text, http::Url(playlist.url));
+            if (opened.variants.empty()) co_return failed(0, "Master playlist listed no variant streams.");
+            const int fallback = small ? hls::smallest_variant(opened.variants) : 0;
             opened.chosen = std::clamp(variant.value_or(fallback), 0, static_cast<int>(opened.variants.size()) - 1);
-            const bool separate_audio = has_separate_audio(playlist.text);
-            playlist = co_await fetch_text(shared_->client, opened.variants[opened.chosen].url, never);
-            if (!fetched_ok(playlist)) co_return failed(playlist);
+            const bool separate_audio = hls::has_separate_audio(playlist.text);
+            playlist = co_await hls::fetch_playlist_text(shared_->client, opened.variants[opened.chosen].url, never);
             if (separate_audio) {
                 opened.kind = Opened::Kind::Player;
                 co_return opened;
             }
+            stream->variants = opened.variants;
+            stream->automatic = !variant;
+            if (small) stream->ceiling = opened.variants[opened.chosen].bandwidth;
+            stream->playing.store(opened.chosen);
+            stream->switched = std::move(switched);
+        } else {
+            stream->media_url = playlist.url;
         }
-        MediaWindow window = read_media_window(playlist.text, http::Url(playlist.url));
+        MediaWindow window = hls::read_media_window(playlist.text, http::Url(playlist.url));
         if (window.ended || window.needs_player) {
             opened.kind = Opened::Kind::Player;
             co_return opened;
         }
-        shared_->listen();
+        stream->opened_window = std::make_shared<const MediaWindow>(std::move(window));
+        stream->opened_at = Clock::now();
         opened.kind = Opened::Kind::Relay;
-        opened.address = shared_->add(playlist.url, std::move(window));
+        opened.address = shared_->add(shared_, std::move(stream));
+    } catch (const hls::PlaylistError& error) {
+        co_return failed(error.status(), error.what());
+    } catch (const http::HttpError& error) {
+        co_return failed(0, error.what());
     } catch (const http::UrlError& error) {
-        co_return failed({0, "", "", error.what()});
+        co_return failed(0, error.what());
     }
     co_return opened;
 }
 
 void LiveRelay::close(const std::string& address) {
     std::lock_guard guard(shared_->lock);
-    if (!address.starts_with(shared_->base) || !address.ends_with(".ts")) return;
-    const std::string id = address.substr(shared_->base.size(), address.size() - shared_->base.size() - 3);
-    shared_->drop(id);
-    std::erase(shared_->order, id);
+    if (!shared_->streams.contains(address)) return;
+    shared_->drop(address);
+    std::erase(shared_->order, address);
 }
 
 }  // namespace kelvo::live

@@ -3,11 +3,12 @@
 #include <optional>
 #include <unordered_set>
 
+#include "hls/fetch.hpp"
+#include "hls/playlist.hpp"
 #include "jobs/files.hpp"
 #include "jobs/outcome.hpp"
 #include "jobs/output_file.hpp"
 #include "jobs/user_agent.hpp"
-#include "recording/playlist.hpp"
 #include "recording/recording_events.hpp"
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
@@ -17,6 +18,11 @@ namespace {
 
 namespace http = shell::http;
 
+using hls::collect_segment_urls;
+using hls::fetch_playlist_text;
+using hls::first_variant_line;
+using hls::is_fmp4_segment_url;
+using hls::PlaylistText;
 using jobs::Ending;
 using jobs::failed;
 using jobs::Outcome;

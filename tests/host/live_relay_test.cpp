@@ -2,24 +2,21 @@
 // live playlist served by a real HTTP server over ffmpeg-made segments.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "../support/hls_media.hpp"
 #include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
 #include "live/live_relay.hpp"
-#include "live/media_window.hpp"
 #include "shell/http.hpp"
 
 using namespace kelvo::live;
 using kelvo::testing::HlsMedia;
 using kelvo::testing::run_sync;
 using kelvo::testing::TestServer;
-using shell::http::Url;
 
 namespace {
-
-const Url kBase("http://cdn.example/live/index.m3u8");
 
 // A live playlist of the test media's segments [first, last), numbered from `first`.
 std::string live_playlist(int first, int last, const char* tail = "") {
@@ -33,59 +30,6 @@ std::string live_playlist(int first, int last, const char* tail = "") {
 }
 
 }  // namespace
-
-TEST(LiveMediaWindow, ReadsWhatTheRelayNeeds) {
-    const MediaWindow window = read_media_window(
-        "#EXTM3U\n#EXT-X-TARGETDURATION:6\n#EXT-X-MEDIA-SEQUENCE:41\n#EXTINF:6,\na.ts\n#EXTINF:6,\n/b.ts?x=1\n", kBase);
-    EXPECT_EQ(window.first_sequence, 41U);
-    EXPECT_EQ(window.target_duration, std::chrono::seconds(6));
-    EXPECT_EQ(window.segments,
-              (std::vector<std::string>{"http://cdn.example/live/a.ts", "http://cdn.example/b.ts?x=1"}));
-    EXPECT_FALSE(window.ended);
-    EXPECT_FALSE(window.needs_player);
-
-    struct Case {
-        const char* text;
-        bool ended;
-        bool needs_player;
-    };
-    const Case cases[] = {
-        {"#EXTM3U\n#EXTINF:4,\na.ts\n#EXT-X-ENDLIST\n", true, false},
-        {"#EXTM3U\n#EXT-X-MAP:URI=\"init.mp4\"\n#EXTINF:4,\na.m4s\n", false, true},
-        {"#EXTM3U\n#EXTINF:4,\na.m4s\n", false, true},
-        {"#EXTM3U\n#EXT-X-KEY:METHOD=AES-128,URI=\"k\"\n#EXTINF:4,\na.ts\n", false, true},
-        {"#EXTM3U\n#EXT-X-KEY:METHOD=NONE\n#EXTINF:4,\na.ts\n", false, false},
-    };
-    for (const Case& c : cases) {
-        const MediaWindow read = read_media_window(c.text, kBase);
-        EXPECT_EQ(read.ended, c.ended) << c.text;
-        EXPECT_EQ(read.needs_player, c.needs_player) << c.text;
-    }
-}
-
-TEST(LiveMediaWindow, ReadsTheMastersVariantsAndSeparateAudio) {
-    const std::string master =
-        "#EXTM3U\n"
-        "#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"English\",URI=\"audio/en.m3u8\"\n"
-        "#EXT-X-STREAM-INF:BANDWIDTH=2500000,RESOLUTION=1280x720,CODECS=\"avc1.64001f,mp4a.40.2\"\n"
-        "hd/index.m3u8\n"
-        "#EXT-X-STREAM-INF:RESOLUTION=640x360,BANDWIDTH=800000\n"
-        "sd/index.m3u8\n";
-    ASSERT_TRUE(is_master_playlist(master));
-    const auto variants = read_variants(master, kBase);
-    ASSERT_EQ(variants.size(), 2U);
-    EXPECT_EQ(variants[0].url, "http://cdn.example/live/hd/index.m3u8");
-    EXPECT_EQ(variants[0].bandwidth, 2500000U);
-    EXPECT_EQ(variants[0].height, 720);
-    EXPECT_EQ(variants[1].bandwidth, 800000U);
-    EXPECT_EQ(variants[1].height, 360);
-    EXPECT_TRUE(has_separate_audio(master));
-    EXPECT_EQ(smallest_variant(variants), 1);
-    EXPECT_EQ(smallest_variant({{"a", 300000, 234}, {"b", 900000, 540}, {"c", 600000, 360}}), 2);
-    EXPECT_EQ(smallest_variant({{"a", 300000, 234}, {"b", 200000, 180}}), 1);
-    // Audio renditions inside the variant's own segments name no playlist of their own.
-    EXPECT_FALSE(has_separate_audio("#EXTM3U\n#EXT-X-MEDIA:TYPE=AUDIO,GROUP-ID=\"a\",NAME=\"Main\",DEFAULT=YES\n"));
-}
 
 class LiveRelayTest : public ::testing::Test {
 protected:
@@ -183,6 +127,42 @@ TEST_F(LiveRelayTest, LeavesWhatItCannotRelayToThePlayerAndReportsFailures) {
     EXPECT_EQ(first.chosen, 0);
     EXPECT_EQ(first.variants.size(), 2U);
     EXPECT_EQ(open(master, 1).chosen, 1);
+}
+
+TEST_F(LiveRelayTest, AutoMovesToAVariantTheLineCarriesAtASegmentBoundaryAndSaysSo) {
+    // The second variant's list names other files under the same sequence numbers, so its
+    // segments can be told from the first's.
+    const std::string master = serve("auto.m3u8",
+                                     "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000,RESOLUTION=320x180\nlow.m3u8\n"
+                                     "#EXT-X-STREAM-INF:BANDWIDTH=200000,RESOLUTION=640x360\nhigh.m3u8\n");
+    serve("low.m3u8", live_playlist(0, 3));
+    std::string high = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
+    for (int i = 2; i < 6; ++i) high += "#EXTINF:1.0,\n../vod/seg00" + std::to_string(i) + ".ts\n";
+    serve("high.m3u8", high);
+
+    std::mutex lock;
+    std::vector<std::pair<std::string, int>> switches;
+    const Opened opened = run_sync(relay.open(master, std::nullopt, false, [&](const std::string& address, int level) {
+        std::lock_guard guard(lock);
+        switches.emplace_back(address, level);
+    }));
+    ASSERT_EQ(opened.kind, Opened::Kind::Relay) << opened.reason;
+    EXPECT_EQ(opened.chosen, 0);
+    Answer answer = connect(opened.address);
+    // Two segments of the first variant, then sequence 3 from the second: its fourth file.
+    const std::string expected = HlsMedia::get().segments(1, 3) + HlsMedia::get().segment(5);
+    answer.read_up_to(expected.size());
+    EXPECT_EQ(answer.body, expected);
+    for (int i = 0; i < 50; ++i) {
+        {
+            std::lock_guard guard(lock);
+            if (!switches.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::lock_guard guard(lock);
+    EXPECT_EQ(switches, (std::vector<std::pair<std::string, int>>{{opened.address, 1}}));
+    relay.close(opened.address);
 }
 
 TEST_F(LiveRelayTest, AnswersOnlyAddressesWithItsSecret) {

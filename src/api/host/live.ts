@@ -1,5 +1,5 @@
 import { z } from 'zod'
-import { invokeChecked } from './checked'
+import { invokeChecked, listenChecked } from './checked'
 
 const Variant = z.object({ height: z.number(), bitrate: z.number() })
 
@@ -11,14 +11,22 @@ const Opened = z.discriminatedUnion('kind', [
 
 export type OpenedStream = z.infer<typeof Opened>
 
+const LevelSwitched = z.object({ address: z.string(), level: z.number() })
+
 /**
  * The host's live relay: a live HLS channel as one endless MPEG-TS answer from 127.0.0.1 that
  * the media element plays by its address ("relay"); a stream it does not relay (a finished
  * list, fMP4, encrypted segments, separate audio) is left to the page's player ("player").
  */
 export const liveHost = {
-  /** Without a `variant`: the master's first, or for a `small` picture its smallest of 360 lines or more. */
+  /**
+   * With a `variant`, that variant stays; without, "Auto" starts at the master's first (for a `small` picture its
+   * smallest of 360 lines or more, which it then never passes) and follows the line.
+   */
   open: (url: string, variant?: number, small = false) =>
     invokeChecked('open_live_stream', { url, variant, small }, Opened),
   close: (address: string) => invokeChecked('close_live_stream', { address }, z.null()),
+  /** "Auto" moved the stream at `address` to variant `level`, about when its picture shows. */
+  onLevelSwitched: (handler: (event: z.infer<typeof LevelSwitched>) => void) =>
+    listenChecked('live-level-switched', LevelSwitched, handler),
 }

@@ -24,3 +24,18 @@ export async function openRelay(url: string, variant?: number, small = false): P
 export function closeRelay(address: string): void {
   void ignoreFailure(liveHost.close(address), 'cleanup')
 }
+
+/** Calls `handler` with each variant "Auto" moves the relayed stream at `address` to; the returned function stops. */
+export function watchRelayLevel(address: string, handler: (level: number) => void): () => void {
+  let watching = true
+  const stop = ignoreFailure(
+    liveHost.onLevelSwitched((event) => {
+      if (watching && event.address === address) handler(event.level)
+    }),
+    'optional',
+  )
+  return () => {
+    watching = false
+    void stop.then((unlisten) => unlisten?.())
+  }
+}

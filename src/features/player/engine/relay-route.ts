@@ -1,6 +1,6 @@
 import type { OpenedStream } from '@/api/host/live'
 import { log } from '@/lib/log'
-import { closeRelay, openRelay } from './live-relay'
+import { closeRelay, openRelay, watchRelayLevel } from './live-relay'
 import { type FatalError, NETWORK_ERROR } from './retry-ladder'
 import type { StreamLoad } from './stream-load'
 
@@ -23,6 +23,7 @@ export async function playRelayed(load: StreamLoad, url: string): Promise<boolea
   const { video } = load
   let address: string | undefined
   let variant: number | undefined
+  let stopLevelWatch: (() => void) | undefined
 
   // The relayed stream playing now: what `attach` sets up, `drop` undoes.
   const attach = (opened: Relayed) => {
@@ -30,6 +31,8 @@ export async function playRelayed(load: StreamLoad, url: string): Promise<boolea
     address = opened.address
     load.show({ live: true, levels: opened.variants })
     load.showLevel(opened.chosen)
+    // Under "Auto" the host moves between variants: the menu shows the one playing now.
+    stopLevelWatch = watchRelayLevel(opened.address, (level) => load.showLevel(level))
     load.controls = { setLevel: chooseVariant }
     video.addEventListener('error', onLost)
     video.addEventListener('ended', onLost)
@@ -40,6 +43,8 @@ export async function playRelayed(load: StreamLoad, url: string): Promise<boolea
     video.removeEventListener('error', onLost)
     video.removeEventListener('ended', onLost)
     video.removeEventListener('loadedmetadata', load.succeed)
+    stopLevelWatch?.()
+    stopLevelWatch = undefined
     if (address) closeRelay(address)
     address = undefined
   }
@@ -51,11 +56,12 @@ export async function playRelayed(load: StreamLoad, url: string): Promise<boolea
     drop()
     load.retry(RELAY_STREAM_FAILED, () => void open(), drop)
   }
-  // The quality menu's choice opens the stream anew with that variant.
+  // The quality menu's choice opens the stream anew with that variant, or with none for "Auto".
   const chooseVariant = (index: number) => {
-    if (index === variant) return
+    const chosen = index < 0 ? undefined : index
+    if (chosen === variant) return
     drop()
-    variant = Math.max(index, 0)
+    variant = chosen
     void open()
   }
 

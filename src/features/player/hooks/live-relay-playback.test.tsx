@@ -9,6 +9,7 @@ import { useHlsPlayer } from './use-hls-player'
 const relay = vi.hoisted(() => ({
   openRelay: vi.fn<(url: string, variant?: number, small?: boolean) => Promise<OpenedStream>>(),
   closeRelay: vi.fn(),
+  watchRelayLevel: vi.fn<(address: string, handler: (level: number) => void) => () => void>(),
 }))
 vi.mock('../engine/live-relay', () => ({ relaysLive: true, ...relay }))
 vi.mock('../engine/hls-runtime', () => fakeRuntime())
@@ -31,6 +32,7 @@ beforeEach(() => {
   FakeHls.instances = []
   relay.openRelay.mockReset()
   relay.closeRelay.mockReset()
+  relay.watchRelayLevel.mockReset().mockReturnValue(() => {})
   vi.spyOn(console, 'error').mockImplementation(() => {})
 })
 afterEach(() => vi.useRealTimers())
@@ -70,6 +72,28 @@ describe('live HLS through the relay', () => {
     expect(relay.openRelay).toHaveBeenLastCalledWith('http://a/live.m3u8', 1, false)
     expect(video.getAttribute('src')).toBe('http://127.0.0.1:9/s/sd.ts')
     expect(hook.result.current.currentLevel).toBe(1)
+  })
+
+  it('under Auto shows the variant the host switched to, and Auto chosen after a variant reopens without one', async () => {
+    relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/auto.ts'))
+    relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/sd.ts', 1))
+    relay.openRelay.mockResolvedValueOnce(relayed('http://127.0.0.1:9/s/again.ts'))
+    const stopWatching = vi.fn()
+    relay.watchRelayLevel.mockReturnValue(stopWatching)
+    const { hook } = mount()
+    await flushStart()
+    expect(relay.watchRelayLevel).toHaveBeenCalledWith('http://127.0.0.1:9/s/auto.ts', expect.any(Function))
+    const switched = relay.watchRelayLevel.mock.calls[0][1]
+    act(() => switched(1))
+    expect(hook.result.current.currentLevel).toBe(1)
+
+    await act(async () => hook.result.current.setLevel(1))
+    expect(stopWatching).toHaveBeenCalled()
+    expect(relay.openRelay).toHaveBeenLastCalledWith('http://a/live.m3u8', 1, false)
+    await act(async () => hook.result.current.setLevel(-1))
+    expect(relay.openRelay).toHaveBeenCalledTimes(3)
+    expect(relay.openRelay).toHaveBeenLastCalledWith('http://a/live.m3u8', undefined, false)
+    expect(hook.result.current.currentLevel).toBe(0)
   })
 
   it('runs the ladder on a playlist that cannot be opened, and leaves other HLS to hls.js', async () => {
