@@ -159,8 +159,8 @@ TEST_F(RecordingTask, AFailureShowsNoneOfTheAccountSecretsOfItsAddress) {
     const std::pair<std::string, std::string> cases[] = {
         {"http://127.0.0.1:9/someuser/S3cretPass/1234",
          "Request failed: error sending request for url (http://127.0.0.1:9/***/***/1234)"},
-        {app.serve("elsewhere.m3u8", "http://127.0.0.1:1/hls/S3cret%2FPass/seg.ts\n") + "?pass=S3cret/Pass",
-         "Segment request failed: error sending request for url (http://127.0.0.1:1/hls/***/seg.ts)"},
+        {app.serve("elsewhere.m3u8", "http://127.0.0.1:1/media/hls/S3cret%2FPass/seg.ts\n") + "?pass=S3cret/Pass",
+         "Segment request failed: error sending request for url (http://127.0.0.1:1/media/hls/***/seg.ts)"},
     };
     int n = 0;
     for (const auto& [url, message] : cases) EXPECT_EQ(error_of("secret" + std::to_string(n++), url), message) << url;
