@@ -130,14 +130,16 @@ TEST_F(LiveRelayTest, LeavesWhatItCannotRelayToThePlayerAndReportsFailures) {
 }
 
 TEST_F(LiveRelayTest, AutoMovesToAVariantTheLineCarriesAtASegmentBoundaryAndSaysSo) {
-    // The second variant's list names other files under the same sequence numbers, so its
-    // segments can be told from the first's.
+    // The first variant lists sequences 0 to 2; the second names the same file at sequence 2 and
+    // one of its own at 3. "Auto" steps up after the first or the second segment (once the element
+    // holds a segment's length, which the clock decides), and either way sequence 3 can only come
+    // from the second variant.
     const std::string master = serve("auto.m3u8",
                                      "#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000,RESOLUTION=320x180\nlow.m3u8\n"
                                      "#EXT-X-STREAM-INF:BANDWIDTH=200000,RESOLUTION=640x360\nhigh.m3u8\n");
     serve("low.m3u8", live_playlist(0, 3));
     std::string high = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n";
-    for (int i = 2; i < 6; ++i) high += "#EXTINF:1.0,\n../vod/seg00" + std::to_string(i) + ".ts\n";
+    for (const int file : {4, 3, 2, 5}) high += "#EXTINF:1.0,\n../vod/seg00" + std::to_string(file) + ".ts\n";
     serve("high.m3u8", high);
 
     std::mutex lock;
@@ -149,7 +151,7 @@ TEST_F(LiveRelayTest, AutoMovesToAVariantTheLineCarriesAtASegmentBoundaryAndSays
     ASSERT_EQ(opened.kind, Opened::Kind::Relay) << opened.reason;
     EXPECT_EQ(opened.chosen, 0);
     Answer answer = connect(opened.address);
-    // Two segments of the first variant, then sequence 3 from the second: its fourth file.
+    // Sequences 1 and 2, then sequence 3 from the second variant: its fourth file.
     const std::string expected = HlsMedia::get().segments(1, 3) + HlsMedia::get().segment(5);
     answer.read_up_to(expected.size());
     EXPECT_EQ(answer.body, expected);
