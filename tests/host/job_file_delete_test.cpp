@@ -27,7 +27,8 @@ TEST(JobFileDelete, AJobFolderSwappedForALinkDeletesNothingOutside) {
     const auto command = [&](const char* name) {
         return [&app, &swap_for_link, name](const fs::path& file) {
             swap_for_link(file.parent_path());
-            return rejection(app.invoke(name, Json{{"filePath", file.string()}}));
+            const shell::ipc::Reply reply = app.invoke(name, Json{{"filePath", file.string()}});
+            return reply.ok ? "deleted" : rejection(reply);
         };
     };
     struct Case {
