@@ -31,8 +31,8 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
                                      std::optional<std::uint64_t> total) {
     jobs::Step<jobs::OutputFile> created = co_await jobs::create_output_file(*job.app, job.output_path, "downloads");
     if (const Outcome* ending = std::get_if<Outcome>(&created)) co_return *ending;
-    const std::filesystem::path output = std::move(std::get<jobs::OutputFile>(created).path);
-    std::optional<jobs::FileWriter> file(std::move(std::get<jobs::OutputFile>(created).writer));
+    jobs::OutputFile& output = std::get<jobs::OutputFile>(created);
+    std::optional<jobs::FileWriter> file(std::move(output.writer));
 
     ProgressThrottle throttle;
     // Reports come a few times per event interval, so that the events keep to their spacing.
@@ -50,7 +50,7 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
         if (raised(job.cancel)) {
             file.reset();  // closed once the transfer lets go of it, then deleted
             try {
-                co_await jobs::delete_file(output);
+                co_await jobs::delete_file(output.data, output.relative);
             } catch (const shell::Error&) {
                 // The job is cancelled all the same; the partial file stays.
             }

@@ -48,7 +48,9 @@ asio::awaitable<shell::ipc::Reply> delete_job_file(shell::ipc::Call& call, std::
     const std::string text = shell::ipc::arg_text(call, "filePath");
     const std::filesystem::path folder = resolve_job_folder(*call.app, folder_name);
     try {
-        co_await delete_file(file_directly_inside(text, folder, folder_name));
+        const std::filesystem::path file = file_directly_inside(text, folder, folder_name);
+        // Walked from the data folder, so a job folder swapped for a link cannot lead elsewhere.
+        co_await delete_file(folder.parent_path(), std::filesystem::path(folder_name) / file.filename());
     } catch (const shell::Error& error) {
         throw shell::Error(std::string(failure) + error.what());
     }

@@ -83,6 +83,12 @@ struct FileWriter::State {
         return std::nullopt;
     }
 
+    // Queues `job` (the lock held); true when no pool thread runs on the queue yet.
+    bool enqueue(std::string job) {
+        queue.push_back(std::move(job));
+        return pending++ == 0;
+    }
+
     // Writes the queue until it is empty, on one pool thread (started with the first write).
     void drain() {
         std::string job;
@@ -132,6 +138,11 @@ asio::awaitable<void> wait_until(FileWriter::State& state, Ready ready) {
     return shell::wait_until(state.mutex, state.waiter, std::move(ready));
 }
 
+// Writes the queue on a pool thread, after enqueue found none running.
+void start_draining(const std::shared_ptr<FileWriter::State>& state) {
+    asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
+}
+
 asio::awaitable<void> wait_idle(FileWriter::State& state) {
     co_await wait_until(state, [&] { return state.pending == 0; });
 }
@@ -144,14 +155,6 @@ asio::awaitable<void> settle(FileWriter::State& state, std::size_t room) {
     if (state.failure) throw *state.failure;
 }
 
-std::string take_spare(FileWriter::State& state) {
-    std::lock_guard lock(state.mutex);
-    if (state.spares.empty()) return {};
-    std::string spare = std::move(state.spares.back());
-    state.spares.pop_back();
-    return spare;
-}
-
 }  // namespace
 
 FileWriter::FileWriter(std::shared_ptr<State> state) : state_(std::move(state)) {}
@@ -161,21 +164,26 @@ FileWriter::~FileWriter() = default;
 
 namespace {
 
-// The descriptor of `relative` below `root`, opened for writing and emptied (blocking pool).
-// Every name below `root` is opened without following a link, so neither a folder nor the name
-// swapped for a link meanwhile can lead the write elsewhere; a FIFO or device in its place
-// neither blocks the thread nor is written to, and a file with other hard links (one that is
-// also elsewhere) is left as it is: only a regular file of its own is kept.
-int open_regular_file(const std::filesystem::path& root, const std::filesystem::path& relative) {
+// The folder `relative` below the folder `root` (empty: `root` itself), opened with no link
+// below `root` followed, so a folder swapped for a link cannot lead elsewhere (blocking pool).
+int open_folder_beneath(const std::filesystem::path& root, const std::filesystem::path& relative) {
     const int top = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (top < 0) throw os_error(errno);
-    const int folder = relative.has_parent_path()
-                           ? shell::open_beneath(top, relative.parent_path(), O_RDONLY | O_DIRECTORY)
-                           : ::dup(top);
-    const int folder_error = errno;
+    const int folder = relative.empty() ? ::dup(top) : shell::open_beneath(top, relative, O_RDONLY | O_DIRECTORY);
+    const int error = errno;
     ::close(top);
-    if (folder < 0 && folder_error == ELOOP) throw shell::Error("the path leads through a link");
-    if (folder < 0) throw os_error(folder_error);
+    if (folder < 0 && error == ELOOP) throw shell::Error("the path leads through a link");
+    if (folder < 0) throw os_error(error);
+    return folder;
+}
+
+// The descriptor of `relative` below `root`, opened for writing and emptied (blocking pool).
+// Neither a folder nor the name swapped for a link meanwhile can lead the write elsewhere; a
+// FIFO or device in its place neither blocks the thread nor is written to, and a file with
+// other hard links (one that is also elsewhere) is left as it is: only a regular file of its
+// own is kept.
+int open_regular_file(const std::filesystem::path& root, const std::filesystem::path& relative) {
+    const int folder = open_folder_beneath(root, relative.parent_path());
     const int fd = shell::open_beneath(folder, relative.filename(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
     const int open_error = errno;
     ::close(folder);
@@ -207,54 +215,16 @@ asio::awaitable<FileWriter> create_file(std::filesystem::path root, std::filesys
     co_return writer_on(co_await shell::runtime::run_blocking(std::move(open_file)));
 }
 
-// Queues `job`, and starts a pool thread on the queue when none runs; the queue has room.
-void FileWriter::queue_write(const std::shared_ptr<State>& state, std::string job) {
-    bool start;
-    {
-        std::lock_guard lock(state->mutex);
-        state->queue.push_back(std::move(job));
-        start = state->pending++ == 0;
-    }
-    if (start) asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
-}
-
-asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes) {
-    auto state = file.state_;
-    co_await settle(*state, 1);
-    const std::size_t taken = std::min(bytes.size(), kMaxWriteJob);
-    std::string job = take_spare(*state);
-    job.assign(bytes.substr(0, taken));
-    FileWriter::queue_write(state, std::move(job));
-    co_return taken;
-}
-
-asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&& bytes) {
-    if (bytes.size() > kMaxWriteJob) co_return co_await write_chunk_to_file(file, std::string_view(bytes));
-    auto state = file.state_;
-    co_await settle(*state, 1);
-    const std::size_t taken = bytes.size();
-    FileWriter::queue_write(state, std::move(bytes));
-    co_return taken;
-}
-
-asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes) {
-    // Each call takes at least one byte of a non-empty rest.
-    while (!bytes.empty()) bytes.remove_prefix(co_await write_chunk_to_file(file, bytes));
-}
-
-asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes) {
-    if (bytes.size() > kMaxWriteJob) {
-        co_await write_all_to_file(file, std::string_view(bytes));
-    } else if (!bytes.empty()) {
-        co_await write_chunk_to_file(file, std::move(bytes));
-    }
-}
-
 asio::awaitable<void> flush_file(FileWriter& file) {
     auto state = file.state_;
     if (!state->gathered.empty()) {
         co_await settle(*state, 1);
-        FileWriter::queue_write(state, std::exchange(state->gathered, std::string()));
+        bool start;
+        {
+            std::lock_guard lock(state->mutex);
+            start = state->enqueue(std::exchange(state->gathered, std::string()));
+        }
+        if (start) start_draining(state);
     }
     co_await settle(*state, kQueuedWrites);
 }
@@ -271,8 +241,6 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     co_await shell::runtime::run_blocking(std::move(cut));
 }
 
-std::string reusable_buffer(FileWriter& file) { return take_spare(*file.state_); }
-
 shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume) {
     using shell::http::SinkAnswer;
     {
@@ -288,8 +256,7 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size
         {
             std::lock_guard lock(state->mutex);
             if (state->failure) return SinkAnswer::Failed;
-            state->queue.push_back(std::exchange(gathered, std::string()));
-            start = state->pending++ == 0;
+            start = state->enqueue(std::exchange(gathered, std::string()));
             hold = state->pending >= kQueuedWrites;
             // Left for the pool to clear: the transfer may still be paused from before.
             if (hold) state->holding = true;
@@ -298,14 +265,19 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size
                 state->spares.pop_back();
             }
         }
-        if (start) asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
+        if (start) start_draining(state);
         return hold ? SinkAnswer::TakenPause : SinkAnswer::Taken;
     };
 }
 
-asio::awaitable<void> delete_file(std::filesystem::path path) {
-    auto remove = [path = std::move(path)] {
-        if (::unlink(path.c_str()) != 0) throw os_error(errno);
+asio::awaitable<void> delete_file(std::filesystem::path root, std::filesystem::path relative) {
+    auto remove = [root = std::move(root), relative = std::move(relative)] {
+        const int folder = open_folder_beneath(root, relative.parent_path());
+        // Removes the name itself, whatever it is now: a link in its place is not followed.
+        const int removed = ::unlinkat(folder, relative.filename().c_str(), 0);
+        const int error = errno;
+        ::close(folder);
+        if (removed != 0) throw os_error(error);
     };
     co_await shell::runtime::run_blocking(std::move(remove));
 }

@@ -13,11 +13,10 @@
 
 namespace kelvo::jobs {
 
-// A job's output file. Each write hands at most 2 MiB to the blocking pool and returns at
-// once. Up to kQueuedWrites writes wait or run there, one after the other on one pool thread,
-// so the disk is kept busy while the caller fetches the next bytes; a caller with more waits
-// for room. A failed write drops the ones queued after it and surfaces at the next call that
-// waits (at the latest the flush).
+// A job's output file. Its writes are handed to the blocking pool (see gathering_writer): up
+// to kQueuedWrites wait or run there, one after the other on one pool thread, so the disk is
+// kept busy while the transfer fetches the next bytes. A failed write drops the ones queued
+// after it and surfaces at the next call that waits (at the latest the flush).
 class FileWriter {
 public:
     struct State;
@@ -28,17 +27,12 @@ public:
     ~FileWriter();
 
 private:
-    friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string_view);
-    friend asio::awaitable<std::size_t> write_chunk_to_file(FileWriter&, std::string&&);
     friend asio::awaitable<void> flush_file(FileWriter&);
     friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
-    friend std::string reusable_buffer(FileWriter&);
     friend shell::http::BodySink gathering_writer(FileWriter&, std::size_t, std::function<void()>);
-    static void queue_write(const std::shared_ptr<State>& state, std::string job);
     std::shared_ptr<State> state_;
 };
 
-inline constexpr std::size_t kMaxWriteJob = 2 * 1024 * 1024;
 inline constexpr std::size_t kQueuedWrites = 2;
 // The size of a download's writes: the page cache takes a large write in large pieces, at a
 // fraction of the cost of the 16 KiB pieces libcurl hands over; beyond this it gains little.
@@ -52,23 +46,12 @@ inline constexpr std::size_t kGatherSize = 256 * 1024;
 asio::awaitable<FileWriter> create_file(std::filesystem::path root, std::filesystem::path relative);
 // A writer on a descriptor already open for writing; it closes the descriptor.
 FileWriter writer_on(int descriptor);
-// Takes up to 2 MiB of `bytes` (returns how many) once the queue has room.
-asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string_view bytes);
-// The same for bytes the caller is done with: up to 2 MiB are handed over without a copy.
-asio::awaitable<std::size_t> write_chunk_to_file(FileWriter& file, std::string&& bytes);
-// Hands over every byte of `bytes`, 2 MiB per write.
-asio::awaitable<void> write_all_to_file(FileWriter& file, std::string_view bytes);
-// The same for bytes the caller is done with: bytes that fit one write go without a copy.
-asio::awaitable<void> write_all_to_file(FileWriter& file, std::string&& bytes);
 // Writes out what a gathering writer holds, waits for the queued writes and reports their
 // failure; no commit to the disk. Called once the gathering writer's thread is done with it.
 asio::awaitable<void> flush_file(FileWriter& file);
 // Waits for the queued writes, then cuts the file back to `size` bytes and goes on writing
 // there. A failure of those writes is still reported by the next call that reports one.
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
-// An emptied buffer of a finished write, capacity kept (else an empty string): a caller that
-// takes its next buffer this way allocates nothing once the buffers in turn have grown.
-std::string reusable_buffer(FileWriter& file);
 
 // A sink for a transfer's body (on the HTTP thread): gathers what it is given and hands it to
 // the blocking pool `gather_size` at a time, in the file's queue of writes, so that neither
@@ -85,7 +68,10 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size
 void set_write_gate(std::function<void(int descriptor)> gate);
 #endif
 
-asio::awaitable<void> delete_file(std::filesystem::path path);
+// Deletes the file `relative` below the folder `root`, with no link below `root` followed on
+// the way: a folder on the way that is a link throws shell::Error("the path leads through a
+// link") and nothing is deleted.
+asio::awaitable<void> delete_file(std::filesystem::path root, std::filesystem::path relative);
 // Creates the folder and its missing parents; an existing folder is success.
 asio::awaitable<void> create_directory_tree(std::filesystem::path path);
 

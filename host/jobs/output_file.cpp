@@ -17,8 +17,9 @@ asio::awaitable<Step<OutputFile>> create_output_file(const shell::AppHandle& app
     }
     try {
         // Walked from the data folder, so a job folder swapped for a link cannot lead elsewhere.
-        FileWriter writer = co_await create_file(data, path.lexically_relative(data));
-        co_return OutputFile{std::move(path), std::move(writer)};
+        std::filesystem::path relative = path.lexically_relative(data);
+        FileWriter writer = co_await create_file(data, relative);
+        co_return OutputFile{std::move(data), std::move(relative), std::move(writer)};
     } catch (const shell::Error& error) {
         co_return failed(kFailure, error.what());
     }

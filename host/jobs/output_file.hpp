@@ -11,7 +11,9 @@
 namespace kelvo::jobs {
 
 struct OutputFile {
-    std::filesystem::path path;
+    // The file is walked to from `data` (see create_file), and deleted the same way.
+    std::filesystem::path data;      // the data folder
+    std::filesystem::path relative;  // "<folder name>/<file name>"
     FileWriter writer;
 };
 

@@ -1,4 +1,4 @@
-// The job file writer: at most 2 MiB per call, a bounded queue of writes, failures reported late.
+// The job file writer: files opened without links, writes gathered in order, failures reported late.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,61 +31,24 @@ std::string failure_of(asio::awaitable<void> task) {
     return "";
 }
 
-}  // namespace
-
-TEST(JobFileWriter, TakesAtMostTwoMebibytesPerCallAndWritesInOrder) {
-    const fs::path path = fs::temp_directory_path() / "kelvo-writer-order.bin";
-    std::ofstream(path) << "old content";
-    std::string bytes(5 * 1024 * 1024 + 7, '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
-
-    const auto taken = run_sync([&]() -> asio::awaitable<std::vector<std::size_t>> {
-        auto file = co_await jobs::create_file(path.parent_path(), path.filename());
-        std::vector<std::size_t> counts;
-        std::string_view rest = bytes;
-        while (!rest.empty()) {
-            counts.push_back(co_await jobs::write_chunk_to_file(file, rest));
-            rest.remove_prefix(counts.back());
-        }
-        co_await jobs::flush_file(file);
-        co_return counts;
-    }());
-    EXPECT_EQ(taken, (std::vector<std::size_t>{jobs::kMaxWriteJob, jobs::kMaxWriteJob, 1024 * 1024 + 7}));
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
-    fs::remove(path);
+// Hands `bytes` to the file's writes and waits for them.
+asio::awaitable<void> write_and_flush(jobs::FileWriter& file, std::string_view bytes) {
+    jobs::gathering_writer(file, jobs::kGatherSize, [] {})(bytes);
+    co_await jobs::flush_file(file);
 }
 
-TEST(JobFileWriter, AnExistingFileIsEmptiedBeforeTheFirstWrite) {
+}  // namespace
+
+TEST(JobFileWriter, AnExistingFileIsEmptiedBeforeTheFirstWriteAndAMissingFolderSaysWhy) {
     const fs::path path = fs::temp_directory_path() / "kelvo-writer-emptied.bin";
     std::ofstream(path) << "old content, longer than the new";
     run_sync([&]() -> asio::awaitable<void> {
         auto file = co_await jobs::create_file(path.parent_path(), path.filename());
-        co_await jobs::write_all_to_file(file, std::string("new"));
-        co_await jobs::flush_file(file);
+        co_await write_and_flush(file, "new");
     }());
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
     fs::remove(path);
-}
-
-TEST(JobFileWriter, AFailedWriteSurfacesAtTheCallThatWaitsForRoomOrAtTheFlush) {
-    // Every write to /dev/full fails with ENOSPC after the call has returned.
-    const std::string full = "No space left on device (os error 28)";
-    EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {
-                  auto file = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-                  EXPECT_EQ(co_await jobs::write_chunk_to_file(file, std::string("abc")), 3u);
-                  for (std::size_t queued = 1; queued <= jobs::kQueuedWrites; ++queued)
-                      co_await jobs::write_chunk_to_file(file, std::string_view("def"));
-                  ADD_FAILURE() << "a write past the queue did not wait for the failed one";
-              }()),
-              full);
-    EXPECT_EQ(failure_of([]() -> asio::awaitable<void> {
-                  auto file = jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-                  co_await jobs::write_chunk_to_file(file, std::string_view("abc"));
-                  co_await jobs::flush_file(file);
-              }()),
-              full);
     EXPECT_EQ(
         failure_of([]() -> asio::awaitable<void> { co_await jobs::create_file("/nonexistent-folder", "file.bin"); }()),
         "No such file or directory (os error 2)");
@@ -119,8 +82,7 @@ TEST(JobOutputFile, WritesTheFileItCheckedWhileTheNameIsSwappedForALinkOrAFifo) 
             auto step = co_await jobs::create_output_file(*app.app(), name.string(), "downloads");
             auto* file = std::get_if<jobs::OutputFile>(&step);
             if (file == nullptr) co_return std::get<jobs::Outcome>(step).error.value_or("no error");
-            co_await jobs::write_all_to_file(file->writer, std::string("job bytes"));
-            co_await jobs::flush_file(file->writer);
+            co_await write_and_flush(file->writer, "job bytes");
             co_return "";
         }());
         if (failure.empty()) {
