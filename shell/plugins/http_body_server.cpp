@@ -7,7 +7,6 @@
 #include <charconv>
 #include <chrono>
 #include <deque>
-#include <future>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -17,9 +16,12 @@
 #include "shell/error.hpp"
 #include "shell/runtime.hpp"
 #include "webview/gobject_ref.hpp"
+#include "webview/paced_bytes.hpp"
 #include "webview/peer_watch.hpp"
 #include "webview/request_gate.hpp"
+#include "webview/secret_path.hpp"
 #include "webview/secret_token.hpp"
+#include "webview/server_thread.hpp"
 #include "webview/soup_listen.hpp"
 
 namespace shell::plugins {
@@ -77,19 +79,6 @@ void refuse(SoupServerMessage* message, guint status) {
     soup_server_message_set_status(message, status, nullptr);
 }
 
-// A piece of the body on its way out; its turn lets the source be read further once it is sent.
-struct Piece {
-    std::string bytes;
-    std::shared_ptr<AsyncSemaphore> pacing;  // outlives the turn
-    std::optional<AsyncSemaphore::Guard> turn;
-};
-
-GBytes* bytes_of(std::unique_ptr<Piece> piece) {
-    Piece* held = piece.release();
-    return g_bytes_new_with_free_func(
-        held->bytes.data(), held->bytes.size(), +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
-}
-
 // Where a body is between its parts.
 enum class BodyStage {
     Idle,         // no part is read from the source: the next part may be asked for
@@ -140,7 +129,7 @@ ExchangeStage exchange_after(ExchangeStage stage, ExchangeEvent event) {
 
 }  // namespace
 
-struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
+struct BodyServer::Shared : webview::ServerContext, std::enable_shared_from_this<Shared> {
     struct Exchange;
     struct Body {
         BodyOffer offer;
@@ -158,22 +147,12 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     };
     enum class Refusal { None, NotFound, Forbidden };
 
-    explicit Shared(BodyForm form) : form(form), context(g_main_context_new()), loop(g_main_loop_new(context, FALSE)) {}
-    Shared(const Shared&) = delete;
-    Shared& operator=(const Shared&) = delete;
-    ~Shared() {
-        g_main_loop_unref(loop);
-        g_main_context_unref(context);
-    }
+    explicit Shared(BodyForm form) : form(form) {}
 
     const BodyForm form;
-    GMainContext* context;
-    GMainLoop* loop;
-    SoupServer* server = nullptr;  // the server's thread only
     std::string secret = webview::new_secret();
     std::string base;  // "http://127.0.0.1:<port>/<secret>/"
     std::mutex mutex;
-    bool stopped = false;  // the server's thread is ending: nothing more runs there
     std::map<std::string, std::shared_ptr<Body>, std::less<>> bodies;  // by id
     struct Failure {
         std::string id;
@@ -181,22 +160,6 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
         std::string text;
     };
     std::deque<Failure> failures;  // the server's thread only; the latest last
-
-    // Runs `task` on the server's thread, unless that is ending; whether it will.
-    bool post(std::function<void()> task) {
-        std::lock_guard lock(mutex);
-        if (stopped) return false;
-        g_main_context_invoke_full(context, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-                                   drop_task);
-        return true;
-    }
-
-    // A task held by a GLib source, run once, and let go.
-    static gboolean run_task(gpointer task) {
-        (*static_cast<std::function<void()>*>(task))();
-        return G_SOURCE_REMOVE;
-    }
-    static void drop_task(gpointer task) { delete static_cast<std::function<void()>*>(task); }
 
     // The body for part `part` of `id`: each part once, in order, to the body's own page only.
     // `queued`: the part before is still read from the source, and this one waits for it.
@@ -247,19 +210,12 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
     // (the reader has mostly asked already).
     void expect_next_part(std::string id, const std::shared_ptr<Body>& body, std::uint64_t part) {
         if (asked_after(*body, part)) return;
-        GSource* timeout = g_timeout_source_new(kNextPartWaitMs);
-        // The source lives in this server's context, which ends before the server does.
-        g_source_set_callback(
-            timeout, run_task,
-            new std::function<void()>([this, id = std::move(id), weak = std::weak_ptr<Body>(body), part] {
-                const std::shared_ptr<Body> waited = weak.lock();
-                if (!waited || asked_after(*waited, part)) return;
-                waited->response->abort();
-                finish(id, waited);
-            }),
-            drop_task);
-        g_source_attach(timeout, context);
-        g_source_unref(timeout);
+        post_after(kNextPartWaitMs, [this, id = std::move(id), weak = std::weak_ptr<Body>(body), part] {
+            const std::shared_ptr<Body> waited = weak.lock();
+            if (!waited || asked_after(*waited, part)) return;
+            waited->response->abort();
+            finish(id, waited);
+        });
     }
 
     // Body `id` broke off, read by `origin`: `text` says why.
@@ -283,11 +239,7 @@ struct BodyServer::Shared : std::enable_shared_from_this<Shared> {
 
     // "/<secret>/<name>": the name; nothing without the secret.
     std::optional<std::string_view> name_after_secret(SoupServerMessage* message) const {
-        const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
-        if (!path.starts_with('/') || !webview::same_secret(path.substr(1, secret.size()), secret) ||
-            path.substr(1 + secret.size(), 1) != "/")
-            return std::nullopt;
-        return path.substr(secret.size() + 2);
+        return webview::name_after_secret(message, secret);
     }
 
     // Decided from the request's line and headers: a request with the secret admits its
@@ -477,14 +429,13 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
                 if (!complete) break;
                 // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
                 AsyncSemaphore::Guard turn = co_await exchange->pacing->acquire();
-                auto piece = std::make_unique<Piece>(Piece{std::move(chunk), exchange->pacing, std::move(turn)});
-                chunk = std::string();
-                exchange->then(
-                    [bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& self) {
-                        soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()),
-                                                       bytes.get());
-                        soup_server_message_unpause(self.message.get());
-                    });
+                auto bytes =
+                    webview::paced_bytes(std::exchange(chunk, std::string()), exchange->pacing, std::move(turn));
+                exchange->then([bytes = std::move(bytes)](Exchange& self) {
+                    soup_message_body_append_bytes(soup_server_message_get_response_body(self.message.get()),
+                                                   bytes.get());
+                    soup_server_message_unpause(self.message.get());
+                });
             }
         } catch (const http::HttpError& error) {
             complete = false;  // the source broke off
@@ -529,9 +480,7 @@ struct BodyServer::Shared::Exchange : std::enable_shared_from_this<Exchange> {
             });
             co_return;
         }
-        auto piece = std::make_unique<Piece>(Piece{std::move(part), nullptr, std::nullopt});
-        exchange->last_step(true, [another, bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](
-                                      Exchange& self) {
+        exchange->last_step(true, [another, bytes = webview::paced_bytes(std::move(part))](Exchange& self) {
             self.answer_head(g_bytes_get_size(bytes.get()), another);
             SoupMessageBody* answer = soup_server_message_get_response_body(self.message.get());
             soup_message_body_append_bytes(answer, bytes.get());
@@ -585,45 +534,10 @@ void BodyServer::Shared::on_request(SoupServer* server, SoupServerMessage* messa
     Exchange::start(self->shared_from_this(), server, message, std::string(id), body, part, queued);
 }
 
-BodyServer::BodyServer(BodyForm form) : shared_(std::make_shared<Shared>(form)) {
-    std::promise<std::uint16_t> listening;
-    auto port = listening.get_future();
-    thread_ = std::thread([shared = shared_, &listening] {
-        g_main_context_push_thread_default(shared->context);
-        shared->server = webview::new_quiet_server();
-        soup_server_add_early_handler(shared->server, nullptr, Shared::on_headers, shared.get(), nullptr);
-        soup_server_add_handler(shared->server, nullptr, Shared::on_request, shared.get(), nullptr);
-        bool serving = true;
-        try {
-            listening.set_value(
-                webview::listen_on_loopback(shared->server, 0, "127.0.0.1", webview::kSecretClientsLimits));
-        } catch (...) {
-            listening.set_exception(std::current_exception());
-            serving = false;
-        }
-        if (serving) g_main_loop_run(shared->loop);
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->stopped = true;
-        }
-        // What was posted before is dropped with the context; the server's connections end here.
-        soup_server_disconnect(shared->server);
-        g_object_unref(shared->server);
-        while (g_main_context_iteration(shared->context, FALSE)) {}
-        g_main_context_pop_thread_default(shared->context);
-    });
-    try {
-        port_ = port.get();
-    } catch (...) {
-        thread_.join();
-        throw;
-    }
-    shared_->base = "http://127.0.0.1:" + std::to_string(port_) + "/" + shared_->secret + "/";
-}
-
-BodyServer::~BodyServer() {
-    shared_->post([loop = shared_->loop] { g_main_loop_quit(loop); });
-    thread_.join();
+BodyServer::BodyServer(BodyForm form)
+    : shared_(std::make_shared<Shared>(form)),
+      server_(shared_, Shared::on_headers, Shared::on_request, shared_.get(), webview::kSecretClientsLimits) {
+    shared_->base = "http://127.0.0.1:" + std::to_string(server_.port()) + "/" + shared_->secret + "/";
 }
 
 std::string BodyServer::offer(BodyOffer offer) {

@@ -26,9 +26,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "shell/http.hpp"
+#include "webview/server_thread.hpp"
 
 namespace shell::plugins {
 
@@ -46,20 +46,18 @@ public:
     explicit BodyServer(BodyForm form);
     BodyServer(const BodyServer&) = delete;
     BodyServer& operator=(const BodyServer&) = delete;
-    ~BodyServer();
 
     // The body's address.
     std::string offer(BodyOffer offer);
     // Forgets an address not read yet; `ended` is not called.
     void withdraw(const std::string& address);
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return server_.port(); }
 
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
-    std::uint16_t port_ = 0;
+    webview::ServerThread server_;  // ends before `shared_` is let go
 };
 
 }  // namespace shell::plugins

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <atomic>
-#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -12,9 +11,12 @@
 #include "shell/async_mutex.hpp"
 #include "shell/runtime.hpp"
 #include "webview/gobject_ref.hpp"
+#include "webview/paced_bytes.hpp"
 #include "webview/peer_watch.hpp"
 #include "webview/request_gate.hpp"
+#include "webview/secret_path.hpp"
 #include "webview/secret_token.hpp"
+#include "webview/server_thread.hpp"
 #include "webview/soup_listen.hpp"
 
 namespace shell {
@@ -22,10 +24,6 @@ namespace {
 
 using webview::GRef;
 
-// The readers keep one connection per answer; past the admission time, or past the few that may
-// wait for it, a connection without the secret is closed.
-constexpr webview::ListenLimits kLimits{
-    .max_connections = 64, .idle_timeout_s = 30, .admit_within_ms = 2000, .max_unadmitted = 32};
 // Pieces written ahead of the reader: enough to keep both sides busy.
 constexpr std::size_t kPiecesAhead = 8;
 
@@ -36,64 +34,22 @@ void refuse(SoupServerMessage* message, guint status) {
     soup_server_message_set_status(message, status, nullptr);
 }
 
-// A piece of the body on its way out; its turn lets the producer write on once it is sent.
-struct Piece {
-    std::string bytes;
-    std::shared_ptr<AsyncSemaphore> pacing;  // outlives the turn
-    AsyncSemaphore::Guard turn;
-};
-
-GBytes* bytes_of(std::unique_ptr<Piece> piece) {
-    Piece* held = piece.release();
-    return g_bytes_new_with_free_func(
-        held->bytes.data(), held->bytes.size(), +[](gpointer data) { delete static_cast<Piece*>(data); }, held);
-}
-
 }  // namespace
 
-struct StreamServer::Shared : std::enable_shared_from_this<Shared> {
+struct StreamServer::Shared : webview::ServerContext, std::enable_shared_from_this<Shared> {
     struct Exchange;
 
-    explicit Shared(std::string content_type)
-        : content_type(std::move(content_type)), context(g_main_context_new()), loop(g_main_loop_new(context, FALSE)) {}
-    Shared(const Shared&) = delete;
-    Shared& operator=(const Shared&) = delete;
-    ~Shared() {
-        g_main_loop_unref(loop);
-        g_main_context_unref(context);
-    }
+    explicit Shared(std::string content_type) : content_type(std::move(content_type)) {}
 
     const std::string content_type;
-    GMainContext* context;
-    GMainLoop* loop;
-    SoupServer* server = nullptr;  // the server's thread only
     const std::string secret = webview::new_secret();
     std::string base;  // "http://127.0.0.1:<port>/<secret>/"
     std::mutex mutex;
-    bool stopped = false;                                          // guarded by `mutex`
     std::map<std::string, StreamProducer, std::less<>> producers;  // by id; guarded by `mutex`
-
-    // Runs `task` on the server's thread, unless that is ending; whether it will.
-    bool post(std::function<void()> task) {
-        std::lock_guard lock(mutex);
-        if (stopped) return false;
-        g_main_context_invoke_full(context, G_PRIORITY_DEFAULT, run_task, new std::function<void()>(std::move(task)),
-                                   drop_task);
-        return true;
-    }
-    static gboolean run_task(gpointer task) {
-        (*static_cast<std::function<void()>*>(task))();
-        return G_SOURCE_REMOVE;
-    }
-    static void drop_task(gpointer task) { delete static_cast<std::function<void()>*>(task); }
 
     // "/<secret>/<id>": the id; nothing without the secret.
     std::optional<std::string_view> id_after_secret(SoupServerMessage* message) const {
-        const std::string_view path = g_uri_get_path(soup_server_message_get_uri(message));
-        if (!path.starts_with('/') || !webview::same_secret(path.substr(1, secret.size()), secret) ||
-            path.substr(1 + secret.size(), 1) != "/")
-            return std::nullopt;
-        return path.substr(secret.size() + 2);
+        return webview::name_after_secret(message, secret);
     }
 
     std::optional<StreamProducer> producer_of(std::string_view id) {
@@ -187,8 +143,7 @@ struct StreamServer::Shared::Exchange : StreamSink, std::enable_shared_from_this
         // Named: g++ 12 destroys a temporary with a destructor inside co_await twice.
         AsyncSemaphore::Guard turn = co_await pacing->acquire();
         if (gone.load()) co_return false;
-        auto piece = std::make_unique<Piece>(Piece{std::move(bytes), pacing, std::move(turn)});
-        then([bytes = std::shared_ptr<GBytes>(bytes_of(std::move(piece)), g_bytes_unref)](Exchange& exchange) {
+        then([bytes = webview::paced_bytes(std::move(bytes), pacing, std::move(turn))](Exchange& exchange) {
             soup_message_body_append_bytes(soup_server_message_get_response_body(exchange.message.get()), bytes.get());
             soup_server_message_unpause(exchange.message.get());
         });
@@ -236,46 +191,14 @@ void StreamServer::Shared::on_request(SoupServer* server, SoupServerMessage* mes
     Exchange::start(self->shared_from_this(), server, message, std::move(*producer));
 }
 
-StreamServer::StreamServer(std::string content_type) : shared_(std::make_shared<Shared>(std::move(content_type))) {
-    std::promise<std::uint16_t> listening;
-    auto port = listening.get_future();
-    thread_ = std::thread([shared = shared_, &listening] {
-        g_main_context_push_thread_default(shared->context);
-        shared->server = webview::new_quiet_server();
-        soup_server_add_early_handler(shared->server, nullptr, Shared::on_headers, shared.get(), nullptr);
-        soup_server_add_handler(shared->server, nullptr, Shared::on_request, shared.get(), nullptr);
-        bool serving = true;
-        try {
-            listening.set_value(webview::listen_on_loopback(shared->server, 0, "127.0.0.1", kLimits));
-        } catch (...) {
-            listening.set_exception(std::current_exception());
-            serving = false;
-        }
-        if (serving) g_main_loop_run(shared->loop);
-        {
-            std::lock_guard lock(shared->mutex);
-            shared->stopped = true;
-        }
-        // What was posted before is dropped with the context; the server's connections end here.
-        soup_server_disconnect(shared->server);
-        g_object_unref(shared->server);
-        while (g_main_context_iteration(shared->context, FALSE)) {}
-        g_main_context_pop_thread_default(shared->context);
-    });
-    std::uint16_t bound = 0;
-    try {
-        bound = port.get();
-    } catch (...) {
-        thread_.join();
-        throw;
-    }
-    shared_->base = "http://127.0.0.1:" + std::to_string(bound) + "/" + shared_->secret + "/";
+StreamServer::StreamServer(std::string content_type)
+    : shared_(std::make_shared<Shared>(std::move(content_type))),
+      server_(std::make_unique<webview::ServerThread>(shared_, Shared::on_headers, Shared::on_request, shared_.get(),
+                                                      webview::kSecretClientsLimits)) {
+    shared_->base = "http://127.0.0.1:" + std::to_string(server_->port()) + "/" + shared_->secret + "/";
 }
 
-StreamServer::~StreamServer() {
-    shared_->post([loop = shared_->loop] { g_main_loop_quit(loop); });
-    thread_.join();
-}
+StreamServer::~StreamServer() = default;
 
 std::string StreamServer::offer(StreamProducer producer, std::string_view suffix) {
     std::string id = webview::new_secret().substr(0, 32) + std::string(suffix);

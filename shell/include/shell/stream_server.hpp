@@ -13,7 +13,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+
+namespace shell::webview {
+class ServerThread;
+}
 
 namespace shell {
 
@@ -46,7 +49,7 @@ public:
 private:
     struct Shared;
     std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    std::unique_ptr<webview::ServerThread> server_;  // ends before `shared_` is let go
 };
 
 }  // namespace shell
