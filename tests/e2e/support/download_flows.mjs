@@ -165,7 +165,10 @@ export function downloadFlowTests(current, mediaDir) {
     const { d, dataHome } = current()
     await openFromHome(d, 'Movies', 'Movies')
     await d.fill(ui.field('Search title'), CUT_MOVIE)
-    await d.click(`//*[@data-testid="poster-grid"]//button[starts-with(@aria-label, "${CUT_MOVIE} ")]`)
+    // Once the search has left the title alone, as in startDownload: the grid reuses its tiles.
+    const cut = `starts-with(@aria-label, "${CUT_MOVIE} ")`
+    const otherMovie = `.//button[starts-with(@aria-label, "Movie ") and not(${cut})]`
+    await d.click(`//*[@data-testid="poster-grid"][not(${otherMovie})]//button[${cut}]`)
     await d.click(ui.button('Download'))
     await d.waitFor(ui.heading('Downloads'))
     await d.waitFor(`${rowStarting(CUT_MOVIE)}//span[starts-with(normalize-space(.), "Downloaded")]`, 30_000)
