@@ -149,11 +149,7 @@ async function tricklingProviderKeepsTheList(d, provider) {
   await d.waitFor(ui.text('Loading playlist...'))
   await d.waitFor(stalled, 60_000)
   await fetch(`${provider.url}/__control?failure=trickle&match=player_api&times=1`)
-  await d.click(ui.tab('Xtream Codes'))
-  await d.fill(ui.field('Server URL'), provider.url)
-  await d.fill(ui.field('Username'), 'user')
-  await d.fill(ui.field('Password'), 'pass')
-  await d.click(ui.button('Login'))
+  await submitXtreamLogin(d, provider)
   await d.waitFor(ui.button('Logging in...'))
   await d.waitFor(stalled, 60_000)
   await backHome(d)
@@ -221,4 +217,13 @@ export function stallFlowTests(current) {
   const step = (name, flow) => test(name, () => flow(current().d, current().provider))
   step('an M3U address lands on Live TV', m3uLandsOnLiveTv)
   step('a provider that trickles is ended, said so, and the list stays', tricklingProviderKeepsTheList)
+}
+
+/** Fills the Playlists screen's Xtream Codes form with the fake provider's account and presses Login. */
+export async function submitXtreamLogin(d, provider) {
+  await d.click(ui.tab('Xtream Codes'))
+  await d.fill(ui.field('Server URL'), provider.url)
+  await d.fill(ui.field('Username'), 'user')
+  await d.fill(ui.field('Password'), 'pass')
+  await d.click(ui.button('Login'))
 }

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict'
 import { test } from 'node:test'
 import { ui } from './ui_driver.mjs'
-import { backHome } from './app_flows.mjs'
+import { backHome, submitXtreamLogin } from './app_flows.mjs'
 
 const guideButton = ui.button('Open TV guide')
 const nowPlaying = '//*[@data-testid="now-playing"]'
@@ -22,11 +22,7 @@ function lastPlayed() {
 /** Logs in to the fake account; its guide arrives and the playing channel shows what is on air. */
 async function guideLoadsAndNowPlayingShows(d, provider) {
   await d.click(ui.buttonStarting('Playlists'))
-  await d.click(ui.tab('Xtream Codes'))
-  await d.fill(ui.field('Server URL'), provider.url)
-  await d.fill(ui.field('Username'), 'user')
-  await d.fill(ui.field('Password'), 'pass')
-  await d.click(ui.button('Login'))
+  await submitXtreamLogin(d, provider)
   await d.waitFor(guideButton)
   const playing = await d.text(nowPlaying)
   await d.waitFor(programmeBar)

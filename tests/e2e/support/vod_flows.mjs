@@ -7,7 +7,7 @@ import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { scratchFolder } from './paths.mjs'
 import { ui } from './ui_driver.mjs'
-import { backHome } from './app_flows.mjs'
+import { backHome, submitXtreamLogin } from './app_flows.mjs'
 
 /**
  * A media folder for the fake provider: every movie and episode stream answers with a 20 s
@@ -155,11 +155,7 @@ export async function openFromHome(d, tileName, heading) {
 /** The account logs in from the Playlists screen and lands on Live TV; the flows start from Home. */
 export async function logIn(d, provider) {
   await d.click(ui.buttonStarting('Playlists'))
-  await d.click(ui.tab('Xtream Codes'))
-  await d.fill(ui.field('Server URL'), provider.url)
-  await d.fill(ui.field('Username'), 'user')
-  await d.fill(ui.field('Password'), 'pass')
-  await d.click(ui.button('Login'))
+  await submitXtreamLogin(d, provider)
   await d.waitFor(ui.button('Open TV guide'))
   await backHome(d)
 }
