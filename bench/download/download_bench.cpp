@@ -85,8 +85,6 @@ Result measure(const fs::path& work, std::uint64_t mib, int copies) {
     return {mib, kelvo::bench::median(curl), kelvo::bench::median(manager)};
 }
 
-// The headline ratios set the whole manager process against the whole curl process, start
-// and exit included; the job alone in the running program stands beside them.
 // The headline ratios set the whole manager process against the whole curl process, start and
 // exit included; the job alone in the running program stands beside them.
 void print(const Result& r) {
