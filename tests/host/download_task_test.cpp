@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
@@ -13,14 +14,17 @@
 #include <mutex>
 #include <thread>
 
+#include "../support/hls_media.hpp"
 #include "../support/run_sync.hpp"
 #include "../support/test_server.hpp"
 #include "download_harness.hpp"
 #include "jobs/files.hpp"
+#include "live/live_relay.hpp"
 #include "shell/http.hpp"
 
 using kelvo::testing::Clock;
 using kelvo::testing::DownloadApp;
+using kelvo::testing::HlsMedia;
 using kelvo::testing::TestServer;
 using shell::Json;
 namespace fs = std::filesystem;
@@ -48,6 +52,58 @@ std::string drip(int count, int size) {
         for (int offset = 0; offset < size; ++offset) bytes.push_back(static_cast<char>((index + offset) % 256));
     return bytes;
 }
+
+// When a piece of an answer came, and its size.
+struct Piece {
+    Clock::time_point at;
+    std::size_t size = 0;
+};
+
+// Live channels, each relayed by a relay of its own from a playlist that lists a new one-second
+// segment every second without end, and read at the relay's address. HTTP clients take the HTTP
+// threads in turn (there are at most four), so relays made one after another put a relay on every
+// thread, the way the window's one relay shares its thread with every fourth download.
+class RelayedChannels {
+public:
+    static constexpr int kCount = 4;
+
+    RelayedChannels() {
+        for (auto& relay : relays_) {
+            const kelvo::live::Opened opened =
+                kelvo::testing::run_sync(relay.open(source_.url("/live/vod/index.m3u8?every=1000"), std::nullopt));
+            EXPECT_EQ(opened.kind, kelvo::live::Opened::Kind::Relay) << opened.reason;
+            answers_.push_back(kelvo::testing::run_sync([&]() -> asio::awaitable<std::optional<shell::http::Response>> {
+                shell::http::Request request{"GET", opened.address, {}, "", nullptr};
+                co_return co_await reader_.send(std::move(request));
+            }()));
+        }
+    }
+
+    // What each answer carries from now until `until`, each read on a thread of its own; the
+    // first piece after `until` ends the reading.
+    std::vector<std::future<std::vector<Piece>>> watch(Clock::time_point until) {
+        std::vector<std::future<std::vector<Piece>>> watched;
+        for (auto& answer : answers_)
+            watched.push_back(std::async(std::launch::async, [&answer, until] {
+                return kelvo::testing::run_sync([&]() -> asio::awaitable<std::vector<Piece>> {
+                    std::vector<Piece> pieces;
+                    while (pieces.empty() || pieces.back().at < until) {
+                        const auto chunk = co_await answer->read_chunk();
+                        if (!chunk) break;
+                        pieces.push_back({Clock::now(), chunk->size()});
+                    }
+                    co_return pieces;
+                }());
+            }));
+        return watched;
+    }
+
+private:
+    TestServer source_{HlsMedia::get().root()};
+    std::array<kelvo::live::LiveRelay, kCount> relays_;
+    shell::http::Client reader_;
+    std::vector<std::optional<shell::http::Response>> answers_;
+};
 
 class DownloadTask : public ::testing::Test {
 protected:
@@ -290,11 +346,13 @@ TEST_F(DownloadTask, ACancelAfterTheEndChangesNothing) {
 }
 
 TEST_F(DownloadTask, AStalledDiskHoldsOnlyItsOwnDownload) {
-    // One download's writes block for up to 10 s, as on a disk that stalls. Meanwhile other
-    // downloads and provider fetches, more than there are HTTP threads so that some share the
-    // stalled download's thread, run to their end; the stalled transfer pauses instead of
-    // gathering its body in memory, and completes once its disk moves again.
+    // One download's writes block for 10 s, as on a disk that stalls. Meanwhile other downloads
+    // and provider fetches, more than there are HTTP threads so that some share the stalled
+    // download's thread, run to their end, and relayed live channels go on at the pace their
+    // segments are listed; the stalled transfer pauses instead of gathering its body in memory,
+    // and completes once its disk moves again.
     using namespace std::chrono_literals;
+    RelayedChannels channels;
     constexpr std::size_t kStalledSize = 64 << 20, kOtherSize = 4 << 20;
     const fs::path stalled = output("stalled.mp4");
     std::mutex mutex;
@@ -321,6 +379,8 @@ TEST_F(DownloadTask, AStalledDiskHoldsOnlyItsOwnDownload) {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return held; }));
     }
+    const auto stalled_at = Clock::now(), stall_ends = stalled_at + 10s;
+    auto watched = channels.watch(stall_ends);
 
     std::vector<std::string> others;
     for (int download = 0; download < 4; ++download)
@@ -349,7 +409,26 @@ TEST_F(DownloadTask, AStalledDiskHoldsOnlyItsOwnDownload) {
     }()))["state"];
     EXPECT_EQ(sent, "sending") << "the stalled download's body was taken in whole";
 
+    // The stall lasts until every channel was watched through it (or a stuck one was given up).
+    for (auto& channel : watched) channel.wait_until(stall_ends + 5s);
     release();
+    // A new segment is listed every second and fetched within the relay's one-second poll: a
+    // channel is silent for at most about two seconds, and carries most of the ten listed.
+    const std::size_t segment_size = HlsMedia::get().segment(0).size();
+    for (int index = 0; index < RelayedChannels::kCount; ++index) {
+        Clock::time_point last = stalled_at;
+        Clock::duration silence{};
+        std::size_t bytes = 0;
+        for (const Piece& piece : watched[index].get()) {
+            if (piece.at > stall_ends) break;
+            silence = std::max(silence, piece.at - last);
+            last = piece.at;
+            bytes += piece.size;
+        }
+        silence = std::max(silence, stall_ends - last);
+        EXPECT_LT(silence, 4s) << "channel " << index << " stopped for the stalled disk";
+        EXPECT_GT(bytes, 6 * segment_size) << "channel " << index;
+    }
     if (fetched) {
         EXPECT_EQ(fetches.get(), 4u << 20);
     }

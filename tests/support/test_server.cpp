@@ -219,6 +219,7 @@ struct TestServer::State : std::enable_shared_from_this<State> {
     int open_connections = 0;
     std::vector<std::string> log;
     std::map<std::string, int> live_fetches;
+    std::map<std::string, std::chrono::steady_clock::time_point> live_started;  // by request target
     std::map<std::string, nlohmann::json> sent;
 
     ~State() {
@@ -454,21 +455,27 @@ struct TestServer::State : std::enable_shared_from_this<State> {
             else if (!line.empty() && line.front() != '#')
                 segments.emplace_back(info, line);
         }
+        const int count = static_cast<int>(segments.size());
         const int window = std::stoi(value_or(request.query, "window", "3"));
         const int initial = std::stoi(value_or(request.query, "initial", "2"));
         const int step = std::stoi(value_or(request.query, "step", "1"));
-        int fetches = 0;
+        const std::string every = value_or(request.query, "every", "");
+        int end = 0;
         {
             std::lock_guard lock(mutex);
-            fetches = live_fetches[relative]++;
+            if (every.empty()) {
+                end = std::min(count, initial + live_fetches[relative]++ * step);
+            } else {
+                const auto now = std::chrono::steady_clock::now();
+                const auto since = now - live_started.try_emplace(request.target, now).first->second;
+                end = initial + static_cast<int>(since / std::chrono::milliseconds(std::stoi(every)));
+            }
         }
-        const int end = std::min(static_cast<int>(segments.size()), initial + fetches * step);
         const int start = std::max(0, end - window);
         std::string text =
             "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXT-X-MEDIA-SEQUENCE:" + std::to_string(start) + "\n";
-        for (int i = start; i < end; ++i) text += segments[i].first + "\n" + segments[i].second + "\n";
-        if (end == static_cast<int>(segments.size()) && value_or(request.query, "endlist", "1") == "1")
-            text += "#EXT-X-ENDLIST\n";
+        for (int i = start; i < end; ++i) text += segments[i % count].first + "\n" + segments[i % count].second + "\n";
+        if (every.empty() && end == count && value_or(request.query, "endlist", "1") == "1") text += "#EXT-X-ENDLIST\n";
         return send_body(connection, request, 200, text, media_type("index.m3u8"));
     }
 };

@@ -4,7 +4,9 @@
 // Plain HTTP, or HTTPS with a given certificate. Routes:
 //   /files/<path>              a file below the root (playlists get the HLS media type)
 //   /live/<dir>/index.m3u8     a sliding window over <dir>/index.m3u8's segments that moves on by
-//                              `step` segments per fetch (query: window, initial, step, endlist)
+//                              `step` segments per fetch (query: window, initial, step, endlist);
+//                              with every=<ms>, by one segment per `every` ms since that address
+//                              was first asked, round the segments again and again, never ending
 //   /live/<dir>/<segment>      that segment file
 //   /status/<code>             that status, with a made-up reason phrase
 //   /redirect?to=<url>&code=n  a redirect (302 unless `code` says otherwise)
