@@ -127,8 +127,9 @@ test('a page that stops answering is ended and comes back answering on the scree
 
     ;[frozen] = webProcesses(program.pid)
     process.kill(frozen, 'SIGSTOP')
-    // WebKit notices a silent page when it has something to hand it: a key press. (The
-    // window's X id is read now: the one seen first is not always the one it keeps.)
+    // Keys pressed meanwhile, as a user at a frozen window would: WebKit notices a silent page
+    // when it has something to hand it, the window's own ping without. (The window's X id is
+    // read now: the one seen first is not always the one it keeps.)
     const [main] = findWindows('Kelvo')
     const [revived] = await untilSome(
       () => {
