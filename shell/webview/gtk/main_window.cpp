@@ -11,9 +11,10 @@ namespace {
 
 // A second end of the web process within this time is not answered by a reload.
 constexpr gint64 kReloadOnceWithinUs = 60 * G_USEC_PER_SEC;
-// A web process that does not answer for this long (on top of the few seconds WebKit waits
-// before it says so) is ended and the page loaded anew, as after a crash. Long enough that a
-// page only starved of the processor on a loaded machine is left alone.
+// A web process that does not answer for this long (from its last answer to the window's own
+// ping, or on top of the few seconds WebKit waits before it says so) is ended and the page loaded
+// anew, as after a crash. Long enough that a page busy for a few seconds, or only starved of the
+// processor on a loaded machine, is left alone.
 constexpr guint kUnresponsiveLimitS = 10;
 
 // Whether the machine has a GPU the web view could composite its frames with: a DRM render
@@ -82,6 +83,10 @@ MainWindow::MainWindow(BackendCore& core, WebKitWebContext* context, const Windo
     g_signal_connect(view_, "close", G_CALLBACK(on_view_close), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_ended), this);
     g_signal_connect(view_, "notify::is-web-process-responsive", G_CALLBACK(on_responsiveness), this);
+    // Also while the window is minimised or hidden: its page's process answers all the same, and
+    // a page that hung there (playing sound, say) is back when the user returns to it.
+    ping_ = std::make_unique<LivenessPing>(view_, kUnresponsiveLimitS, [this] { end_silent_web_process(); });
+    g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 
     start_uri_ = core.origin + "/" + config.url;
@@ -143,6 +148,7 @@ void MainWindow::on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminatio
 
 void MainWindow::web_process_ended() {
     stop_unresponsive_timer();
+    ping_->stop();
     const gint64 now = g_get_monotonic_time();
     const bool again = last_web_process_end_ != 0 && now - last_web_process_end_ < kReloadOnceWithinUs;
     last_web_process_end_ = now;
@@ -153,9 +159,10 @@ void MainWindow::web_process_ended() {
     }
 }
 
-// A page that stops answering (a script that never returns, a stopped process) would leave the
-// window frozen for good: past the limit its process is ended and the page handled as after a
-// crash.
+// A page that stops answering (a script that never returns, a stopped process, a media pipeline
+// that deadlocked) would leave the window frozen for good: past the limit its process is ended and
+// the page handled as after a crash. WebKit says so only around its own messages, such as input;
+// the window's own ping notices it with nobody at the window.
 void MainWindow::on_responsiveness(WebKitWebView* view, GParamSpec*, MainWindow* self) {
     if (webkit_web_view_get_is_web_process_responsive(view)) {
         self->stop_unresponsive_timer();
@@ -167,10 +174,19 @@ void MainWindow::on_responsiveness(WebKitWebView* view, GParamSpec*, MainWindow*
 gboolean MainWindow::on_unresponsive_too_long(gpointer data) {
     auto* self = static_cast<MainWindow*>(data);
     self->unresponsive_timer_ = 0;
-    if (!self->view_ || webkit_web_view_get_is_web_process_responsive(self->view_)) return G_SOURCE_REMOVE;
-    webkit_web_view_terminate_web_process(self->view_);
-    self->web_process_ended();
+    if (self->view_ && !webkit_web_view_get_is_web_process_responsive(self->view_)) self->end_silent_web_process();
     return G_SOURCE_REMOVE;
+}
+
+// The ping runs while a page is there: a page being loaded is not yet one to ask.
+void MainWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, MainWindow* self) {
+    if (event == WEBKIT_LOAD_STARTED) self->ping_->stop();
+    if (event == WEBKIT_LOAD_FINISHED && self->window_) self->ping_->start();
+}
+
+void MainWindow::end_silent_web_process() {
+    webkit_web_view_terminate_web_process(view_);
+    web_process_ended();
 }
 
 void MainWindow::stop_unresponsive_timer() {
@@ -197,6 +213,7 @@ void MainWindow::show_ended_message() {
 
 void MainWindow::on_destroy(GtkWidget*, MainWindow* self) {
     self->stop_unresponsive_timer();
+    self->ping_->stop();
     self->window_ = nullptr;
     self->view_ = nullptr;
     self->core_.window_closed();

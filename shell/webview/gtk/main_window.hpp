@@ -2,10 +2,12 @@
 // One configured window: a GTK window holding the web view that shows the application.
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "shell/context.hpp"
 #include "shell/webview.hpp"
+#include "webview/gtk/liveness_ping.hpp"
 
 namespace shell::gtk {
 
@@ -44,7 +46,9 @@ private:
     static void on_web_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, MainWindow* self);
     static void on_responsiveness(WebKitWebView*, GParamSpec*, MainWindow* self);
     static gboolean on_unresponsive_too_long(gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, MainWindow* self);
 
+    void end_silent_web_process();
     void web_process_ended();
     void show_ended_message();
     void stop_unresponsive_timer();
@@ -60,7 +64,8 @@ private:
     WebKitWebView* view_ = nullptr;
     Press last_press_;
     gint64 last_web_process_end_ = 0;  // monotonic microseconds; 0: none yet
-    guint unresponsive_timer_ = 0;     // runs while the web process does not answer
+    guint unresponsive_timer_ = 0;     // runs while WebKit says the web process does not answer
+    std::unique_ptr<LivenessPing> ping_;
 };
 
 }  // namespace shell::gtk

@@ -36,3 +36,8 @@ export function windowHints(id) {
     minimum: minimum ? { width: Number(minimum[1]), height: Number(minimum[2]) } : null,
   }
 }
+
+/** Unmaps or maps the window `id`: with no window manager, the toolkit takes an unmapped window for minimised. */
+export function setMapped(id, mapped) {
+  execFileSync('xdotool', [mapped ? 'windowmap' : 'windowunmap', id])
+}
