@@ -45,9 +45,15 @@ Run collect(pid_t pid, const std::string& name) {
     return {0, seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
 }
 
+// Every run starts on a quiet disk: the writeback left by the run before (20 recordings write
+// 2.4 GB) would otherwise fall on whichever run comes next, stalling its file's truncation,
+// writes and close.
+void settle_disk() { sync(); }
+
 }  // namespace
 
 Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout_path) {
+    settle_disk();
     const auto start = std::chrono::steady_clock::now();
     const std::string name = args[0];
     Run run = collect(spawn(std::move(args), stdout_path), name);
@@ -56,6 +62,7 @@ Run run_child(std::vector<std::string> args, const std::filesystem::path& stdout
 }
 
 Run run_children(std::vector<std::vector<std::string>> commands) {
+    settle_disk();
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::pair<pid_t, std::string>> children;
     for (auto& args : commands) {
