@@ -36,7 +36,8 @@ asio::awaitable<Outcome> stream_body(const DownloadJob& job, http::Response& res
 
     ProgressThrottle throttle;
     // Reports come a few times per event interval, so that the events keep to their spacing.
-    response.drain_into(jobs::gathering_writer(*file, response.resumer()), ProgressThrottle::kInterval / 4);
+    response.drain_into(jobs::gathering_writer(*file, jobs::kGatherSize, response.resumer()),
+                        ProgressThrottle::kInterval / 4);
     std::uint64_t written = 0;
     for (;;) {
         std::optional<std::string> failure;

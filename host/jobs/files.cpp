@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "shell/error.hpp"
 #include "shell/open_beneath.hpp"
@@ -58,7 +59,8 @@ struct FileWriter::State {
     std::deque<std::string> queue;  // handed over, not yet started
     std::size_t pending = 0;        // the queue and the write running now
     std::optional<shell::Error> failure;
-    std::function<void()> waiter;  // the coroutine waiting for room or for the end
+    std::function<void()> waiter;     // the coroutine waiting for room or for the end
+    std::vector<std::string> spares;  // emptied buffers of finished writes
     // A gathering writer's bytes not yet handed over: touched by the HTTP thread during a
     // transfer, then by flush_file or truncate_file.
     std::string gathered;
@@ -108,6 +110,8 @@ struct FileWriter::State {
                     pending -= queue.size();
                     queue.clear();
                 }
+                job.clear();
+                if (spares.size() <= kQueuedWrites) spares.push_back(std::exchange(job, std::string()));
                 if (!queue.empty()) {
                     job = std::move(queue.front());
                     queue.pop_front();
@@ -237,17 +241,17 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     co_await shell::runtime::run_blocking(std::move(cut));
 }
 
-shell::http::BodySink gathering_writer(FileWriter& file, std::function<void()> resume) {
+shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume) {
     using shell::http::SinkAnswer;
     {
         std::lock_guard lock(file.state_->mutex);
         file.state_->resume = std::move(resume);
     }
-    return [state = file.state_](std::string_view bytes) {
+    return [state = file.state_, gather_size](std::string_view bytes) {
         std::string& gathered = state->gathered;
-        if (gathered.capacity() < kGatherSize) gathered.reserve(kGatherSize);
+        if (gathered.capacity() < gather_size) gathered.reserve(gather_size);
         gathered.append(bytes);
-        if (gathered.size() < kGatherSize) return SinkAnswer::Taken;
+        if (gathered.size() < gather_size) return SinkAnswer::Taken;
         bool start, hold;
         {
             std::lock_guard lock(state->mutex);
@@ -256,6 +260,10 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::function<void()> r
             hold = state->pending >= kQueuedWrites;
             // Left for the pool to clear: the transfer may still be paused from before.
             if (hold) state->holding = true;
+            if (!state->spares.empty()) {
+                gathered = std::move(state->spares.back());
+                state->spares.pop_back();
+            }
         }
         if (start) start_draining(state);
         return hold ? SinkAnswer::TakenPause : SinkAnswer::Taken;

@@ -29,14 +29,13 @@ public:
 private:
     friend asio::awaitable<void> flush_file(FileWriter&);
     friend asio::awaitable<void> truncate_file(FileWriter&, std::uint64_t);
-    friend shell::http::BodySink gathering_writer(FileWriter&, std::function<void()>);
+    friend shell::http::BodySink gathering_writer(FileWriter&, std::size_t, std::function<void()>);
     std::shared_ptr<State> state_;
 };
 
 inline constexpr std::size_t kQueuedWrites = 2;
-// The size of a job's writes: the page cache takes a large write in large pieces, at a fraction
-// of the cost of the 16 KiB pieces libcurl hands over, and each write costs the transfer a pause
-// and a resume across threads while the disk is the slower side; beyond this it gains little.
+// The size of a download's writes: the page cache takes a large write in large pieces, at a
+// fraction of the cost of the 16 KiB pieces libcurl hands over; beyond this it gains little.
 inline constexpr std::size_t kGatherSize = 256 * 1024;
 
 // Opens the regular file `relative` below the folder `root` for writing, created or truncated
@@ -55,13 +54,13 @@ asio::awaitable<void> flush_file(FileWriter& file);
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
 
 // A sink for a transfer's body (on the HTTP thread): gathers what it is given and hands it to
-// the blocking pool kGatherSize at a time, in the file's queue of writes, so that neither
+// the blocking pool `gather_size` at a time, in the file's queue of writes, so that neither
 // the HTTP thread nor the transfers it shares with wait for the disk. When the queue is full
 // the transfer pauses until a write has ended, then `resume` lets it go on: the bytes held stay
 // bounded however slow the disk. The rest goes out with flush_file; the file has no other
 // writer meanwhile. Once a write failed it fails the transfer; the failure surfaces at the
 // next call that waits (flush_file).
-shell::http::BodySink gathering_writer(FileWriter& file, std::function<void()> resume);
+shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume);
 
 #ifdef KELVO_TEST_BUILD
 // Test builds only: runs on the blocking pool before each write of a job file, with the file's

@@ -28,9 +28,9 @@ using jobs::failed;
 using jobs::Outcome;
 using jobs::Status;
 
-// Segments are received in small pieces: recordings often run many at once, and a segment is
+// Segments stream through small buffers: recordings often run many at once, and a segment is
 // small anyway.
-constexpr std::size_t kSegmentPieceSize = 64 * 1024;
+constexpr std::size_t kSegmentBufferSize = 64 * 1024;
 // A segment's transfer wakes the task only at its end or failure.
 constexpr std::chrono::hours kNoReports{24};
 
@@ -134,7 +134,7 @@ private:
     // again, so the file holds only whole segments.
     asio::awaitable<Ending> append_segment(const std::string& url) {
         http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", job_.stop};
-        request.buffer_size = kSegmentPieceSize;
+        request.buffer_size = kSegmentBufferSize;
         std::optional<http::Response> response;
         try {
             response.emplace(co_await client_.send(std::move(request)));
@@ -150,7 +150,7 @@ private:
         // Touched by the HTTP thread until the body's end or failure is reported.
         auto too_long = std::make_shared<bool>(false);
         response->drain_into(
-            [sink = jobs::gathering_writer(file_, response->resumer()), too_long,
+            [sink = jobs::gathering_writer(file_, kSegmentBufferSize, response->resumer()), too_long,
              taken = std::uint64_t{0}](std::string_view bytes) mutable {
                 taken += bytes.size();
                 if (taken <= kMaxSegmentBytes) return sink(bytes);

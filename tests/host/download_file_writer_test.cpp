@@ -33,7 +33,7 @@ std::string failure_of(asio::awaitable<void> task) {
 
 // Hands `bytes` to the file's writes and waits for them.
 asio::awaitable<void> write_and_flush(jobs::FileWriter& file, std::string_view bytes) {
-    jobs::gathering_writer(file, [] {})(bytes);
+    jobs::gathering_writer(file, jobs::kGatherSize, [] {})(bytes);
     co_await jobs::flush_file(file);
 }
 
@@ -105,7 +105,7 @@ TEST(JobFileWriter, AGatheringWriterWritesEveryPieceInOrderAndAFailureSurfacesAt
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 4096);
     std::string failure = failure_of([&]() -> asio::awaitable<void> {
         auto file = co_await jobs::create_file(path.parent_path(), path.filename());
-        const auto write = jobs::gathering_writer(file, [] {});
+        const auto write = jobs::gathering_writer(file, jobs::kGatherSize, [] {});
         // A piece larger than a write, libcurl's 16 KiB pieces, single bytes, and pieces that
         // fill more than one write.
         const std::size_t pieces[] = {jobs::kGatherSize + 3, 16 * 1024, 1, 70'000};
@@ -124,7 +124,7 @@ TEST(JobFileWriter, AGatheringWriterWritesEveryPieceInOrderAndAFailureSurfacesAt
 
     // A write that fails on the pool surfaces at the flush, and the sink fails the transfer after it.
     std::optional<jobs::FileWriter> full(jobs::writer_on(::open("/dev/full", O_WRONLY | O_CLOEXEC)));
-    const auto write_full = jobs::gathering_writer(*full, [] {});
+    const auto write_full = jobs::gathering_writer(*full, jobs::kGatherSize, [] {});
     EXPECT_NE(write_full(std::string(jobs::kGatherSize, 'x')), SinkAnswer::Failed);
     failure = failure_of([&]() -> asio::awaitable<void> { co_await jobs::flush_file(*full); }());
     EXPECT_EQ(failure, "No space left on device (os error 28)");
