@@ -12,6 +12,12 @@ namespace shell {
 // side that changes the state takes the waiter under the same lock and calls it.
 template <class Ready>
 asio::awaitable<void> wait_until(std::mutex& mutex, std::function<void()>& waiter, Ready ready) {
+    {
+        // Already so: the coroutine goes on where it is, without a hop through the queue that
+        // may wake another thread to resume it.
+        std::lock_guard lock(mutex);
+        if (ready()) co_return;
+    }
     auto executor = co_await asio::this_coro::executor;
     bool done = false;
     // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice, and the
