@@ -8,9 +8,16 @@ namespace kelvo::hls {
 
 namespace http = shell::http;
 
+namespace {
+// A playlist is a few kilobytes read whole: a transfer buffer sized for media would cost every
+// recording and relayed channel its size again while its list is fetched.
+constexpr std::size_t kPlaylistBufferSize = 16 * 1024;
+}  // namespace
+
 asio::awaitable<PlaylistText> fetch_playlist_text(const http::Client& client, const std::string& url,
                                                   const std::shared_ptr<std::atomic<bool>>& stop) {
     http::Request request{"GET", url, {{"User-Agent", std::string(jobs::kJobUserAgent)}}, "", stop};
+    request.buffer_size = kPlaylistBufferSize;
     std::optional<http::Response> response;
     try {
         response.emplace(co_await client.send(std::move(request)));

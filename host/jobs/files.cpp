@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <functional>
@@ -247,16 +248,20 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size
         std::lock_guard lock(file.state_->mutex);
         file.state_->resume = std::move(resume);
     }
+    // Each write is cut at `gather_size`, the rest of a piece starting the next one: a buffer
+    // that took a whole piece past its size would grow to twice it, for every file at once.
     return [state = file.state_, gather_size](std::string_view bytes) {
         std::string& gathered = state->gathered;
-        if (gathered.capacity() < gather_size) gathered.reserve(gather_size);
-        gathered.append(bytes);
-        if (gathered.size() < gather_size) return SinkAnswer::Taken;
-        bool start, hold;
-        {
+        bool start = false, hold = false;
+        for (;;) {
+            if (gathered.capacity() < gather_size) gathered.reserve(gather_size);
+            const std::size_t taken = std::min(gather_size - gathered.size(), bytes.size());
+            gathered.append(bytes.substr(0, taken));
+            bytes.remove_prefix(taken);
+            if (gathered.size() < gather_size) break;
             std::lock_guard lock(state->mutex);
             if (state->failure) return SinkAnswer::Failed;
-            start = state->enqueue(std::exchange(gathered, std::string()));
+            start = state->enqueue(std::exchange(gathered, std::string())) || start;
             hold = state->pending >= kQueuedWrites;
             // Left for the pool to clear: the transfer may still be paused from before.
             if (hold) state->holding = true;

@@ -116,10 +116,11 @@ public:
         const SinkAnswer answer = early.empty() ? SinkAnswer::Taken : t.sink(early);
         const bool taken = answer != SinkAnswer::Failed;
         if (taken) t.sunk += early.size();
-        early.clear();
+        // A drained transfer buffers nothing more: its memory serves the next transfer now
+        // rather than idling for the rest of this body.
+        keep_buffer(std::move(early));
         {
             std::lock_guard lock(t.mutex);
-            t.buffer.swap(early);  // its memory goes back with the transfer
             t.sink_ready = true;
             if (t.finished) t.reported = t.sunk;
         }
