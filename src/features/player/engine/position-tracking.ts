@@ -30,13 +30,22 @@ export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report
     if (resumes && resumeAt < video.duration) video.currentTime = resumeAt
     else landed = true
   }
+  const nearResume = () => resumes && Math.abs(video.currentTime - resumeAt) < RESUME_LANDED_SECONDS
   const onSeeked = () => {
-    if (seekDone && resumes && Math.abs(video.currentTime - resumeAt) < RESUME_LANDED_SECONDS) landed = true
+    if (seekDone && nearResume()) landed = true
+  }
+  // A seek asked for elsewhere after the resume seek is the user's: where it goes is theirs to
+  // keep, whether or not the resume seek ever landed. While it is under way (or held back) the
+  // element's position is already the one wanted.
+  const movedAway = () => seekDone && video.seeking && !nearResume()
+  const onSeeking = () => {
+    if (movedAway()) landed = true
   }
   const listeners = [
     ['timeupdate', onTimeUpdate],
     ['durationchange', resumeSeek],
     ['loadedmetadata', resumeSeek],
+    ['seeking', onSeeking],
     ['seeked', onSeeked],
   ] as const
   for (const [event, listener] of listeners) video.addEventListener(event, listener)
@@ -44,6 +53,6 @@ export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report
   return () => {
     for (const [event, listener] of listeners) video.removeEventListener(event, listener)
     const { currentTime, duration } = video
-    if (currentTime > 0 && landed) report?.(currentTime, duration)
+    if (currentTime > 0 && (landed || movedAway())) report?.(currentTime, duration)
   }
 }

@@ -57,6 +57,8 @@ export class StreamLoad {
   /** What the route playing now lets the user choose; nothing once the load has stopped. */
   controls: Partial<TrackControls> = {}
   private retries = 0
+  private started = false
+  private playOnStart = true
   private retryTimer?: ReturnType<typeof setTimeout>
   private readonly stops: (() => void)[] = []
 
@@ -69,9 +71,14 @@ export class StreamLoad {
     readonly resumeAt?: number,
   ) {}
 
-  /** The stream has started: play it, and the ladder starts over. A listener, so one function. */
+  /**
+   * The stream has started: play it, and the ladder starts over. A listener, so one function.
+   * After a reload it plays only if it played when the reload began: a pause stays a pause.
+   */
   readonly succeed = (): void => {
-    this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
+    if (!this.started || this.playOnStart)
+      this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
+    this.started = true
     this.retries = 0
     this.texts(null, null)
   }
@@ -104,7 +111,10 @@ export class StreamLoad {
       this.texts(reconnectingMessage(attempt), null, true)
       this.retryTimer = setTimeout(() => {
         this.retryTimer = undefined
-        if (!this.cancelled) again(attempt)
+        if (this.cancelled) return
+        // A stream that ended stopped by itself; only the user's pause keeps it paused.
+        this.playOnStart = !this.video.paused || this.video.ended
+        again(attempt)
       }, computeRetryDelayMs(attempt))
       return
     }
