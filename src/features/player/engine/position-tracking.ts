@@ -1,4 +1,5 @@
 import { PROGRESS_REPORT_INTERVAL_MS } from './retry-ladder'
+import { heldSeek } from './seek-gate'
 
 export type ProgressCallback = (currentTime: number, duration: number) => void
 
@@ -30,14 +31,15 @@ export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report
     if (resumes && resumeAt < video.duration) video.currentTime = resumeAt
     else landed = true
   }
-  const nearResume = () => resumes && Math.abs(video.currentTime - resumeAt) < RESUME_LANDED_SECONDS
+  // Where the element is, or goes: a seek held back is where the user left it.
+  const position = () => heldSeek(video) ?? video.currentTime
+  const nearResume = (time: number) => resumes && Math.abs(time - resumeAt) < RESUME_LANDED_SECONDS
   const onSeeked = () => {
-    if (seekDone && nearResume()) landed = true
+    if (seekDone && nearResume(video.currentTime)) landed = true
   }
   // A seek asked for elsewhere after the resume seek is the user's: where it goes is theirs to
-  // keep, whether or not the resume seek ever landed. While it is under way (or held back) the
-  // element's position is already the one wanted.
-  const movedAway = () => seekDone && video.seeking && !nearResume()
+  // keep, whether or not the resume seek ever landed.
+  const movedAway = () => seekDone && video.seeking && !nearResume(position())
   const onSeeking = () => {
     if (movedAway()) landed = true
   }
@@ -52,7 +54,7 @@ export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report
 
   return () => {
     for (const [event, listener] of listeners) video.removeEventListener(event, listener)
-    const { currentTime, duration } = video
-    if (currentTime > 0 && (landed || movedAway())) report?.(currentTime, duration)
+    const at = position()
+    if (at > 0 && (landed || movedAway())) report?.(at, video.duration)
   }
 }

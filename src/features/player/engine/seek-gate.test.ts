@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { gateSeeks } from './seek-gate'
+import { gateSeeks, heldSeek } from './seek-gate'
 
 describe('gateSeeks', () => {
   // The element's own state: where it is, and whether a seek of its own is under way.
@@ -40,9 +40,10 @@ describe('gateSeeks', () => {
     seeking = true
     media.currentTime = 30
     media.currentTime = 12
-    expect(own(media)).toBe(5)
+    // The data is loaded for the seek under way: the element reads as where that one goes.
+    expect([own(media), media.currentTime, heldSeek(media)]).toEqual([5, 5, 12])
     seekedAt(media)
-    expect(own(media)).toBe(12)
+    expect([own(media), heldSeek(media)]).toEqual([12, undefined])
   })
 
   it('lets a hole jump through while a seek is stuck, but never past a hold', () => {

@@ -1,7 +1,8 @@
 // Seeks on a media element, held back while holds are on and while the element is still
 // seeking: one seek at a time, and of those asked for meanwhile only the last is made. While a
-// seek is held the element answers as it does between a seek and its end: its position is the
-// one wanted, and it is seeking.
+// seek is held the element answers as it does between a seek and its end: it is seeking, and
+// its position is the one wanted unless a seek of its own is under way (whose target is what
+// the data must be loaded for, or that seek never ends).
 
 // The element's own properties, under the ones the gate puts on it.
 const { prototype } = HTMLMediaElement
@@ -19,6 +20,11 @@ export interface SeekGate {
   /** Gives the element its own position and seeks back; returns the seek still held, if any. */
   remove(): number | undefined
 }
+
+const held = new WeakMap<HTMLMediaElement, () => number | undefined>()
+
+/** The position last asked for on `media` and not yet made, if its seeks are gated. */
+export const heldSeek = (media: HTMLMediaElement): number | undefined => held.get(media)?.()
 
 /** Gates the seeks of `media`; `wanted` is a seek carried over from an earlier gate. */
 export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
@@ -38,7 +44,7 @@ export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
   Object.defineProperties(media, {
     currentTime: {
       configurable: true,
-      get: () => (plain ? time() : (wanted ?? time())),
+      get: () => (plain || seeking() ? time() : (wanted ?? time())),
       set: (to: number) => {
         if (free()) seekNow(to)
         else wanted = to
@@ -47,6 +53,7 @@ export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
     seeking: { configurable: true, get: () => (!plain && wanted !== undefined) || seeking() },
   })
   media.addEventListener('seeked', next)
+  held.set(media, () => wanted)
 
   return {
     hold() {
@@ -71,6 +78,7 @@ export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
       }
     },
     remove() {
+      held.delete(media)
       media.removeEventListener('seeked', next)
       delete (media as { currentTime?: number }).currentTime
       delete (media as { seeking?: boolean }).seeking

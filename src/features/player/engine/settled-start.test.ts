@@ -150,6 +150,28 @@ describe('settleStart', () => {
     expect(own(media)).toBe(10)
   })
 
+  it('where the element has no data yet, makes the held seek and holds the next ones until its picture shows', () => {
+    const { hls, media } = attached()
+    let width = 0
+    Object.defineProperty(media, 'videoWidth', { get: () => width })
+    // The element seeks from the moment a seek is made until it landed.
+    let landed = false
+    vi.spyOn(HTMLMediaElement.prototype, 'seeking', 'get').mockImplementation(() => own(media) > 0 && !landed)
+    hls.trigger(Events.BUFFER_CODECS, { video: { id: 'main' } })
+    hls.trigger(Events.FRAG_BUFFERED, mainFragment)
+    media.currentTime = 20
+    pass(1100)
+    expect(own(media)).toBe(20)
+    media.currentTime = 5
+    landed = true
+    media.dispatchEvent(new Event('seeked'))
+    pass(1000)
+    expect(own(media)).toBe(20)
+    width = 640
+    media.dispatchEvent(new Event('resize'))
+    expect(own(media)).toBe(5)
+  })
+
   it('carries a held seek over a re-attach of the same element, and drops it when the element is let go', () => {
     const { hls, media } = attached()
     hls.trigger(Events.FRAG_BUFFERED, mainFragment)

@@ -92,16 +92,28 @@ function holdSeeksWhileSettling(hls: Hls) {
     let pictureSince: number | undefined
     let release: (() => void) | undefined = gate.hold()
     let cancel = () => {}
-    const pictureShown = () =>
-      pictureSince === undefined || performance.now() - pictureSince >= FRAME_WAIT_MS || !dataWhereItStands(media)
+    const pictureDue = () => pictureSince !== undefined && performance.now() - pictureSince < FRAME_WAIT_MS
+    // Where the element has no data, its first picture comes with the seek that the opening
+    // makes: the next ones wait for that picture.
+    let untilPicture: (() => void) | undefined
+    let pictureTimer: ReturnType<typeof setTimeout> | undefined
+    const pictureCame = () => {
+      clearTimeout(pictureTimer)
+      untilPicture?.()
+      untilPicture = undefined
+    }
+    const open = () => {
+      release?.()
+      release = undefined
+      if (!pictureDue() || !media.seeking || untilPicture) return
+      untilPicture = gate.hold()
+      pictureTimer = setTimeout(pictureCame, FRAME_WAIT_MS - (performance.now() - pictureSince!))
+    }
     const settle = () => {
       cancel()
       release ??= gate.hold()
       if (building.size > 0) return
-      cancel = afterQuietTime(SETTLE_MS, pictureShown, () => {
-        release?.()
-        release = undefined
-      })
+      cancel = afterQuietTime(SETTLE_MS, () => !pictureDue() || !dataWhereItStands(media), open)
     }
     const awaitPicture = () => (pictureSince = performance.now())
     const declared = (_: Events.BUFFER_CODECS, data: BufferCodecsData) => {
@@ -121,7 +133,9 @@ function holdSeeksWhileSettling(hls: Hls) {
       settle()
     }
     const resized = () => {
-      if (video.videoWidth > 0) pictureSince = undefined
+      if (video.videoWidth === 0) return
+      pictureSince = undefined
+      pictureCame()
     }
     const detaching = () => {
       hls.off(Events.BUFFER_CODECS, declared)
@@ -129,6 +143,7 @@ function holdSeeksWhileSettling(hls: Hls) {
       hls.off(Events.LEVEL_SWITCHED, switched)
       media.removeEventListener('resize', resized)
       cancel()
+      clearTimeout(pictureTimer)
       gates.delete(media)
       carried = gate.remove()
     }

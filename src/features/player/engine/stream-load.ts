@@ -58,7 +58,11 @@ export class StreamLoad {
   controls: Partial<TrackControls> = {}
   private retries = 0
   private started = false
-  private playOnStart = true
+  // Whether the user paused the stream: a reload then leaves it paused. The element's own state
+  // cannot say, as a reload resets it.
+  private pausedByUser = false
+  private readonly onPlay = () => (this.pausedByUser = false)
+  private readonly onPause = () => (this.pausedByUser = !this.video.ended)
   private retryTimer?: ReturnType<typeof setTimeout>
   private readonly stops: (() => void)[] = []
 
@@ -69,14 +73,17 @@ export class StreamLoad {
     readonly tile: boolean,
     /** The resume position in seconds, if any. */
     readonly resumeAt?: number,
-  ) {}
+  ) {
+    video.addEventListener('play', this.onPlay)
+    video.addEventListener('pause', this.onPause)
+  }
 
   /**
    * The stream has started: play it, and the ladder starts over. A listener, so one function.
-   * After a reload it plays only if it played when the reload began: a pause stays a pause.
+   * After a reload it plays unless the user paused it: a pause stays a pause.
    */
   readonly succeed = (): void => {
-    if (!this.started || this.playOnStart)
+    if (!this.started || !this.pausedByUser)
       this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
     this.started = true
     this.retries = 0
@@ -111,10 +118,7 @@ export class StreamLoad {
       this.texts(reconnectingMessage(attempt), null, true)
       this.retryTimer = setTimeout(() => {
         this.retryTimer = undefined
-        if (this.cancelled) return
-        // A stream that ended stopped by itself; only the user's pause keeps it paused.
-        this.playOnStart = !this.video.paused || this.video.ended
-        again(attempt)
+        if (!this.cancelled) again(attempt)
       }, computeRetryDelayMs(attempt))
       return
     }
@@ -131,6 +135,8 @@ export class StreamLoad {
     this.cancelled = true
     clearTimeout(this.retryTimer)
     this.controls = {}
+    this.video.removeEventListener('play', this.onPlay)
+    this.video.removeEventListener('pause', this.onPause)
     for (const undo of this.stops) undo()
   }
 

@@ -156,9 +156,13 @@ describe('the retry ladder', () => {
 describe('a reload after a network failure', () => {
   const parsed = { levels: [], audioTracks: [], subtitleTracks: [] }
 
-  it('goes on from where the title was, and plays again only if it played', async () => {
+  it('goes on from where the title was, and plays again unless the user paused it, before or during the wait', async () => {
     vi.useFakeTimers()
-    for (const userPaused of [false, true]) {
+    const pause = (video: HTMLVideoElement) => {
+      video.pause()
+      video.dispatchEvent(new Event('pause'))
+    }
+    for (const paused of ['never', 'before', 'during']) {
       const { media, video } = mount({ url: 'http://a/film.m3u8', startAt: 12 })
       await flushStart()
       const instance = hls()
@@ -166,13 +170,14 @@ describe('a reload after a network failure', () => {
       expect(video.play).toHaveBeenCalledTimes(1)
       instance.latestLevelDetails = { live: false }
       media.currentTime = 31
-      if (userPaused) video.pause()
+      if (paused === 'before') pause(video)
       act(() => instance.fail('networkError', 'fragLoadError'))
+      if (paused === 'during') pause(video)
       act(() => vi.advanceTimersByTime(1000))
       expect(instance.loadSource).toHaveBeenCalledTimes(2)
-      expect(instance.config.startPosition, String(userPaused)).toBe(31)
+      expect(instance.config.startPosition, paused).toBe(31)
       act(() => instance.emit('hlsManifestParsed', parsed))
-      expect(video.play, String(userPaused)).toHaveBeenCalledTimes(userPaused ? 1 : 2)
+      expect(video.play, paused).toHaveBeenCalledTimes(paused === 'never' ? 2 : 1)
     }
   })
 })
