@@ -17,20 +17,20 @@ import { logIn } from './vod_flows.mjs'
 const nowPlaying = '//*[@data-testid="now-playing"]'
 
 // Longer than any of the driver's own waits: a call still unanswered by then met a page that
-// stopped answering.
+// is stuck, or stopped answering altogether if a bare call gets no answer either.
 const ANSWER_MS = 45_000
+const PROBE_MS = 10_000
 
-/** `call`'s result, or a failure once the page has not answered for ANSWER_MS. */
-async function answering(call) {
-  let timer
-  const silent = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`the page did not answer for ${ANSWER_MS / 1000} s`)), ANSWER_MS)
-  })
-  try {
-    return await Promise.race([call, silent])
-  } finally {
-    clearTimeout(timer)
-  }
+const silence = (ms) => new Promise((resolve) => setTimeout(resolve, ms, silence))
+
+/** `call`'s result, or a failure that says whether the page still answers once it took ANSWER_MS. */
+async function answering(d, call) {
+  const result = await Promise.race([call, silence(ANSWER_MS)])
+  if (result !== silence) return result
+  const probe = await Promise.race([d.evaluate(() => true), silence(PROBE_MS)])
+  assert.fail(
+    probe === silence ? 'the page stopped answering' : `a step took over ${ANSWER_MS / 1000} s (the page answers)`,
+  )
 }
 
 function playlist(base) {
@@ -387,8 +387,8 @@ async function hlsTitleResumes(d, provider) {
 // then pauses it and seeks to `last`. With `land`, waits until the element is there. Says what
 // it saw.
 async function seekAboutAtStart({ positions, last, land }) {
-  const end = Date.now() + 40_000
   const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+  let end = Date.now() + 15_000
   let video = null
   while (Date.now() < end && !(video = document.querySelector('video'))?.currentSrc) await pause(10)
   if (!video?.currentSrc) return 'the player got no source'
@@ -398,6 +398,7 @@ async function seekAboutAtStart({ positions, last, land }) {
   }
   video.pause()
   video.currentTime = last
+  end = Date.now() + 15_000
   while (land && Date.now() < end) {
     if (!video.seeking && Math.abs(video.currentTime - last) < 0.5) return 'landed'
     await pause(50)
@@ -417,16 +418,16 @@ async function seeksAtStartKeepTheWindowAndThePosition(d, provider) {
   await loggedIn(d, provider)
   vodHls(provider, 'Movie 1.4')
   await leaveMovieAt20(d, 'Movie 1.4')
-  const lasts = [7, 16, 5, 11]
+  const lasts = [7, 16, 9, 11]
   const rounds = []
   const stopLoad = loadMachine(availableParallelism())
   try {
     for (const [round, last] of lasts.entries()) {
       await d.click(ui.buttonStarting('Resume at'))
       const land = round % 2 === 1
-      const seen = await answering(d.evaluate(seekAboutAtStart, { positions: SEEKS_AT_START, last, land }))
+      const seen = await answering(d, d.evaluate(seekAboutAtStart, { positions: SEEKS_AT_START, last, land }))
       await d.click(ui.button('Back'))
-      rounds.push(`${seen}, ${await answering(d.text(ui.buttonStarting('Resume at')))}`)
+      rounds.push(`${seen}, ${await answering(d, d.text(ui.buttonStarting('Resume at')))}`)
     }
   } finally {
     stopLoad()
