@@ -6,7 +6,7 @@ import { availableParallelism } from 'node:os'
 import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { backHome, load, openPlaylists } from './app_flows.mjs'
+import { backHome, goHome, load, openPlaylists } from './app_flows.mjs'
 import { flowSession } from './flow_session.mjs'
 import { loadMachine } from './machine_load.mjs'
 import { scratchFolder } from './paths.mjs'
@@ -415,6 +415,7 @@ const SEEKS_AT_START = Array.from({ length: 40 }, (_, i) => (i % 2 ? 34 - (i % 7
  * seek, whether it was left at once or once it got there.
  */
 async function seeksAtStartKeepTheWindowAndThePosition(d, provider) {
+  await goHome(d)
   await loggedIn(d, provider)
   vodHls(provider, 'Movie 1.4')
   await leaveMovieAt20(d, 'Movie 1.4')
