@@ -19,7 +19,8 @@ import { scratchFolder } from '../tests/e2e/support/paths.mjs'
 import { ui } from '../tests/e2e/support/ui_driver.mjs'
 import { openWindowProgram } from './page/page-sessions.mjs'
 import { serveFolder } from './page/support.mjs'
-import { loadMachine, startLiveStream, startPythonServer, waitForSegments } from './live/live-streams.mjs'
+import { loadMachine } from '../tests/e2e/support/machine_load.mjs'
+import { startLiveStream, startPythonServer, waitForSegments } from './live/live-streams.mjs'
 import { resumeOnce, startVodProvider } from './live/resumed-titles.mjs'
 
 const [STARTS, MULTIVIEW, RESUMES, RECIPE] = [2, 3, 4, 5].map((at, i) =>

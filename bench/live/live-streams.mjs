@@ -68,11 +68,3 @@ export async function startPythonServer(root) {
   }
   return { url, close: () => child.kill('SIGKILL') }
 }
-
-/** `count` busy processes (one per core by default) that load the machine until stopped. */
-export function loadMachine(count) {
-  const children = Array.from({ length: count }, () =>
-    spawn(process.execPath, ['-e', 'for (;;) {}'], { stdio: 'ignore' }),
-  )
-  return () => children.forEach((child) => child.kill('SIGKILL'))
-}

@@ -2,17 +2,36 @@
 // headers), written once over the driver of ui_driver.mjs for Chromium and the real window.
 import assert from 'node:assert/strict'
 import { symlinkSync, unlinkSync, writeFileSync } from 'node:fs'
+import { availableParallelism } from 'node:os'
 import { join } from 'node:path'
 import { after, before, test } from 'node:test'
 import { setTimeout as sleep } from 'node:timers/promises'
-import { backHome, load, openPlaylists } from './app_flows.mjs'
+import { backHome, goHome, load, openPlaylists } from './app_flows.mjs'
 import { flowSession } from './flow_session.mjs'
+import { loadMachine } from './machine_load.mjs'
 import { scratchFolder } from './paths.mjs'
 import { makeTestMedia } from './test_media.mjs'
 import { ui } from './ui_driver.mjs'
 import { logIn } from './vod_flows.mjs'
 
 const nowPlaying = '//*[@data-testid="now-playing"]'
+
+// Longer than any of the driver's own waits: a call still unanswered by then met a page that
+// is stuck, or stopped answering altogether if a bare call gets no answer either.
+const ANSWER_MS = 45_000
+const PROBE_MS = 10_000
+
+const silence = (ms) => new Promise((resolve) => setTimeout(resolve, ms, silence))
+
+/** `call`'s result, or a failure that says whether the page still answers once it took ANSWER_MS. */
+async function answering(d, call) {
+  const result = await Promise.race([call, silence(ANSWER_MS)])
+  if (result !== silence) return result
+  const probe = await Promise.race([d.evaluate(() => true), silence(PROBE_MS)])
+  assert.fail(
+    probe === silence ? 'the page stopped answering' : `a step took over ${ANSWER_MS / 1000} s (the page answers)`,
+  )
+}
 
 function playlist(base) {
   const entry = (name, path) => [`#EXTINF:-1 group-title="Player",${name}`, `${base}${path}`]
@@ -309,9 +328,18 @@ async function resumesAt20(d) {
   await backHome(d)
 }
 
+// The sessions whose page has logged in to their fake account.
+const loggedInTo = new WeakSet()
+
+async function loggedIn(d, provider) {
+  if (loggedInTo.has(provider)) return
+  await logIn(d, provider)
+  loggedInTo.add(provider)
+}
+
 /** A movie left at 0:20 stores its position on Back and resumes there. */
 async function movieResumes(d, provider) {
-  await logIn(d, provider)
+  await loggedIn(d, provider)
   await leaveMovieAt20(d, 'Movie 1.2')
   const [position] = Object.values(await d.evaluate(storedPositions))
   assert.ok(position >= 20 && position < 30, `stored ${position}`)
@@ -332,21 +360,85 @@ async function firstTimeUpdate() {
   })
 }
 
+/** The movie `name` of the fake account streams as the VOD HLS (two variants, two sound tracks). */
+function vodHls(provider, name) {
+  const { catalogue } = provider.ctx.xtream
+  const movie = catalogue.vodStreams.find((entry) => entry.name === name)
+  movie.container_extension = 'm3u8'
+  catalogue.vodInfo[String(movie.stream_id)].movie_data.container_extension = 'm3u8'
+}
+
 /**
  * A VOD HLS title (after 'resume', with the account logged in) resumes at its stored position;
  * left at its first position update, before its resume seek could land, it keeps that position.
  */
 async function hlsTitleResumes(d, provider) {
-  const { catalogue } = provider.ctx.xtream
-  const movie = catalogue.vodStreams.find((entry) => entry.name === 'Movie 1.3')
-  movie.container_extension = 'm3u8'
-  catalogue.vodInfo[String(movie.stream_id)].movie_data.container_extension = 'm3u8'
+  vodHls(provider, 'Movie 1.3')
   await leaveMovieAt20(d, 'Movie 1.3')
   await d.click(ui.buttonStarting('Resume at 0:2'))
   await d.evaluate(firstTimeUpdate)
   await d.click(ui.button('Back'))
   await d.waitFor(ui.buttonStarting('Resume at 0:2'))
   await resumesAt20(d)
+}
+
+// Runs in the page: from the moment the player has its new source, seeks it to each of
+// `positions` in turn, one every 100 ms, as a user dragging the seek bar about at once does;
+// then pauses it and seeks to `last`. With `land`, waits until the element is there. Says what
+// it saw.
+async function seekAboutAtStart({ positions, last, land }) {
+  const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms))
+  let end = Date.now() + 15_000
+  let video = null
+  while (Date.now() < end && !(video = document.querySelector('video'))?.currentSrc) await pause(10)
+  if (!video?.currentSrc) return 'the player got no source'
+  for (const position of positions) {
+    video.currentTime = position
+    await pause(100)
+  }
+  video.pause()
+  video.currentTime = last
+  end = Date.now() + 15_000
+  while (land && Date.now() < end) {
+    if (!video.seeking && Math.abs(video.currentTime - last) < 0.5) return 'landed'
+    await pause(50)
+  }
+  return land ? `did not land: at ${video.currentTime}` : 'left'
+}
+
+// Back and forth across the 40 s title, far enough apart that most seeks leave what is buffered.
+const SEEKS_AT_START = Array.from({ length: 40 }, (_, i) => (i % 2 ? 34 - (i % 7) : 2 + (i % 9)))
+
+/**
+ * A resumed VOD HLS title seeked back and forth from its first moment, on a machine loaded to
+ * its core count: the window keeps answering, and the title stores the position of the last
+ * seek, whether it was left at once or once it got there.
+ */
+async function seeksAtStartKeepTheWindowAndThePosition(d, provider) {
+  await goHome(d)
+  await loggedIn(d, provider)
+  vodHls(provider, 'Movie 1.4')
+  await leaveMovieAt20(d, 'Movie 1.4')
+  const lasts = [7, 16, 9, 11]
+  const rounds = []
+  const stopLoad = loadMachine(availableParallelism())
+  try {
+    for (const [round, last] of lasts.entries()) {
+      await d.click(ui.buttonStarting('Resume at'))
+      const land = round % 2 === 1
+      const seen = await answering(d, d.evaluate(seekAboutAtStart, { positions: SEEKS_AT_START, last, land }))
+      await d.click(ui.button('Back'))
+      rounds.push(`${seen}, ${await answering(d, d.text(ui.buttonStarting('Resume at')))}`)
+    }
+  } finally {
+    stopLoad()
+  }
+  assert.deepEqual(
+    rounds,
+    lasts.map((last, round) => `${round % 2 ? 'landed' : 'left'}, Resume at 0:${String(last).padStart(2, '0')}`),
+  )
+  await d.click(ui.button('Back'))
+  await backHome(d)
 }
 
 /** An episode near its end shows the Up Next card and then plays the next episode. */
@@ -387,6 +479,10 @@ const FLOWS = {
     ({ d, provider }) => hlsTitleResumes(d, provider),
   ],
   episodes: ['an episode row plays the next episode at the end', ({ d }) => episodeAdvancesAtTheEnd(d)],
+  'hls-seeks': [
+    'a resumed VOD HLS title seeked about from its first moment on a loaded machine keeps answering and stores the last seek',
+    ({ d, provider }) => seeksAtStartKeepTheWindowAndThePosition(d, provider),
+  ],
 }
 
 /**

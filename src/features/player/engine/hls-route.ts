@@ -15,11 +15,14 @@ export const preloadHlsRuntime = (): void => {
 }
 
 // The ladder's attempt: a network error loads the whole source again (a manifest that never
-// loaded is fetched anew); a media error is recovered, from the second attempt on with the
-// audio codec swapped.
-function mend(hls: Hls, url: string, error: ErrorData, attempt: number) {
-  if (error.type === NETWORK_ERROR) hls.loadSource(url)
-  else if (error.type === MEDIA_ERROR) {
+// loaded is fetched anew), an on-demand title from where it is now rather than where it was
+// first started; a media error is recovered, from the second attempt on with the audio codec
+// swapped.
+function mend(hls: Hls, video: HTMLVideoElement, url: string, error: ErrorData, attempt: number) {
+  if (error.type === NETWORK_ERROR) {
+    if (hls.latestLevelDetails?.live === false && video.currentTime > 0) hls.config.startPosition = video.currentTime
+    hls.loadSource(url)
+  } else if (error.type === MEDIA_ERROR) {
     if (attempt > 0) hls.swapAudioCodec()
     hls.recoverMediaError()
   }
@@ -79,7 +82,7 @@ export async function playHlsJs(load: StreamLoad, url: string): Promise<boolean>
     load.retry(
       data,
       (attempt) => {
-        if (!destroyed) mend(hls, url, data, attempt)
+        if (!destroyed) mend(hls, load.video, url, data, attempt)
       },
       destroy,
     )

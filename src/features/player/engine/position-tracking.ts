@@ -1,4 +1,5 @@
 import { PROGRESS_REPORT_INTERVAL_MS } from './retry-ladder'
+import { heldSeek } from './seek-gate'
 
 export type ProgressCallback = (currentTime: number, duration: number) => void
 
@@ -30,20 +31,30 @@ export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report
     if (resumes && resumeAt < video.duration) video.currentTime = resumeAt
     else landed = true
   }
+  // Where the element is, or goes: a seek held back is where the user left it.
+  const position = () => heldSeek(video) ?? video.currentTime
+  const nearResume = (time: number) => resumes && Math.abs(time - resumeAt) < RESUME_LANDED_SECONDS
   const onSeeked = () => {
-    if (seekDone && resumes && Math.abs(video.currentTime - resumeAt) < RESUME_LANDED_SECONDS) landed = true
+    if (seekDone && nearResume(video.currentTime)) landed = true
+  }
+  // A seek asked for elsewhere after the resume seek is the user's: where it goes is theirs to
+  // keep, whether or not the resume seek ever landed.
+  const movedAway = () => seekDone && video.seeking && !nearResume(position())
+  const onSeeking = () => {
+    if (movedAway()) landed = true
   }
   const listeners = [
     ['timeupdate', onTimeUpdate],
     ['durationchange', resumeSeek],
     ['loadedmetadata', resumeSeek],
+    ['seeking', onSeeking],
     ['seeked', onSeeked],
   ] as const
   for (const [event, listener] of listeners) video.addEventListener(event, listener)
 
   return () => {
     for (const [event, listener] of listeners) video.removeEventListener(event, listener)
-    const { currentTime, duration } = video
-    if (currentTime > 0 && landed) report?.(currentTime, duration)
+    const at = position()
+    if (at > 0 && (landed || movedAway())) report?.(at, video.duration)
   }
 }

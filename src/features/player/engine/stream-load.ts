@@ -57,6 +57,12 @@ export class StreamLoad {
   /** What the route playing now lets the user choose; nothing once the load has stopped. */
   controls: Partial<TrackControls> = {}
   private retries = 0
+  private started = false
+  // Whether the user paused the stream: a reload then leaves it paused. The element's own state
+  // cannot say, as a reload resets it.
+  private pausedByUser = false
+  private readonly onPlay = () => (this.pausedByUser = false)
+  private readonly onPause = () => (this.pausedByUser = !this.video.ended)
   private retryTimer?: ReturnType<typeof setTimeout>
   private readonly stops: (() => void)[] = []
 
@@ -67,11 +73,19 @@ export class StreamLoad {
     readonly tile: boolean,
     /** The resume position in seconds, if any. */
     readonly resumeAt?: number,
-  ) {}
+  ) {
+    video.addEventListener('play', this.onPlay)
+    video.addEventListener('pause', this.onPause)
+  }
 
-  /** The stream has started: play it, and the ladder starts over. A listener, so one function. */
+  /**
+   * The stream has started: play it, and the ladder starts over. A listener, so one function.
+   * After a reload it plays unless the user paused it: a pause stays a pause.
+   */
   readonly succeed = (): void => {
-    this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
+    if (!this.started || !this.pausedByUser)
+      this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
+    this.started = true
     this.retries = 0
     this.texts(null, null)
   }
@@ -121,6 +135,8 @@ export class StreamLoad {
     this.cancelled = true
     clearTimeout(this.retryTimer)
     this.controls = {}
+    this.video.removeEventListener('play', this.onPlay)
+    this.video.removeEventListener('pause', this.onPause)
     for (const undo of this.stops) undo()
   }
 

@@ -153,6 +153,35 @@ describe('the retry ladder', () => {
   })
 })
 
+describe('a reload after a network failure', () => {
+  const parsed = { levels: [], audioTracks: [], subtitleTracks: [] }
+
+  it('goes on from where the title was, and plays again unless the user paused it, before or during the wait', async () => {
+    vi.useFakeTimers()
+    const pause = (video: HTMLVideoElement) => {
+      video.pause()
+      video.dispatchEvent(new Event('pause'))
+    }
+    for (const paused of ['never', 'before', 'during']) {
+      const { media, video } = mount({ url: 'http://a/film.m3u8', startAt: 12 })
+      await flushStart()
+      const instance = hls()
+      act(() => instance.emit('hlsManifestParsed', parsed))
+      expect(video.play).toHaveBeenCalledTimes(1)
+      instance.latestLevelDetails = { live: false }
+      media.currentTime = 31
+      if (paused === 'before') pause(video)
+      act(() => instance.fail('networkError', 'fragLoadError'))
+      if (paused === 'during') pause(video)
+      act(() => vi.advanceTimersByTime(1000))
+      expect(instance.loadSource).toHaveBeenCalledTimes(2)
+      expect(instance.config.startPosition, paused).toBe(31)
+      act(() => instance.emit('hlsManifestParsed', parsed))
+      expect(video.play, paused).toHaveBeenCalledTimes(paused === 'never' ? 2 : 1)
+    }
+  })
+})
+
 describe('the tracks of an hls.js stream', () => {
   it("are mirrored as hls.js reports them, take the user's choices, and let go of them once it is destroyed", async () => {
     const { hook } = mount({ url: 'http://a/live.m3u8' })
@@ -276,6 +305,28 @@ describe('the resume position', () => {
     act(() => landed.video.dispatchEvent(new Event('seeked')))
     landed.at(600.4)
     expect(report).toHaveBeenCalledWith(600.4, 3000)
+  })
+
+  it("gives way to the user's seek elsewhere before it landed: under way at a tear-down, or made and played on from", async () => {
+    const report = vi.fn()
+    const moving = mount({ url: 'http://a/film.m3u8', startAt: 600, onProgress: report })
+    await flushStart()
+    moving.at(0, 3000)
+    moving.media.seeking = true
+    moving.media.currentTime = 120
+    moving.hook.unmount()
+    expect(report).toHaveBeenLastCalledWith(120, 3000)
+
+    const moved = mount({ url: 'http://a/film.m3u8', startAt: 600, onProgress: report })
+    await flushStart()
+    moved.at(0, 3000)
+    moved.media.seeking = true
+    moved.media.currentTime = 45
+    act(() => moved.video.dispatchEvent(new Event('seeking')))
+    moved.media.seeking = false
+    act(() => moved.video.dispatchEvent(new Event('seeked')))
+    moved.at(47.5)
+    expect(report).toHaveBeenLastCalledWith(47.5, 3000)
   })
 })
 

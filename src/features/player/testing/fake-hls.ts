@@ -19,6 +19,8 @@ export class FakeHls {
   subtitleTrack = -1
   audioTracks = []
   subtitleTracks = []
+  config = { startPosition: -1 }
+  latestLevelDetails: { live: boolean } | null = null
 
   constructor(readonly tile: boolean) {
     FakeHls.instances.push(this)

@@ -3,13 +3,15 @@ import { vi } from 'vitest'
 /** A video element whose media state a test sets: jsdom plays nothing. */
 export function fakeVideo() {
   const video = document.createElement('video')
-  const media = { currentTime: 0, duration: Number.NaN, paused: true, readyState: 0 }
+  const media = { currentTime: 0, duration: Number.NaN, paused: true, ended: false, seeking: false, readyState: 0 }
   Object.defineProperty(video, 'currentTime', {
     get: () => media.currentTime,
     set: (value: number) => (media.currentTime = value),
   })
   Object.defineProperty(video, 'duration', { get: () => media.duration })
   Object.defineProperty(video, 'paused', { get: () => media.paused })
+  Object.defineProperty(video, 'ended', { get: () => media.ended })
+  Object.defineProperty(video, 'seeking', { get: () => media.seeking })
   Object.defineProperty(video, 'readyState', { get: () => media.readyState })
   Object.defineProperty(video, 'error', { value: null, writable: true })
   video.play = vi.fn(() => {
