@@ -487,9 +487,10 @@ const FLOWS = {
 
 /**
  * Registers the named flows (keys of FLOWS, in order) for one session; the media is made by
- * ffmpeg and served by the fake provider.
+ * ffmpeg and served by the fake provider. A flow named in `known` runs and reports, but its
+ * failure is a known fault (the reason given) and does not fail the run.
  */
-export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
+export function playerFlowTests(where, name, flows = Object.keys(FLOWS), known = {}) {
   const media = scratchFolder(`${name}-media`)
   // Node may run a file's before hooks side by side: each step waits for the media itself.
   let made
@@ -503,12 +504,12 @@ export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
     ;(await made)()
     media.remove()
   })
-  const step = (title, flow) =>
-    test(title, async () => {
+  const step = (key, title, flow) =>
+    test(title, { todo: known[key] }, async () => {
       await made
       const { d, provider } = current()
       provider.ctx.playlists['player.m3u'] = playlist(provider.url)
       await flow({ d, provider, media: media.path })
     })
-  for (const key of flows) step(...FLOWS[key])
+  for (const key of flows) step(key, ...FLOWS[key])
 }

@@ -140,7 +140,7 @@ export const VideoPlayer = memo(function VideoPlayer(props: VideoPlayerProps) {
   return (
     <div className="flex min-h-0 flex-col">
       <div ref={frameRef} className="video-container w-full" onMouseMove={onActivity} onMouseEnter={onActivity}>
-        <video ref={videoRef} autoPlay playsInline onClick={controls.togglePlay} />
+        <video ref={videoRef} playsInline onClick={controls.togglePlay} />
         {props.showStatus && <StatusLayer loading={loadingMessage} error={errorMessage} />}
         {url && frame && (
           <div

@@ -18,13 +18,15 @@ export const preloadHlsRuntime = (): void => {
 // loaded is fetched anew), an on-demand title from where it is now rather than where it was
 // first started; a media error is recovered, from the second attempt on with the audio codec
 // swapped.
-function mend(hls: Hls, video: HTMLVideoElement, url: string, error: ErrorData, attempt: number) {
+function mend(hls: Hls, load: StreamLoad, url: string, error: ErrorData, attempt: number) {
+  const { video } = load
   if (error.type === NETWORK_ERROR) {
     if (hls.latestLevelDetails?.live === false && video.currentTime > 0) hls.config.startPosition = video.currentTime
     hls.loadSource(url)
   } else if (error.type === MEDIA_ERROR) {
     if (attempt > 0) hls.swapAudioCodec()
     hls.recoverMediaError()
+    load.playOnUnlessPaused()
   }
 }
 
@@ -82,7 +84,7 @@ export async function playHlsJs(load: StreamLoad, url: string): Promise<boolean>
     load.retry(
       data,
       (attempt) => {
-        if (!destroyed) mend(hls, load.video, url, data, attempt)
+        if (!destroyed) mend(hls, load, url, data, attempt)
       },
       destroy,
     )

@@ -83,11 +83,23 @@ export class StreamLoad {
    * After a reload it plays unless the user paused it: a pause stays a pause.
    */
   readonly succeed = (): void => {
-    if (!this.started || !this.pausedByUser)
-      this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
+    if (!this.started) this.play()
+    else this.playOnUnlessPaused()
     this.started = true
     this.retries = 0
     this.texts(null, null)
+  }
+
+  /**
+   * After the element was given its source anew (a reload, a recovered media error): plays on
+   * unless the user paused. The element has no `autoplay`, which would play again over a pause.
+   */
+  playOnUnlessPaused(): void {
+    if (!this.pausedByUser) this.play()
+  }
+
+  private play() {
+    this.video.play().catch((error: unknown) => log.error('Auto-play failed:', refusalText(error)))
   }
 
   /** Playback failed for good: the status shows why. */

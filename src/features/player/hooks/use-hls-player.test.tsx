@@ -180,6 +180,21 @@ describe('a reload after a network failure', () => {
       expect(video.play, paused).toHaveBeenCalledTimes(paused === 'never' ? 2 : 1)
     }
   })
+
+  it('of a media error that hls.js recovers plays on, unless the user paused', async () => {
+    vi.useFakeTimers()
+    for (const paused of [false, true]) {
+      const { video } = mount({ url: 'http://a/film.m3u8' })
+      await flushStart()
+      const instance = hls()
+      act(() => instance.emit('hlsManifestParsed', parsed))
+      if (paused) video.dispatchEvent(new Event('pause'))
+      act(() => instance.fail('mediaError', 'bufferAppendError'))
+      act(() => vi.advanceTimersByTime(1000))
+      expect(instance.recoverMediaError).toHaveBeenCalledTimes(1)
+      expect(video.play, String(paused)).toHaveBeenCalledTimes(paused ? 1 : 2)
+    }
+  })
 })
 
 describe('the tracks of an hls.js stream', () => {
