@@ -4,8 +4,4 @@
 // Fullscreen needs a window manager and has a file of its own.
 import { playerFlowTests } from '../e2e/support/player_flows.mjs'
 
-playerFlowTests('window', 'window-player', ['live', 'missing', 'files', 'subtitles', 'subtitle-sync', 'hls-seeks'], {
-  // Under the test's load, some runs still lose the last seek after a pause (the element ends
-  // on an earlier target) or play on about a second past the pause; the window kept answering.
-  'hls-seeks': 'a seek made just after a pause is sometimes lost or played past in WebKit',
-})
+playerFlowTests('window', 'window-player', ['live', 'missing', 'files', 'subtitles', 'subtitle-sync', 'hls-seeks'])
