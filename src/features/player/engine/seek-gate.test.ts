@@ -1,11 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { gateSeeks, heldSeek } from './seek-gate'
+import { gateSeeks, heldSeek, ownPosition as own } from './seek-gate'
 
 describe('gateSeeks', () => {
   // The element's own state: where it is, and whether a seek of its own is under way.
   let seeking = false
   const { prototype } = HTMLMediaElement
-  const own = (media: HTMLMediaElement) => Reflect.get(prototype, 'currentTime', media) as number
   const seekedAt = (media: HTMLMediaElement) => {
     seeking = false
     media.dispatchEvent(new Event('seeked'))

@@ -21,6 +21,9 @@ export interface SeekGate {
   remove(): number | undefined
 }
 
+/** Where the element itself stands, whatever a gate shows of it. */
+export const ownPosition = (media: HTMLMediaElement): number => Reflect.get(prototype, 'currentTime', media) as number
+
 const held = new WeakMap<HTMLMediaElement, () => number | undefined>()
 
 /** The position last asked for on `media` and not yet made, if its seeks are gated. */
@@ -30,7 +33,7 @@ export const heldSeek = (media: HTMLMediaElement): number | undefined => held.ge
 export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
   let holds = 0
   let plain = false
-  const time = () => Reflect.get(prototype, 'currentTime', media) as number
+  const time = () => ownPosition(media)
   const seeking = () => Reflect.get(prototype, 'seeking', media) as boolean
   const seekNow = (to: number) => {
     wanted = undefined

@@ -1,6 +1,7 @@
 import type Hls from 'hls.js'
 import { Events } from 'hls.js'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { ownPosition as own } from './seek-gate'
 import { settleStart } from './settled-start'
 
 type Listener = (event: string, data?: unknown) => void
@@ -56,7 +57,6 @@ describe('settleStart', () => {
   }
 
   // Where the element itself is: while a seek is held, the gate answers with the one wanted.
-  const own = (media: HTMLMediaElement) => Reflect.get(HTMLMediaElement.prototype, 'currentTime', media) as number
 
   it('holds seeks until a second after the first main fragment, then makes the last one', () => {
     const { hls, media } = attached()

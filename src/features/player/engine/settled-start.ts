@@ -6,7 +6,7 @@ import Hls, {
   type LevelSwitchedData,
 } from 'hls.js'
 import { webKitMediaStack } from './media-stack'
-import { gateSeeks, type SeekGate } from './seek-gate'
+import { gateSeeks, ownPosition, type SeekGate } from './seek-gate'
 
 // WebKit's GStreamer pipeline deadlocks its web process when a seek's flush meets the video
 // sink holding its first picture (the first after the pipeline is built, or after a change of
@@ -69,7 +69,7 @@ const declaredTypes = ({ video, audio, audiovideo }: BufferCodecsData) =>
 
 /** Whether the element has data where it stands, so that its pipeline can preroll a picture. */
 function dataWhereItStands(media: HTMLMediaElement): boolean {
-  const time = Reflect.get(HTMLMediaElement.prototype, 'currentTime', media) as number
+  const time = ownPosition(media)
   const { buffered } = media
   for (let range = 0; range < buffered.length; range++)
     if (buffered.start(range) <= time && time < buffered.end(range)) return true
