@@ -419,7 +419,7 @@ async function seeksAtStartKeepTheWindowAndThePosition(d, provider) {
   await loggedIn(d, provider)
   vodHls(provider, 'Movie 1.4')
   await leaveMovieAt20(d, 'Movie 1.4')
-  const lasts = [7, 16, 9, 11]
+  const lasts = [7, 16, 9, 11, 7, 16, 9, 11]
   const rounds = []
   const stopLoad = loadMachine(availableParallelism())
   try {
@@ -482,10 +482,6 @@ const FLOWS = {
   'hls-seeks': [
     'a resumed VOD HLS title seeked about from its first moment on a loaded machine keeps answering and stores the last seek',
     ({ d, provider }) => seeksAtStartKeepTheWindowAndThePosition(d, provider),
-    // A known fault: it runs and reports, but does not fail the run. Under the flow's load some
-    // runs still store an earlier seek's position (both engines), or lose the last seek after a
-    // pause or play on about a second past it (WebKit); the page kept answering in every run.
-    { todo: 'the last seek is sometimes not the position kept' },
   ],
 }
 

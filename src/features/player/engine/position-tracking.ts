@@ -8,7 +8,8 @@ const RESUME_LANDED_SECONDS = 2
 
 /**
  * The resume seek and the position reports of one load. Returns the stop, which reports the
- * last position: call it before a route lets go of the element (hls.js rewinds it).
+ * last position: call it before a route lets go of the element (hls.js rewinds it). A stop
+ * after the first does nothing.
  */
 export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report?: ProgressCallback): () => void {
   // No report before the resume position has landed: the position until then is the start
@@ -52,7 +53,10 @@ export function trackPosition(video: HTMLVideoElement, resumeAt?: number, report
   ] as const
   for (const [event, listener] of listeners) video.addEventListener(event, listener)
 
+  let stopped = false
   return () => {
+    if (stopped) return
+    stopped = true
     for (const [event, listener] of listeners) video.removeEventListener(event, listener)
     const at = position()
     if (at > 0 && (landed || movedAway())) report?.(at, video.duration)

@@ -45,6 +45,28 @@ describe('gateSeeks', () => {
     expect([own(media), heldSeek(media)]).toEqual([12, undefined])
   })
 
+  it("makes the seek wanted over the element's own once that one has not ended in 1.5 s, never past a hold", () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'performance'] })
+    const media = document.createElement('video')
+    const gate = gateSeeks(media)
+    media.currentTime = 2
+    seeking = true
+    vi.advanceTimersByTime(1000)
+    media.currentTime = 11
+    vi.advanceTimersByTime(499)
+    expect([own(media), heldSeek(media)]).toEqual([2, 11])
+    vi.advanceTimersByTime(1)
+    expect([own(media), heldSeek(media)]).toEqual([11, undefined])
+
+    const release = gate.hold()
+    media.currentTime = 30
+    vi.advanceTimersByTime(5000)
+    expect(own(media)).toBe(11)
+    release()
+    expect(own(media)).toBe(30)
+    vi.useRealTimers()
+  })
+
   it('lets a hole jump through while a seek is stuck, but never past a hold', () => {
     const media = document.createElement('video')
     const gate = gateSeeks(media)

@@ -2,7 +2,10 @@
 // seeking: one seek at a time, and of those asked for meanwhile only the last is made. While a
 // seek is held the element answers as it does between a seek and its end: it is seeking, and
 // its position is the one wanted unless a seek of its own is under way (whose target is what
-// the data must be loaded for, or that seek never ends).
+// the data must be loaded for, or that seek never ends). A seek of its own that has not ended
+// after STUCK_SEEK_MS waits for data that does not come (WebKit's can wait for ever where the
+// player dropped what it had buffered): the seek wanted since is made over it.
+const STUCK_SEEK_MS = 1500
 
 // The element's own properties, under the ones the gate puts on it.
 const { prototype } = HTMLMediaElement
@@ -33,28 +36,37 @@ export const heldSeek = (media: HTMLMediaElement): number | undefined => held.ge
 export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
   let holds = 0
   let plain = false
+  // When the element's seek under way began, and the wait for it to end.
+  let seekSince = performance.now()
+  let stuckTimer: ReturnType<typeof setTimeout> | undefined
   const time = () => ownPosition(media)
   const seeking = () => Reflect.get(prototype, 'seeking', media) as boolean
   const seekNow = (to: number) => {
     wanted = undefined
+    seekSince = performance.now()
     Reflect.set(prototype, 'currentTime', to, media)
   }
-  const free = () => holds === 0 && (plain || !seeking())
   const next = () => {
-    if (wanted !== undefined && free()) seekNow(wanted)
+    clearTimeout(stuckTimer)
+    if (wanted === undefined || holds > 0) return
+    const waited = performance.now() - seekSince
+    if (plain || !seeking() || waited >= STUCK_SEEK_MS) seekNow(wanted)
+    else stuckTimer = setTimeout(next, STUCK_SEEK_MS - waited)
   }
+  const began = () => (seekSince = performance.now())
 
   Object.defineProperties(media, {
     currentTime: {
       configurable: true,
       get: () => (plain || seeking() ? time() : (wanted ?? time())),
       set: (to: number) => {
-        if (free()) seekNow(to)
-        else wanted = to
+        wanted = to
+        next()
       },
     },
     seeking: { configurable: true, get: () => (!plain && wanted !== undefined) || seeking() },
   })
+  media.addEventListener('seeking', began)
   media.addEventListener('seeked', next)
   held.set(media, () => wanted)
 
@@ -82,7 +94,9 @@ export function gateSeeks(media: HTMLMediaElement, wanted?: number): SeekGate {
     },
     remove() {
       held.delete(media)
+      media.removeEventListener('seeking', began)
       media.removeEventListener('seeked', next)
+      clearTimeout(stuckTimer)
       delete (media as { currentTime?: number }).currentTime
       delete (media as { seeking?: boolean }).seeking
       return wanted

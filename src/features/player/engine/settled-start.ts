@@ -6,6 +6,7 @@ import Hls, {
   type LevelSwitchedData,
 } from 'hls.js'
 import { webKitMediaStack } from './media-stack'
+import { keepPauses } from './pause-keeper'
 import { gateSeeks, ownPosition, type SeekGate } from './seek-gate'
 
 // WebKit's GStreamer pipeline deadlocks its web process when a seek's flush meets the video
@@ -84,6 +85,7 @@ function holdSeeksWhileSettling(hls: Hls) {
     // The player's element is a video's; a picture's size is read from it.
     const video = media as HTMLVideoElement
     const gate = gateSeeks(media, carried)
+    const letPausesGo = keepPauses(media)
     carried = undefined
     gates.set(media, gate)
     // The fragment types whose first data the pipeline is building for.
@@ -145,6 +147,7 @@ function holdSeeksWhileSettling(hls: Hls) {
       cancel()
       clearTimeout(pictureTimer)
       gates.delete(media)
+      letPausesGo()
       carried = gate.remove()
     }
     hls.on(Events.BUFFER_CODECS, declared)

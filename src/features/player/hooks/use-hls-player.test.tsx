@@ -1,4 +1,5 @@
-import { act, renderHook } from '@testing-library/react'
+import { act, render, renderHook } from '@testing-library/react'
+import { useLayoutEffect } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { computeRetryDelayMs } from '../engine/retry-ladder'
 import { FakeHls, fakeRuntime, flushStart } from '../testing/fake-hls'
@@ -299,6 +300,31 @@ describe('position reports', () => {
     hook.unmount()
     expect(second).toHaveBeenLastCalledWith(42, 2700)
     expect(video.hasAttribute('src')).toBe(false)
+  })
+
+  it("reach the screen that takes the player's place before it is drawn", async () => {
+    const media = fakeVideo()
+    const ref = { current: media.video }
+    let stored = 0
+    const report: ProgressCallback = (time) => (stored = time)
+    function Player() {
+      useHlsPlayer(ref, 'http://a/film.mp4', 'Film', noop, noop, undefined, 0, report)
+      return null
+    }
+    // What the next screen shows in its first picture.
+    let shown: number | undefined
+    function Details() {
+      useLayoutEffect(() => {
+        shown = stored
+      }, [])
+      return null
+    }
+    const view = render(<Player />)
+    await flushStart()
+    media.at(1, 2700)
+    media.at(12)
+    view.rerender(<Details />)
+    expect(shown).toBe(12)
   })
 })
 

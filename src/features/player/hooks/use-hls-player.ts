@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
+import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react'
 import { STALKER_URL_PREFIX } from '@/api/providers/stalker/stalker-urls'
 import { getErrorMessage } from '@/lib/errors'
 import { isHlsUrl } from '../engine/classify'
@@ -67,6 +67,10 @@ export function useHlsPlayer(
     fresh.current = { startAt, onProgress, enableMediaSession }
   })
   const [identity] = useState(() => ({}))
+  const stopTrackingRef = useRef(() => {})
+  // The screen that takes the player's place is drawn before effects are cleaned up: the last
+  // position is reported while the player is taken away, or that screen shows the one before.
+  useLayoutEffect(() => () => stopTrackingRef.current(), [])
 
   useEffect(() => {
     const video = videoRef.current
@@ -81,6 +85,7 @@ export function useHlsPlayer(
     setStatus({ ...IDLE, loadingMessage: LOADING_MESSAGE })
     detachStream(video)
     const stopTracking = trackPosition(video, resumeAt, report)
+    stopTrackingRef.current = stopTracking
 
     const start = async () => {
       const held = heldStreamStart()
