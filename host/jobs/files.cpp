@@ -153,7 +153,7 @@ asio::awaitable<void> wait_until(FileWriter::State& state, Ready ready) {
 
 // Writes the queue on a pool thread, after enqueue found none running.
 void start_draining(const std::shared_ptr<FileWriter::State>& state) {
-    asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
+    shell::runtime::post_blocking([state] { state->drain(); });
 }
 
 asio::awaitable<void> wait_idle(FileWriter::State& state) {
