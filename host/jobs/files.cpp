@@ -23,6 +23,17 @@
 namespace kelvo::jobs {
 namespace {
 
+constexpr std::size_t kLeastQueuedWrites = 2;
+constexpr std::size_t kQueuedBytes = 256 * 1024;
+
+// How many writes of `gather_size` a file queues: what fills kQueuedBytes, and at least two
+// (one waits while the other runs). Small writes need more of them: a wake-up of the pool
+// thread or of the paused transfer takes about as long as writing one small piece, so a
+// short queue runs dry while the transfer is still being resumed.
+std::size_t queued_writes(std::size_t gather_size) {
+    return std::max(kLeastQueuedWrites, kQueuedBytes / std::max<std::size_t>(gather_size, 1));
+}
+
 shell::Error os_error(int code) {
     return shell::Error(std::error_code(code, std::generic_category()).message() + " (os error " +
                         std::to_string(code) + ")");
@@ -57,11 +68,12 @@ struct FileWriter::State {
 
     const int fd;
     std::mutex mutex;
-    std::deque<std::string> queue;  // handed over, not yet started
-    std::size_t pending = 0;        // the queue and the write running now
+    std::deque<std::string> queue;                 // handed over, not yet started
+    std::size_t pending = 0;                       // the queue and the write running now
+    std::size_t queue_limit = kLeastQueuedWrites;  // a gathering writer's queued_writes
     std::optional<shell::Error> failure;
     std::function<void()> waiter;     // the coroutine waiting for room or for the end
-    std::vector<std::string> spares;  // emptied buffers of finished writes
+    std::vector<std::string> spares;  // emptied buffers of finished writes, for the next ones
     // A gathering writer's bytes not yet handed over: touched by the HTTP thread during a
     // transfer, then by flush_file or truncate_file.
     std::string gathered;
@@ -112,14 +124,14 @@ struct FileWriter::State {
                     queue.clear();
                 }
                 job.clear();
-                if (spares.size() <= kQueuedWrites) spares.push_back(std::exchange(job, std::string()));
+                if (spares.size() <= queue_limit) spares.push_back(std::exchange(job, std::string()));
                 if (!queue.empty()) {
                     job = std::move(queue.front());
                     queue.pop_front();
                     more = true;
                 }
                 wake = std::exchange(waiter, nullptr);
-                if (holding && pending < kQueuedWrites) {
+                if (holding && pending < queue_limit) {
                     holding = false;
                     resume_now = resume;
                 }
@@ -141,17 +153,18 @@ asio::awaitable<void> wait_until(FileWriter::State& state, Ready ready) {
 
 // Writes the queue on a pool thread, after enqueue found none running.
 void start_draining(const std::shared_ptr<FileWriter::State>& state) {
-    asio::post(shell::runtime::blocking_pool(), [state] { state->drain(); });
+    shell::runtime::post_blocking([state] { state->drain(); });
 }
 
 asio::awaitable<void> wait_idle(FileWriter::State& state) {
     co_await wait_until(state, [&] { return state.pending == 0; });
 }
 
-// Waits for `room` writes to fit the queue (all of it: for none pending), then throws the
-// failure of a finished write, if any.
-asio::awaitable<void> settle(FileWriter::State& state, std::size_t room) {
-    co_await wait_until(state, [&] { return state.failure || state.pending + room <= kQueuedWrites; });
+// Waits for room for one more write in the queue (or, `all`, for none pending), then throws
+// the failure of a finished write, if any.
+asio::awaitable<void> settle(FileWriter::State& state, bool all) {
+    co_await wait_until(
+        state, [&] { return state.failure || (all ? state.pending == 0 : state.pending < state.queue_limit); });
     std::lock_guard lock(state.mutex);
     if (state.failure) throw *state.failure;
 }
@@ -219,7 +232,7 @@ asio::awaitable<FileWriter> create_file(std::filesystem::path root, std::filesys
 asio::awaitable<void> flush_file(FileWriter& file) {
     auto state = file.state_;
     if (!state->gathered.empty()) {
-        co_await settle(*state, 1);
+        co_await settle(*state, false);
         bool start;
         {
             std::lock_guard lock(state->mutex);
@@ -227,7 +240,7 @@ asio::awaitable<void> flush_file(FileWriter& file) {
         }
         if (start) start_draining(state);
     }
-    co_await settle(*state, kQueuedWrites);
+    co_await settle(*state, true);
 }
 
 asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
@@ -242,11 +255,23 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size) {
     co_await shell::runtime::run_blocking(std::move(cut));
 }
 
+namespace {
+
+void reuse_spare(FileWriter::State& state, std::string& gathered) {
+    std::lock_guard lock(state.mutex);
+    if (state.spares.empty()) return;
+    gathered = std::move(state.spares.back());
+    state.spares.pop_back();
+}
+
+}  // namespace
+
 shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume) {
     using shell::http::SinkAnswer;
     {
         std::lock_guard lock(file.state_->mutex);
         file.state_->resume = std::move(resume);
+        file.state_->queue_limit = queued_writes(gather_size);
     }
     // Each write is cut at `gather_size`, the rest of a piece starting the next one: a buffer
     // that took a whole piece past its size would grow to twice it, for every file at once.
@@ -254,6 +279,8 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size
         std::string& gathered = state->gathered;
         bool start = false, hold = false;
         for (;;) {
+            // A new body starts in a buffer of an earlier write, not in a fresh one.
+            if (gathered.capacity() < gather_size) reuse_spare(*state, gathered);
             if (gathered.capacity() < gather_size) gathered.reserve(gather_size);
             const std::size_t taken = std::min(gather_size - gathered.size(), bytes.size());
             gathered.append(bytes.substr(0, taken));
@@ -262,7 +289,7 @@ shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size
             std::lock_guard lock(state->mutex);
             if (state->failure) return SinkAnswer::Failed;
             start = state->enqueue(std::exchange(gathered, std::string())) || start;
-            hold = state->pending >= kQueuedWrites;
+            hold = state->pending >= state->queue_limit;
             // Left for the pool to clear: the transfer may still be paused from before.
             if (hold) state->holding = true;
             if (!state->spares.empty()) {

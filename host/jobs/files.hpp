@@ -13,9 +13,9 @@
 
 namespace kelvo::jobs {
 
-// A job's output file. Its writes are handed to the blocking pool (see gathering_writer): up
-// to kQueuedWrites wait or run there, one after the other on one pool thread, so the disk is
-// kept busy while the transfer fetches the next bytes. A failed write drops the ones queued
+// A job's output file. Its writes are handed to the blocking pool (see gathering_writer): a
+// few wait or run there, one after the other on one pool thread, so the disk is kept busy
+// while the transfer fetches the next bytes. A failed write drops the ones queued
 // after it and surfaces at the next call that waits (at the latest the flush).
 class FileWriter {
 public:
@@ -33,7 +33,6 @@ private:
     std::shared_ptr<State> state_;
 };
 
-inline constexpr std::size_t kQueuedWrites = 2;
 // The size of a download's writes: the page cache takes a large write in large pieces, at a
 // fraction of the cost of the 16 KiB pieces libcurl hands over; beyond this it gains little.
 inline constexpr std::size_t kGatherSize = 256 * 1024;
@@ -55,11 +54,11 @@ asio::awaitable<void> truncate_file(FileWriter& file, std::uint64_t size);
 
 // A sink for a transfer's body (on the HTTP thread): gathers what it is given and hands it to
 // the blocking pool `gather_size` at a time, in the file's queue of writes, so that neither
-// the HTTP thread nor the transfers it shares with wait for the disk. When the queue is full
-// the transfer pauses until a write has ended, then `resume` lets it go on: the bytes held stay
-// bounded however slow the disk. The rest goes out with flush_file; the file has no other
-// writer meanwhile. Once a write failed it fails the transfer; the failure surfaces at the
-// next call that waits (flush_file).
+// the HTTP thread nor the transfers it shares with wait for the disk. The queue holds 256 KiB
+// of writes, and at least two; when it is full the transfer pauses until a write has ended,
+// then `resume` lets it go on: the bytes held stay bounded however slow the disk. The rest
+// goes out with flush_file; the file has no other writer meanwhile. Once a write failed it
+// fails the transfer; the failure surfaces at the next call that waits (flush_file).
 shell::http::BodySink gathering_writer(FileWriter& file, std::size_t gather_size, std::function<void()> resume);
 
 #ifdef KELVO_TEST_BUILD

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <climits>
 
 #include "http/root_certificates.hpp"
@@ -24,6 +25,15 @@ curl_slist* header_list(const Transfer& transfer) {
     if (!transfer.body.empty() && !has_header(transfer, "Content-Type"))
         list = curl_slist_append(list, "Content-Type:");
     return list;
+}
+
+// A proxy spoken to over TLS ("https://host:port"); one without a scheme is plain http.
+bool is_https_proxy(std::string_view proxy) {
+    constexpr std::string_view kPrefix = "https://";
+    if (proxy.size() < kPrefix.size()) return false;
+    for (std::size_t i = 0; i < kPrefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(proxy[i])) != kPrefix[i]) return false;
+    return true;
 }
 
 void set_method(CURL* easy, const Transfer& transfer) {
@@ -80,16 +90,19 @@ void configure_easy(Transfer& transfer) {
                          static_cast<long>((settings.silence_limit.count() + 999) / 1000));
     }
 
+    // The roots only where TLS is spoken: libcurl copies a set blob (the whole bundle) into
+    // every connection it sets up or looks up for reuse, and keeps the copy in each cached one.
+    const std::string scheme = transfer.url.scheme();
+    const std::string& proxy = transfer.settings->proxy.for_scheme(scheme);
     const std::string_view roots = root_certificates();
     curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_NOCOPY};
-    curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
-    curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &blob);
+    if (scheme == "https") curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    if (is_https_proxy(proxy)) curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &blob);
     curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
 
-    const auto& proxy = transfer.settings->proxy;
-    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.for_scheme(transfer.url.scheme()).c_str());
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, transfer.settings->proxy.no_proxy.c_str());
 
     if (transfer.decompress) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
     set_method(easy, transfer);

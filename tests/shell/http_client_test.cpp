@@ -413,6 +413,9 @@ TEST(HttpClientTls, AcceptsOnlyCertificatesThatChainToTheCompiledInRoots) {
         // A certificate that chains to a compiled-in root is accepted.
         TestServer trusted(dir, kelvo::testing::issue_server_certificate(dir / "issued"));
         EXPECT_EQ(get(client, trusted.origin("https") + "/chain/0").body, "end");
+        // Also on an https hop after a plain http one, which gives libcurl no roots.
+        TestServer plain(dir);
+        EXPECT_EQ(get(client, plain.url("/redirect?to=" + trusted.origin("https") + "/chain/0")).body, "end");
     }
     std::filesystem::remove_all(dir);
 }

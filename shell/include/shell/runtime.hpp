@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide asynchronous runtime: worker threads running one io_context and a
-// separate pool for blocking file-system calls. Created on first use, never shut down.
+// separate pool for blocking file-system calls. Created on first use, never shut down; the
+// pool starts its threads as its jobs need them.
 #include <asio.hpp>
 #include <exception>
 #include <functional>
@@ -10,7 +11,24 @@
 namespace shell::runtime {
 
 asio::io_context& io();
+
+namespace detail {
 asio::thread_pool& blocking_pool();
+// Counts a job handed to the blocking pool, and starts another pool thread when every one
+// has a job (up to the pool's size); the job's end is counted by blocking_job_done.
+void blocking_job_posted();
+void blocking_job_done();
+}  // namespace detail
+
+// Runs `job` on the blocking pool; it must not throw.
+template <class F>
+void post_blocking(F job) {
+    detail::blocking_job_posted();
+    asio::post(detail::blocking_pool(), [job = std::move(job)]() mutable {
+        job();
+        detail::blocking_job_done();
+    });
+}
 
 // Spawns a detached coroutine on the runtime. Nothing waits for it; an exception that
 // escapes it is swallowed (tasks report their own outcome before they end).
@@ -26,7 +44,7 @@ auto run_blocking(F fn) -> asio::awaitable<std::invoke_result_t<F>> {
         std::exception_ptr error;
         co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
             [&](auto handler) {
-                asio::post(blocking_pool(), [&, handler = std::move(handler), executor]() mutable {
+                post_blocking([&, handler = std::move(handler), executor]() mutable {
                     try {
                         fn();
                     } catch (...) {
@@ -42,7 +60,7 @@ auto run_blocking(F fn) -> asio::awaitable<std::invoke_result_t<F>> {
         std::exception_ptr error;
         co_await asio::async_initiate<const asio::use_awaitable_t<>, void()>(
             [&](auto handler) {
-                asio::post(blocking_pool(), [&, handler = std::move(handler), executor]() mutable {
+                post_blocking([&, handler = std::move(handler), executor]() mutable {
                     try {
                         result.emplace(fn());
                     } catch (...) {
