@@ -406,6 +406,16 @@ async function seekAboutAtStart({ positions, last, land }) {
   return land ? `did not land: at ${video.currentTime}` : 'left'
 }
 
+/** The Resume button's text, or a failure that says what the page shows instead. */
+async function resumeButtonText(d) {
+  try {
+    return await d.text(ui.buttonStarting('Resume at'))
+  } catch (error) {
+    const shown = await d.evaluate(() => document.body.innerText.replace(/\s+/g, ' ').slice(0, 400))
+    assert.fail(`no Resume button (${error.message.split('\n')[0]}); the page shows: ${shown}`)
+  }
+}
+
 // Back and forth across the 40 s title, far enough apart that most seeks leave what is buffered.
 const SEEKS_AT_START = Array.from({ length: 40 }, (_, i) => (i % 2 ? 34 - (i % 7) : 2 + (i % 9)))
 
@@ -428,7 +438,7 @@ async function seeksAtStartKeepTheWindowAndThePosition(d, provider) {
       const land = round % 2 === 1
       const seen = await answering(d, d.evaluate(seekAboutAtStart, { positions: SEEKS_AT_START, last, land }))
       await d.click(ui.button('Back'))
-      rounds.push(`${seen}, ${await answering(d, d.text(ui.buttonStarting('Resume at')))}`)
+      rounds.push(`${seen}, ${await answering(d, resumeButtonText(d))}`)
     }
   } finally {
     stopLoad()
@@ -487,9 +497,10 @@ const FLOWS = {
 
 /**
  * Registers the named flows (keys of FLOWS, in order) for one session; the media is made by
- * ffmpeg and served by the fake provider.
+ * ffmpeg and served by the fake provider. `known` names flows that run and report a known fault
+ * without failing the run (node's `todo`), each with the fault.
  */
-export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
+export function playerFlowTests(where, name, flows = Object.keys(FLOWS), known = {}) {
   const media = scratchFolder(`${name}-media`)
   // Node may run a file's before hooks side by side: each step waits for the media itself.
   let made
@@ -510,5 +521,5 @@ export function playerFlowTests(where, name, flows = Object.keys(FLOWS)) {
       provider.ctx.playlists['player.m3u'] = playlist(provider.url)
       await flow({ d, provider, media: media.path })
     })
-  for (const key of flows) step(...FLOWS[key])
+  for (const key of flows) step(...FLOWS[key], known[key] ? { todo: known[key] } : {})
 }
