@@ -1,4 +1,3 @@
-#include <cctype>
 #include <climits>
 
 #include "http/root_certificates.hpp"
@@ -28,12 +27,13 @@ curl_slist* header_list(const Transfer& transfer) {
 }
 
 // A proxy spoken to over TLS ("https://host:port"); one without a scheme is plain http.
-bool is_https_proxy(std::string_view proxy) {
-    constexpr std::string_view kPrefix = "https://";
-    if (proxy.size() < kPrefix.size()) return false;
-    for (std::size_t i = 0; i < kPrefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(proxy[i])) != kPrefix[i]) return false;
-    return true;
+bool is_https_proxy(const std::string& proxy) {
+    if (proxy.empty()) return false;
+    try {
+        return Url(proxy).scheme() == "https";
+    } catch (const UrlError&) {
+        return false;
+    }
 }
 
 void set_method(CURL* easy, const Transfer& transfer) {

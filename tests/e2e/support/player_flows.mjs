@@ -45,6 +45,9 @@ function playlist(base) {
   ].join('\n')
 }
 
+/** The start of what the page shows, for a failure to say why. */
+const pageText = (d) => d.evaluate(() => document.body.innerText.replace(/\s+/g, ' ').slice(0, 400))
+
 // Runs in the page: the element's position and whether it is paused.
 function videoState() {
   const video = document.querySelector('video')
@@ -61,7 +64,7 @@ export async function playsPast(d, past, timeout = 30_000) {
     await sleep(250)
   }
   // What the page shows says why: a prompt, an error text or another screen.
-  const shown = await d.evaluate(() => document.body.innerText.replace(/\s+/g, ' ').slice(0, 400))
+  const shown = await pageText(d)
   assert.fail(`the video did not play past ${past} s: ${JSON.stringify(state)}; the page shows: ${shown}`)
 }
 
@@ -411,7 +414,7 @@ async function resumeButtonText(d) {
   try {
     return await d.text(ui.buttonStarting('Resume at'))
   } catch (error) {
-    const shown = await d.evaluate(() => document.body.innerText.replace(/\s+/g, ' ').slice(0, 400))
+    const shown = await pageText(d)
     assert.fail(`no Resume button (${error.message.split('\n')[0]}); the page shows: ${shown}`)
   }
 }
